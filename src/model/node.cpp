@@ -1,0 +1,213 @@
+#include "model/node.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "scan/drive_info.h"
+#include "settings/options.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = sizeof(s_flinfo);
+constexpr size_t kDirPartBytes = sizeof(s_dirpart);
+
+static_assert(kHeaderBytes == 64, "the file node header is meant to stay at 64 bytes");
+static_assert(kDirPartBytes % alignof(s_flinfo) == 0);
+
+// The Root lives here for the whole run: header, directory part, and room
+// for the longest mount point path.
+alignas(s_flinfo) unsigned char rootStorage[kHeaderBytes + kDirPartBytes + kRootNameMax + 1];
+
+s_flinfo& MakeRoot() {
+  auto* root = new (rootStorage) s_flinfo{};
+  new (root->Dir()) s_dirpart{};
+  root->hasDirPart = 1;
+  return *root;
+}
+
+NodeArena modelArena;
+
+void ClearFields(s_flinfo* n) {
+  n->ctime = n->atime = n->mtime = 0.0;
+  n->size = n->clsize = 0;
+  n->parent = n->next = nullptr;
+  n->attr = 0;
+  if (n->hasDirPart) *n->Dir() = s_dirpart{};
+}
+
+}  // namespace
+
+s_flinfo& Root = MakeRoot();
+
+const char* s_flinfo::NameBytes() const {
+  return reinterpret_cast<const char*>(this + 1) + (hasDirPart ? kDirPartBytes : 0);
+}
+
+void SetRootName(std::string_view name) {
+  if (name.size() > kRootNameMax) name = name.substr(0, kRootNameMax);
+  char* bytes = const_cast<char*>(Root.NameBytes());
+  std::memcpy(bytes, name.data(), name.size());
+  bytes[name.size()] = '\0';
+  Root.namelen = static_cast<uint16_t>(name.size());
+}
+
+NodeArena& ModelArena() { return modelArena; }
+
+void AdoptArena(NodeArena&& arena) { modelArena.Absorb(std::move(arena)); }
+
+s_flinfo* NewNode(NodeArena& arena, std::string_view name, bool directory) {
+  const size_t bytes = kHeaderBytes + (directory ? kDirPartBytes : 0) + name.size() + 1;
+  auto* n = static_cast<s_flinfo*>(arena.Allocate(bytes));
+  n->hasDirPart = directory ? 1 : 0;
+  ClearFields(n);
+  n->namelen = static_cast<uint16_t>(name.size());
+  char* nameBytes = const_cast<char*>(n->NameBytes());
+  std::memcpy(nameBytes, name.data(), name.size());
+  nameBytes[name.size()] = '\0';
+  return n;
+}
+
+void AppendChild(s_flinfo* dir, s_flinfo* node) {
+  node->parent = dir;
+  node->next = nullptr;
+  s_flinfo* last = dir->child();
+  if (last == nullptr) {
+    dir->set_child(node);
+  } else {
+    while (last->next != nullptr) last = last->next;
+    last->next = node;
+  }
+  dir->set_count(dir->count() + 1);
+}
+
+void InitNode(s_flinfo* n) {
+  ClearFields(n);
+  if (n == &Root) {
+    SetRootName({});
+  }
+}
+
+void ResetModel() { InitNode(&Root); }
+
+std::string NodeName(const s_flinfo* n) { return std::string(n->name()); }
+
+int64_t NodeSize(const s_flinfo* n) {
+  const bool clusters = Options.Size == 2;
+  if (IsDir(n)) return clusters ? n->totclsize() : n->totsize();
+  return clusters ? n->clsize : n->size;
+}
+
+int64_t ContentsSize(const s_flinfo* d) {
+  if (Options.Size == 2) return d->totclsize() - d->clsize;
+  return d->totsize() - d->size;
+}
+
+double NodeTime(const s_flinfo* n) {
+  double t;
+  if (IsDir(n)) {
+    t = n->ctime;
+  } else {
+    switch (Options.FileTime) {
+      case 1: t = n->ctime; break;
+      case 2: t = n->atime; break;
+      case 3: t = n->mtime; break;
+      default: t = 0.0; break;
+    }
+  }
+  return t == 0.0 ? n->mtime : t;
+}
+
+std::string NodeFullPath(const s_flinfo* n, bool withDrive) {
+  std::vector<const s_flinfo*> chain;
+  for (const s_flinfo* p = n; p != &Root && p != nullptr; p = p->parent) chain.push_back(p);
+  std::string path;
+  if (withDrive) path = Root.name();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    // A path that already ends in "/" (the drive "/") gets none added.
+    if (path.empty() || path.back() != '/') path += '/';
+    path += (*it)->name();
+  }
+  return path;
+}
+
+s_flinfo* NextInSubtree(const s_flinfo* n, const s_flinfo* top) {
+  if (s_flinfo* c = n->child()) return c;
+  while (n != top) {
+    if (n->next != nullptr) return n->next;
+    n = n->parent;
+  }
+  return nullptr;
+}
+
+int32_t CountFiles(const s_flinfo* n) {
+  int32_t files = 0;
+  for (const s_flinfo* p = NextInSubtree(n, n); p != nullptr; p = NextInSubtree(p, n))
+    if (!IsDir(p)) ++files;
+  return files;
+}
+
+int32_t CountDirs(const s_flinfo* n) {
+  int32_t dirs = 0;
+  for (const s_flinfo* p = NextInSubtree(n, n); p != nullptr; p = NextInSubtree(p, n))
+    if (IsDir(p)) ++dirs;
+  return dirs;
+}
+
+int64_t EffectiveClusterSize() {
+  const int64_t c = Options.Cluster == 1 ? DriveInfo.ClusterBytes : Options.ClusterSize;
+  return c > 0 ? c : 1;
+}
+
+int64_t ClusterOccupancy(const s_flinfo* n) {
+  const int64_t c = EffectiveClusterSize();
+  if (IsDir(n)) return c;
+  return (n->size + c - 1) / c * c;
+}
+
+void RecomputeOccupancy(s_flinfo* n) {
+  // Pre-order sets every node's own cluster and starts each directory's total
+  // at it; each node then adds itself to its parent once its own subtree is
+  // complete, which in pre-order is when the walk leaves it.
+  const int64_t c = EffectiveClusterSize();
+  auto own = [c](const s_flinfo* p) { return IsDir(p) ? c : (p->size + c - 1) / c * c; };
+  auto finish = [n](s_flinfo* p) {
+    if (p != n) {
+      const int64_t add = IsDir(p) ? p->totclsize() : p->clsize;
+      p->parent->set_totclsize(p->parent->totclsize() + add);
+    }
+  };
+  s_flinfo* p = n;
+  while (p != nullptr) {
+    p->clsize = own(p);
+    if (p->hasDirPart) p->set_totclsize(IsDir(p) ? p->clsize : 0);
+    if (s_flinfo* c0 = p->child()) {
+      p = c0;
+      continue;
+    }
+    // Leaf: finish it and every ancestor whose last child this was.
+    for (;;) {
+      finish(p);
+      if (p == n) {
+        p = nullptr;
+        break;
+      }
+      if (p->next != nullptr) {
+        p = p->next;
+        break;
+      }
+      p = p->parent;
+    }
+  }
+}
+
+void FreeChildren(s_flinfo* n) {
+  if (!n->hasDirPart) return;
+  n->set_child(nullptr);
+  // Nodes live in arenas, which are released as a whole: once the Root holds
+  // nothing, no node is linked anywhere. Below the Root, unlinked nodes stay
+  // allocated until then.
+  if (n == &Root) modelArena.Release();
+}
+
+void ClearModel() { FreeChildren(&Root); }

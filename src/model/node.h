@@ -1,0 +1,111 @@
+// The in-memory tree of a read drive: one s_flinfo per directory and per file.
+//
+// Tuned for size rather than speed of access: a drive easily holds millions of
+// entries. A node is a fixed header, then (directories only) the subtree
+// fields, then the name bytes, all in one arena allocation. Files carry no
+// directory-only fields; the accessors hide the layout and answer 0 / none.
+// A node stays at one address while it is linked; arenas are released as a
+// whole when the Root's children are freed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/node_arena.h"
+
+inline constexpr uint32_t kAttrReadOnly = 0x01;
+inline constexpr uint32_t kAttrHidden = 0x02;
+inline constexpr uint32_t kAttrSystem = 0x04;
+inline constexpr uint32_t kAttrDirectory = 0x10;
+inline constexpr uint32_t kAttrArchive = 0x20;
+inline constexpr uint32_t kAttrSymlink = 0x400;
+
+struct s_flinfo;
+
+// Directory-only fields, stored right after the header of a directory node.
+struct s_dirpart {
+  int64_t totsize = 0;
+  int64_t totclsize = 0;
+  s_flinfo* child = nullptr;
+  int32_t count = 0;
+};
+
+struct s_flinfo {
+  double ctime;
+  double atime;
+  double mtime;
+  int64_t size;
+  int64_t clsize;
+  s_flinfo* parent;
+  s_flinfo* next;
+  uint32_t attr;
+  uint16_t namelen;
+  uint8_t hasDirPart;
+
+  std::string_view name() const { return {NameBytes(), namelen}; }
+  const char* NameBytes() const;
+
+  int64_t totsize() const { return hasDirPart ? Dir()->totsize : 0; }
+  int64_t totclsize() const { return hasDirPart ? Dir()->totclsize : 0; }
+  s_flinfo* child() const { return hasDirPart ? Dir()->child : nullptr; }
+  int32_t count() const { return hasDirPart ? Dir()->count : 0; }
+
+  // Only directory nodes (hasDirPart) may be given these.
+  void set_totsize(int64_t v) { Dir()->totsize = v; }
+  void set_totclsize(int64_t v) { Dir()->totclsize = v; }
+  void set_child(s_flinfo* v) { Dir()->child = v; }
+  void set_count(int32_t v) { Dir()->count = v; }
+
+  s_dirpart* Dir() { return reinterpret_cast<s_dirpart*>(this + 1); }
+  const s_dirpart* Dir() const { return reinterpret_cast<const s_dirpart*>(this + 1); }
+};
+
+// The longest Root name (a mount point path) that the Root can hold.
+inline constexpr size_t kRootNameMax = 4096;
+
+// The static node of the drive; never allocated or freed.
+extern s_flinfo& Root;
+
+// Sets the Root's name (the drive's mount point).
+void SetRootName(std::string_view name);
+
+// The arena that nodes made on the user-interface thread come from; the
+// scanner's per-thread arenas are handed over to it with AdoptArena.
+NodeArena& ModelArena();
+void AdoptArena(NodeArena&& arena);
+
+// A new unlinked node from the arena, with every field 0 / none and the given
+// name; `directory` decides whether it has the directory-only fields (it does
+// not set the attribute bit). Throws std::bad_alloc when memory runs out.
+s_flinfo* NewNode(NodeArena& arena, std::string_view name, bool directory);
+
+// Appends `node` at the end of `dir`'s child list, sets its parent and counts
+// it. Walks the list; the scanner keeps its own tail instead.
+void AppendChild(s_flinfo* dir, s_flinfo* node);
+
+void InitNode(s_flinfo* n);
+void ResetModel();
+inline bool IsDir(const s_flinfo* n) { return (n->attr & kAttrDirectory) != 0; }
+std::string NodeName(const s_flinfo* n);
+inline s_flinfo* FirstChild(const s_flinfo* n) { return n->child(); }
+inline s_flinfo* ParentNode(const s_flinfo* n) { return n->parent; }
+inline s_flinfo* NextSibling(const s_flinfo* n) { return n->next; }
+
+int64_t NodeSize(const s_flinfo* n);
+int64_t ContentsSize(const s_flinfo* d);
+double NodeTime(const s_flinfo* n);
+std::string NodeFullPath(const s_flinfo* n, bool withDrive);
+int32_t CountFiles(const s_flinfo* n);
+int32_t CountDirs(const s_flinfo* n);
+
+// The cluster size in force: the drive's or the fixed one; 0 or less counts as 1.
+int64_t EffectiveClusterSize();
+int64_t ClusterOccupancy(const s_flinfo* n);
+void RecomputeOccupancy(s_flinfo* n);
+void FreeChildren(s_flinfo* n);
+void ClearModel();
+
+// The next node of a depth-first pre-order walk of the subtree under `top`
+// (children before siblings), or none when the walk is done. No stack.
+s_flinfo* NextInSubtree(const s_flinfo* n, const s_flinfo* top);

@@ -1,0 +1,62 @@
+#include "model/node_arena.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace {
+// Large enough that chunk bookkeeping is negligible, small enough that a
+// scanner thread with little work wastes little.
+constexpr size_t kChunkBytes = 256 * 1024;
+}  // namespace
+
+NodeArena::NodeArena(NodeArena&& other) noexcept { Absorb(std::move(other)); }
+
+NodeArena& NodeArena::operator=(NodeArena&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Absorb(std::move(other));
+  }
+  return *this;
+}
+
+NodeArena::~NodeArena() { Release(); }
+
+void* NodeArena::Allocate(size_t bytes) {
+  bytes = (bytes + 7) & ~size_t{7};
+  if (static_cast<size_t>(end_ - cursor_) < bytes) {
+    const size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
+    chunks_.reserve(chunks_.size() + 1);
+    char* chunk = static_cast<char*>(std::malloc(size));
+    if (chunk == nullptr) throw std::bad_alloc();
+    chunks_.push_back(chunk);
+    reserved_ += size;
+    cursor_ = chunk;
+    end_ = chunk + size;
+  }
+  void* p = cursor_;
+  cursor_ += bytes;
+  return p;
+}
+
+void NodeArena::Release() {
+  for (char* chunk : chunks_) std::free(chunk);
+  chunks_.clear();
+  chunks_.shrink_to_fit();
+  cursor_ = end_ = nullptr;
+  reserved_ = 0;
+}
+
+void NodeArena::Absorb(NodeArena&& other) {
+  // Keep allocating into our own current chunk; the absorbed ones are full
+  // enough and only need to live as long as we do.
+  chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
+  reserved_ += other.reserved_;
+  if (cursor_ == nullptr) {
+    cursor_ = other.cursor_;
+    end_ = other.end_;
+  }
+  other.chunks_.clear();
+  other.cursor_ = other.end_ = nullptr;
+  other.reserved_ = 0;
+}

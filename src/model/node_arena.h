@@ -1,0 +1,30 @@
+// Bump allocator for nodes and their names. Memory is returned only as a
+// whole (Release), so a node keeps its address for as long as the arena lives.
+// One arena is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class NodeArena {
+ public:
+  NodeArena() = default;
+  NodeArena(const NodeArena&) = delete;
+  NodeArena& operator=(const NodeArena&) = delete;
+  NodeArena(NodeArena&& other) noexcept;
+  NodeArena& operator=(NodeArena&& other) noexcept;
+  ~NodeArena();
+
+  // 8-byte aligned storage; throws std::bad_alloc when memory runs out.
+  void* Allocate(size_t bytes);
+  void Release();
+  // Takes over every chunk of `other`, leaving it empty.
+  void Absorb(NodeArena&& other);
+  size_t BytesReserved() const { return reserved_; }
+
+ private:
+  std::vector<char*> chunks_;
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+  size_t reserved_ = 0;
+};

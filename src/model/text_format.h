@@ -1,0 +1,39 @@
+// Number and date texts shared by the views, the dialogs and the report.
+// The locale's separators and patterns arrive as a plain struct so that
+// results do not depend on the machine's locale in tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LocaleFormat {
+  char thousandsSeparator = ',';
+  char decimalSeparator = '.';
+  // Day, month and year fields only: d, dd, M, MM, yy, yyyy, with ASCII separators.
+  std::string shortDatePattern = "yyyy/MM/dd";
+};
+
+// The machine's locale, as the user interface sets it at start; the C locale
+// values until then.
+LocaleFormat& SystemLocale();
+
+// "%W.0n": a whole number grouped by thousands, right-aligned in `width`
+// characters; a longer number is not cut.
+std::string GroupedNumber(double value, int width, const LocaleFormat& locale);
+// "%Wd": right-aligned in `width` characters, growing for longer numbers.
+std::string PaddedInt(int64_t value, int width);
+
+struct CivilDateTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// Days from 30 December 1899, time of day as the fraction. False when the
+// date is not a valid calendar date of years 1 to 9999.
+bool EncodeDayCount(const CivilDateTime& civil, double& dayCount);
+CivilDateTime DecodeDayCount(double dayCount);
+
+// The short date of a day count in the locale's pattern.
+std::string ShortDateText(double dayCount, const LocaleFormat& locale);
+// "H:mm:ss".
+std::string LongTimeText(double dayCount);

@@ -1,0 +1,4 @@
+#include "scan/drive_info.h"
+
+TDriveInfo DriveInfo;
+void (*DriveUsageChanged)() = nullptr;
