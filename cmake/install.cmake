@@ -1,0 +1,6 @@
+# Desktop integration of an installed program.
+set(MOLTARU_APP_ID io.moltaru.Moltaru)
+set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
+install(FILES ${desktop_dir}/${MOLTARU_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_dir}/${MOLTARU_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${desktop_dir}/${MOLTARU_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
