@@ -29,3 +29,5 @@ TOptions Options = kDefaultOptions;
 TSaveTextOptions SaveTextOptions;
 
 void SetDefaultOptions() { Options = kDefaultOptions; }
+
+const TOptions& DefaultOptions() { return kDefaultOptions; }

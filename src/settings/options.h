@@ -36,3 +36,5 @@ extern TOptions Options;
 extern TSaveTextOptions SaveTextOptions;
 
 void SetDefaultOptions();
+// The values SetDefaultOptions gives.
+const TOptions& DefaultOptions();

@@ -1,0 +1,128 @@
+#include "settings/settings_file.h"
+
+#include <array>
+
+#include "platform/settings_location.h"
+#include "settings/options.h"
+
+namespace {
+
+constexpr const char* kGeneral = "GENERAL";
+constexpr const char* kOption = "OPTION";
+constexpr const char* kSaveText = "SAVETEXT";
+
+// One key of "OPTION": exactly one of the two members is set.
+struct OptionKey {
+  const char* key;
+  int32_t TOptions::*integer;
+  bool TOptions::*boolean;
+};
+
+constexpr OptionKey Int(const char* key, int32_t TOptions::*field) { return {key, field, nullptr}; }
+constexpr OptionKey Bool(const char* key, bool TOptions::*field) { return {key, nullptr, field}; }
+
+constexpr std::array kOptionKeys{
+    Int("Sort", &TOptions::Sort),
+    Int("Size", &TOptions::Size),
+    Int("Show", &TOptions::Show),
+    Bool("DirFirst", &TOptions::DirFirst),
+    Bool("FileAbove", &TOptions::FileAbove),
+    Int("FileAboveSize", &TOptions::FileAboveSize),
+    Int("Graph", &TOptions::Graph),
+    Int("FontSize", &TOptions::FontSize),
+    Bool("FixedScale", &TOptions::FixedScale),
+    Int("FixedScaleSize", &TOptions::FixedScaleSize),
+    Bool("FixedScaleRed", &TOptions::FixedScaleRed),
+    Bool("GraphPerRed", &TOptions::GraphPerRed),
+    Int("GraphPerRedPer", &TOptions::GraphPerRedPer),
+    Bool("GraphSizeRed", &TOptions::GraphSizeRed),
+    Int("GraphSizeRedSize", &TOptions::GraphSizeRedSize),
+    Bool("OmitStart", &TOptions::OmitStart),
+    Bool("ToolBar", &TOptions::ToolBar),
+    Int("FileTime", &TOptions::FileTime),
+    Int("Cluster", &TOptions::Cluster),
+    Int("ClusterSize", &TOptions::ClusterSize),
+};
+
+}  // namespace
+
+void ReadOptions(const TIniFile& ini) {
+  const TOptions& defaults = DefaultOptions();
+  for (const OptionKey& k : kOptionKeys) {
+    if (k.integer)
+      Options.*k.integer = ini.ReadInteger(kOption, k.key, defaults.*k.integer);
+    else
+      Options.*k.boolean = ini.ReadBool(kOption, k.key, defaults.*k.boolean);
+  }
+}
+
+void WriteOptions(TIniFile& ini) {
+  for (const OptionKey& k : kOptionKeys) {
+    if (k.integer)
+      ini.WriteInteger(kOption, k.key, Options.*k.integer);
+    else
+      ini.WriteBool(kOption, k.key, Options.*k.boolean);
+  }
+}
+
+void ReadSaveTextOptions(const TIniFile& ini) {
+  const TSaveTextOptions defaults;
+  SaveTextOptions.DIR = ini.ReadInteger(kSaveText, "DIR", defaults.DIR);
+  SaveTextOptions.FORMAT = ini.ReadInteger(kSaveText, "FORMAT", defaults.FORMAT);
+  SaveTextOptions.CSV = ini.ReadBool(kSaveText, "CSV", defaults.CSV);
+}
+
+void WriteSaveTextOptions(TIniFile& ini) {
+  ini.WriteInteger(kSaveText, "DIR", SaveTextOptions.DIR);
+  ini.WriteInteger(kSaveText, "FORMAT", SaveTextOptions.FORMAT);
+  ini.WriteBool(kSaveText, "CSV", SaveTextOptions.CSV);
+}
+
+TGeneralSettings ReadGeneralSettings(const TIniFile& ini) {
+  const TGeneralSettings defaults;
+  TGeneralSettings g;
+  g.Top = ini.ReadInteger(kGeneral, "Form1Top", defaults.Top);
+  g.Left = ini.ReadInteger(kGeneral, "Form1Left", defaults.Left);
+  g.Width = ini.ReadInteger(kGeneral, "Form1Width", defaults.Width);
+  g.Height = ini.ReadInteger(kGeneral, "Form1Height", defaults.Height);
+  // The whole value is the drive's mount point; an empty one means the default.
+  g.Drive = ini.ReadString(kGeneral, "DRIVE", defaults.Drive);
+  if (g.Drive.empty()) g.Drive = defaults.Drive;
+  g.Center = ini.ReadInteger(kGeneral, "CENTER", defaults.Center);
+  g.Maximized = ini.ReadBool(kGeneral, "MAXIMIZED", defaults.Maximized);
+  return g;
+}
+
+bool WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general) {
+  ini.WriteInteger(kGeneral, "Form1Top", general.Top);
+  ini.WriteInteger(kGeneral, "Form1Left", general.Left);
+  ini.WriteInteger(kGeneral, "Form1Width", general.Width);
+  ini.WriteInteger(kGeneral, "Form1Height", general.Height);
+  if (!ini.WriteString(kGeneral, "DRIVE", general.Drive)) return false;
+  ini.WriteInteger(kGeneral, "CENTER", general.Center);
+  ini.WriteString(kGeneral, "VERSION", kSettingsVersion);
+  ini.WriteBool(kGeneral, "MAXIMIZED", general.Maximized);
+  return true;
+}
+
+TGeneralSettings ReadSettingsFile(const std::string& path) {
+  TIniFile ini(path);
+  if (ini.Load() == IniLoadResult::Unreadable) {
+    SetDefaultOptions();
+    return TGeneralSettings{};
+  }
+  TGeneralSettings general = ReadGeneralSettings(ini);
+  ReadOptions(ini);
+  ReadSaveTextOptions(ini);
+  return general;
+}
+
+bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general) {
+  TIniFile ini(path);
+  // An unreadable old file cannot lend its other lines; it is replaced whole.
+  ini.Load();
+  if (!WriteGeneralSettings(ini, general)) return false;
+  WriteOptions(ini);
+  WriteSaveTextOptions(ini);
+  return EnsureFolderOf(path) && ini.Save();
+}
