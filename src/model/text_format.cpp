@@ -1,0 +1,143 @@
+#include "model/text_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86'400'000;
+// Day counts of 1 January 0001 and 31 December 9999.
+constexpr int64_t kFirstDay = -693'593;
+constexpr int64_t kLastDay = 2'958'465;
+// Days from 1 March 0000 (the epoch of the civil algorithm below) to 30 December 1899.
+constexpr int64_t kEpochShift = 693'899;
+
+// Proleptic Gregorian calendar; the year starts in March so that the leap day
+// ends it.
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146'097 + doe - kEpochShift;
+}
+
+void CivilFromDays(int64_t days, CivilDateTime& out) {
+  const int64_t z = days + kEpochShift;
+  const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const int64_t doe = z - era * 146'097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  out.year = static_cast<int>(yoe + era * 400 + (out.month <= 2 ? 1 : 0));
+}
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+std::string ZeroPadded(int value, int digits) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
+  return buffer;
+}
+
+}  // namespace
+
+LocaleFormat& SystemLocale() {
+  static LocaleFormat locale;
+  return locale;
+}
+
+std::string GroupedNumber(double value, int width, const LocaleFormat& locale) {
+  std::string digits;
+  if (std::isfinite(value)) {
+    // Halves round away from zero; printf alone would round them to even.
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(std::round(value)));
+    digits = buffer;
+  } else {
+    digits = std::isnan(value) ? "NAN" : "INF";
+  }
+  std::string text;
+  if (std::signbit(value) && digits != "0") text += '-';
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && std::isdigit(static_cast<unsigned char>(digits[i])))
+      text += locale.thousandsSeparator;
+    text += digits[i];
+  }
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string PaddedInt(int64_t value, int width) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(value));
+  return buffer;
+}
+
+bool EncodeDayCount(const CivilDateTime& c, double& dayCount) {
+  if (c.year < 1 || c.year > 9999 || c.month < 1 || c.month > 12) return false;
+  if (c.day < 1 || c.day > DaysInMonth(c.year, c.month)) return false;
+  if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59 ||
+      c.millisecond < 0 || c.millisecond > 999)
+    return false;
+  const int64_t days = DaysFromCivil(c.year, c.month, c.day);
+  const double time =
+      static_cast<double>(c.hour * 3'600'000 + c.minute * 60'000 + c.second * 1'000 + c.millisecond) /
+      kMsPerDay;
+  // Before 30 December 1899 the count is negative but the time of day still
+  // runs forward: -1.25 is 29 December 1899, 6:00.
+  dayCount = days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
+  return true;
+}
+
+CivilDateTime DecodeDayCount(double dayCount) {
+  CivilDateTime c;
+  if (!std::isfinite(dayCount)) return c;
+  const double whole = std::trunc(dayCount);
+  int64_t days = static_cast<int64_t>(std::fmax(std::fmin(whole, 1e9), -1e9));
+  int64_t ms = std::llround(std::fabs(dayCount - whole) * kMsPerDay);
+  // A time that rounds up to midnight belongs to the next calendar day.
+  if (ms >= kMsPerDay) {
+    ms -= kMsPerDay;
+    ++days;
+  }
+  if (days < kFirstDay || days > kLastDay) return c;
+  CivilFromDays(days, c);
+  c.hour = static_cast<int>(ms / 3'600'000);
+  c.minute = static_cast<int>(ms / 60'000 % 60);
+  c.second = static_cast<int>(ms / 1'000 % 60);
+  c.millisecond = static_cast<int>(ms % 1'000);
+  return c;
+}
+
+std::string ShortDateText(double dayCount, const LocaleFormat& locale) {
+  const CivilDateTime c = DecodeDayCount(dayCount);
+  const std::string& pattern = locale.shortDatePattern;
+  std::string text;
+  for (size_t i = 0; i < pattern.size();) {
+    const char field = pattern[i];
+    size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == field) ++run;
+    switch (field) {
+      case 'd': text += run >= 2 ? ZeroPadded(c.day, 2) : std::to_string(c.day); break;
+      case 'M': text += run >= 2 ? ZeroPadded(c.month, 2) : std::to_string(c.month); break;
+      case 'y': text += run >= 3 ? ZeroPadded(c.year, 4) : ZeroPadded(c.year % 100, 2); break;
+      default: text.append(run, field); break;
+    }
+    i += run;
+  }
+  return text;
+}
+
+std::string LongTimeText(double dayCount) {
+  const CivilDateTime c = DecodeDayCount(dayCount);
+  return std::to_string(c.hour) + ':' + ZeroPadded(c.minute, 2) + ':' + ZeroPadded(c.second, 2);
+}
