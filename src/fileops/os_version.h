@@ -1,0 +1,13 @@
+// The running system's identity, read once when the main window is made.
+#pragma once
+
+#include <string_view>
+
+// Platform id 2 stood for the family of the system that, in its major version
+// 3, had no explorer; this system is never that one, so it keeps 0.
+extern int OSPlatformId;
+extern int OSMajorVersion;
+
+// The leading number of a kernel release such as "6.1.0-18-amd64"; 0 when
+// there is none.
+int MajorVersionOf(std::string_view release);

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "model/node.h"
+#include "model/node_remove.h"
+#include "settings/options.h"
+
+namespace {
+
+// /            (Root)
+//   docs/
+//     a.txt    5000 bytes
+//     b.txt    1 byte
+//     sub/
+//       c.txt  9000 bytes
+//     empty/
+//   top.bin    4096 bytes
+class RemoveNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultOptions();
+    Options.Cluster = 2;
+    Options.ClusterSize = 4096;
+    ClearModel();
+    InitNode(&Root);
+    SetRootName("/");
+    Root.attr = kAttrDirectory;
+    docs = Dir(&Root, "docs");
+    a = File(docs, "a.txt", 5000);
+    b = File(docs, "b.txt", 1);
+    sub = Dir(docs, "sub");
+    c = File(sub, "c.txt", 9000);
+    empty = Dir(docs, "empty");
+    top = File(&Root, "top.bin", 4096);
+    SumSizes(&Root);
+    RecomputeOccupancy(&Root);
+  }
+  void TearDown() override { ClearModel(); }
+
+  static s_flinfo* Dir(s_flinfo* parent, const char* name) {
+    s_flinfo* n = NewNode(ModelArena(), name, true);
+    n->attr = kAttrDirectory;
+    AppendChild(parent, n);
+    return n;
+  }
+  static s_flinfo* File(s_flinfo* parent, const char* name, int64_t size) {
+    s_flinfo* n = NewNode(ModelArena(), name, false);
+    n->attr = kAttrArchive;
+    n->size = size;
+    AppendChild(parent, n);
+    return n;
+  }
+  static int64_t SumSizes(s_flinfo* d) {
+    int64_t total = 0;
+    for (s_flinfo* c = d->child(); c != nullptr; c = c->next) total += IsDir(c) ? SumSizes(c) : c->size;
+    d->set_totsize(total);
+    return total;
+  }
+
+  // The model's invariants over the whole tree, checked from scratch.
+  static void ExpectConsistent(const s_flinfo* d) {
+    int64_t size = 0, occupancy = d->clsize;
+    int32_t count = 0;
+    for (const s_flinfo* c = d->child(); c != nullptr; c = c->next) {
+      EXPECT_EQ(c->parent, d);
+      ++count;
+      size += IsDir(c) ? c->totsize() : c->size;
+      occupancy += IsDir(c) ? c->totclsize() : c->clsize;
+      if (IsDir(c)) ExpectConsistent(c);
+    }
+    EXPECT_EQ(d->totsize(), size) << d->name();
+    EXPECT_EQ(d->totclsize(), occupancy) << d->name();
+    EXPECT_EQ(d->count(), count) << d->name();
+  }
+
+  static bool Listed(const s_flinfo* d, const s_flinfo* n) {
+    for (const s_flinfo* c = d->child(); c != nullptr; c = c->next)
+      if (c == n) return true;
+    return false;
+  }
+
+  // Public so that a table of cases can name them.
+ public:
+  s_flinfo *docs, *a, *b, *sub, *c, *empty, *top;
+};
+
+TEST_F(RemoveNodeTest, DeepFileLeavesEveryAncestorShrunkByItsFigures) {
+  const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
+  const int64_t docsSize = docs->totsize(), docsOcc = docs->totclsize();
+  ASSERT_EQ(c->clsize, 12288);
+
+  ASSERT_TRUE(RemoveNode(c));
+
+  EXPECT_EQ(sub->totsize(), 0);
+  EXPECT_EQ(sub->totclsize(), 4096);
+  EXPECT_EQ(sub->count(), 0);
+  EXPECT_EQ(sub->child(), nullptr);
+  EXPECT_EQ(docs->totsize(), docsSize - 9000);
+  EXPECT_EQ(docs->totclsize(), docsOcc - 12288);
+  EXPECT_EQ(Root.totsize(), rootSize - 9000);
+  EXPECT_EQ(Root.totclsize(), rootOcc - 12288);
+  ExpectConsistent(&Root);
+}
+
+// Unlinking must work wherever the node sits in its parent's list.
+TEST_F(RemoveNodeTest, UnlinksFromAnyPlaceInTheList) {
+  struct Case {
+    const char* where;
+    s_flinfo* RemoveNodeTest::*node;
+  };
+  for (const Case& k : {Case{"first", &RemoveNodeTest::a}, Case{"middle", &RemoveNodeTest::b},
+                        Case{"last", &RemoveNodeTest::empty}}) {
+    SCOPED_TRACE(k.where);
+    SetUp();
+    s_flinfo* n = this->*k.node;
+    const int32_t before = docs->count();
+    ASSERT_TRUE(RemoveNode(n));
+    EXPECT_FALSE(Listed(docs, n));
+    EXPECT_EQ(docs->count(), before - 1);
+    ExpectConsistent(&Root);
+    // The node stays readable until the model is cleared: a view may still
+    // hold it while it is being refreshed.
+    EXPECT_EQ(n->name().empty(), false);
+  }
+}
+
+TEST_F(RemoveNodeTest, EmptyDirectoryTakesOnlyItsClusterAway) {
+  const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
+  ASSERT_TRUE(RemoveNode(empty));
+  EXPECT_EQ(Root.totsize(), rootSize);
+  EXPECT_EQ(Root.totclsize(), rootOcc - 4096);
+  ExpectConsistent(&Root);
+}
+
+TEST_F(RemoveNodeTest, EntryOfTheRootItself) {
+  ASSERT_TRUE(RemoveNode(top));
+  EXPECT_FALSE(Listed(&Root, top));
+  ExpectConsistent(&Root);
+}
+
+TEST_F(RemoveNodeTest, NodeMissingFromItsParentsListIsReportedAfterTheTotalsFollow) {
+  // A node that claims docs as its parent but was never linked.
+  s_flinfo* stray = NewNode(ModelArena(), "stray", false);
+  stray->size = 100;
+  stray->clsize = 4096;
+  stray->parent = docs;
+  const int64_t docsSize = docs->totsize(), rootOcc = Root.totclsize();
+  const int32_t count = docs->count();
+
+  EXPECT_FALSE(RemoveNode(stray));
+
+  EXPECT_EQ(docs->totsize(), docsSize - 100);
+  EXPECT_EQ(Root.totclsize(), rootOcc - 4096);
+  EXPECT_EQ(docs->count(), count - 1);
+  EXPECT_TRUE(Listed(docs, a) && Listed(docs, b) && Listed(docs, sub) && Listed(docs, empty));
+}
+
+TEST(SubtractFromAncestors, ReachesTheRootAndLeavesTheNodeAlone) {
+  ClearModel();
+  InitNode(&Root);
+  Root.attr = kAttrDirectory;
+  s_flinfo* d = NewNode(ModelArena(), "d", true);
+  d->attr = kAttrDirectory;
+  AppendChild(&Root, d);
+  s_flinfo* f = NewNode(ModelArena(), "f", false);
+  AppendChild(d, f);
+  f->size = 10;
+  d->set_totsize(10);
+  d->set_totclsize(30);
+  Root.set_totsize(10);
+  Root.set_totclsize(40);
+
+  SubtractFromAncestors(f, 20, 10);
+
+  EXPECT_EQ(d->totsize(), 0);
+  EXPECT_EQ(d->totclsize(), 10);
+  EXPECT_EQ(Root.totsize(), 0);
+  EXPECT_EQ(Root.totclsize(), 20);
+  EXPECT_EQ(f->size, 10);
+  ClearModel();
+}
+
+}  // namespace
