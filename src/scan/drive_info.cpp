@@ -1,4 +1,55 @@
 #include "scan/drive_info.h"
 
+#include <vector>
+
+#include "platform/drives.h"
+#include "scan/drive_choice.h"
+
 TDriveInfo DriveInfo;
 void (*DriveUsageChanged)() = nullptr;
+
+namespace {
+
+// A drive answers while it is still mounted there and its file system can be asked.
+bool DriveAnswers(const std::vector<MountEntry>& mounts, const std::string& id, FileSystemFigures& figures) {
+  return FindMount(mounts, id) != nullptr && ReadFileSystemFigures(id, figures);
+}
+
+}  // namespace
+
+bool QueryDrive(const std::string& letter) {
+  DriveInfo.Letter = letter;
+  const std::vector<MountEntry> mounts = ReadMountTable();
+  FileSystemFigures figures;
+  if (!DriveAnswers(mounts, letter, figures)) return false;
+  const MountEntry& mount = *FindMount(mounts, letter);
+  DriveInfo.SectorsPerCluster = 1;
+  DriveInfo.BytesPerSector = figures.blockBytes;
+  DriveInfo.TotalClusters = figures.totalBlocks;
+  DriveInfo.FreeClusters = figures.availableBlocks;
+  DriveInfo.Compressed = IsCompressedMount(mount);
+  DriveInfo.ClusterBytes = static_cast<int32_t>(DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector);
+  DriveInfo.DriveType = DriveTypeFor(mount, IsRemovableDevice(mount.major, mount.minor));
+  if (DriveUsageChanged != nullptr) DriveUsageChanged();
+  return true;
+}
+
+std::string ValidDrive(const std::string& letter) {
+  const std::vector<MountEntry> mounts = ReadMountTable();
+  std::vector<std::string> listed;
+  for (const MountEntry& m : DriveMounts()) listed.push_back(m.mountPoint);
+  return ChooseDrive(letter, listed, [&mounts](const std::string& id) {
+    FileSystemFigures figures;
+    return DriveAnswers(mounts, id, figures);
+  });
+}
+
+int UsedPercent() {
+  const uint64_t total = DriveInfo.TotalClusters;
+  const uint64_t free = DriveInfo.FreeClusters;
+  // No capacity means nothing to be used; a free count above the total is
+  // not a negative usage.
+  if (total == 0 || free >= total) return 0;
+  const unsigned __int128 used = total - free;
+  return static_cast<int>(used * 100 / total);
+}

@@ -1,0 +1,11 @@
+// Which drive to start with when the saved one does not answer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// `wanted` ("/" when empty) when it is listed and answers; else "/" when it
+// answers; else the first listed drive that answers; else "/".
+std::string ChooseDrive(const std::string& wanted, const std::vector<std::string>& listed,
+                        const std::function<bool(const std::string&)>& answers);
