@@ -2,7 +2,7 @@
 
 #include "fileops/directory_part.h"
 #include "fileops/entry_location.h"
-#include "fileops/os_version.h"
+#include "fileops/shell_lookups.h"
 #include "model/node.h"
 
 namespace {

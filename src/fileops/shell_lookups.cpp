@@ -1,5 +1,6 @@
-#include "fileops/os_version.h"
+#include "fileops/shell_lookups.h"
 
+std::string QuickViewerPath;
 int OSPlatformId = 0;
 int OSMajorVersion = 0;
 

@@ -1,7 +1,12 @@
-// The running system's identity, read once when the main window is made.
+// What the main window finds out about the desktop and the system once, when
+// it is created; never changed afterwards.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+// The quick viewer: the previewer's bus name, or empty when there is none.
+extern std::string QuickViewerPath;
 
 // Platform id 2 stood for the family of the system that, in its major version
 // 3, had no explorer; this system is never that one, so it keeps 0.
