@@ -1,0 +1,143 @@
+// Builds a deterministic test tree: gen_tree DIR ENTRIES
+//
+// About one entry in ten is a directory, at most 8 levels deep; files get
+// skewed sizes as sparse files (the disk stays almost empty), a few names are
+// Japanese or hidden, and about one in a hundred entries is a symbolic link
+// and as many are hard links. The same arguments always give the same tree.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxDepth = 8;
+
+struct Random {
+  uint64_t state;
+  uint64_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+  double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+  uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
+};
+
+struct Dir {
+  std::string path;
+  int depth;
+  long files = 0;
+};
+
+int64_t SkewedSize(Random& rnd) {
+  const double u = rnd.Unit();
+  if (u < 0.05) return 0;
+  if (u < 0.40) return static_cast<int64_t>(rnd.Below(4097));
+  if (u < 0.90) return static_cast<int64_t>(rnd.Below(256 * 1024));
+  if (u < 0.99) return static_cast<int64_t>(rnd.Below(64ll << 20));
+  return static_cast<int64_t>(rnd.Below(8ll << 30));
+}
+
+std::string FileName(Random& rnd, long i) {
+  char name[64];
+  const uint64_t kind = rnd.Below(100);
+  if (kind < 3) {
+    std::snprintf(name, sizeof name, "資料_%ld.txt", i);
+  } else if (kind < 5) {
+    std::snprintf(name, sizeof name, ".hidden_%ld", i);
+  } else {
+    std::snprintf(name, sizeof name, "file_%06ld.dat", i);
+  }
+  return name;
+}
+
+bool Fail(const std::string& what) {
+  std::fprintf(stderr, "gen_tree: %s: %s\n", what.c_str(), std::strerror(errno));
+  return false;
+}
+
+bool Populate(Random& rnd, const Dir& dir, long& serial) {
+  const int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(dir.path);
+  std::string lastFile;
+  for (long k = 0; k < dir.files; ++k) {
+    const long i = serial++;
+    const uint64_t kind = rnd.Below(100);
+    if (kind == 0 && !lastFile.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "link_%06ld", i);
+      if (symlinkat(lastFile.c_str(), fd, name) != 0) return Fail(name);
+      continue;
+    }
+    if (kind == 1 && !lastFile.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "hard_%06ld", i);
+      if (linkat(fd, lastFile.c_str(), fd, name, 0) != 0) return Fail(name);
+      continue;
+    }
+    const std::string name = FileName(rnd, i);
+    const int f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (f < 0) return Fail(name);
+    const int64_t size = SkewedSize(rnd);
+    if (size > 0 && ftruncate(f, size) != 0) return Fail(name);
+    close(f);
+    lastFile = name;
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen_tree DIR ENTRIES\n");
+    return 2;
+  }
+  const std::string top = argv[1];
+  const long entries = std::atol(argv[2]);
+  if (entries < 1) return 2;
+  if (mkdir(top.c_str(), 0755) != 0 && errno != EEXIST) return Fail(top) ? 0 : 1;
+
+  Random rnd{0x9E3779B97F4A7C15ull};
+  const long dirCount = std::max(1L, entries / 10);
+  std::vector<Dir> dirs;
+  dirs.reserve(dirCount + 1);
+  dirs.push_back({top, 0});
+  for (long i = 1; i <= dirCount; ++i) {
+    // Parents drawn towards the most recent directories give deep chains
+    // beside wide, flat ones.
+    size_t parent;
+    do {
+      const double u = rnd.Unit();
+      parent = static_cast<size_t>((1.0 - u * u) * static_cast<double>(dirs.size()));
+      if (parent >= dirs.size()) parent = dirs.size() - 1;
+    } while (dirs[parent].depth >= kMaxDepth);
+    char name[48];
+    std::snprintf(name, sizeof name,
+                  rnd.Below(50) == 0 ? "フォルダ_%ld" : (rnd.Below(40) == 0 ? ".dir_%ld" : "dir_%05ld"), i);
+    Dir d{dirs[parent].path + "/" + name, dirs[parent].depth + 1};
+    if (mkdir(d.path.c_str(), 0755) != 0) return Fail(d.path) ? 0 : 1;
+    dirs.push_back(std::move(d));
+  }
+  // Files go mostly to few directories: a few huge ones, many small.
+  const long files = entries - dirCount;
+  for (long i = 0; i < files; ++i) {
+    const double u = rnd.Unit();
+    dirs[static_cast<size_t>(u * u * u * static_cast<double>(dirs.size()))].files++;
+  }
+  long serial = 0;
+  for (const Dir& d : dirs)
+    if (!Populate(rnd, d, serial)) return 1;
+  std::printf("entries=%ld dirs=%ld files=%ld\n", entries, dirCount, files);
+  return 0;
+}

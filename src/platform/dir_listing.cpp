@@ -1,0 +1,106 @@
+#include "platform/dir_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// A 64 KiB getdents64 buffer saves system calls over readdir's 32 KiB.
+constexpr long kBufferBytes = 64 * 1024;
+thread_local char listingBuffer[kBufferBytes];
+
+std::function<void(int, const char*)> listingHook;
+
+struct linux_dirent64 {
+  uint64_t d_ino;
+  int64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[1];
+};
+
+constexpr unsigned kStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
+
+uint64_t DeviceNumber(const struct statx& st) {
+  return (uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
+}
+
+ListedTime TimeOf(const statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
+
+}  // namespace
+
+DirectoryListing::DirectoryListing(const char* path) : buffer_(listingBuffer) {
+  fd_ = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+}
+
+void DirectoryListing::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool DirectoryListing::Refill() {
+  long n;
+  do {
+    n = syscall(SYS_getdents64, fd_, buffer_, kBufferBytes);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  filled_ = n;
+  offset_ = 0;
+  return true;
+}
+
+bool DirectoryListing::Next(ListedEntry& entry) {
+  if (fd_ < 0) return false;
+  for (;;) {
+    if (offset_ >= filled_ && !Refill()) return false;
+    auto* d = reinterpret_cast<linux_dirent64*>(buffer_ + offset_);
+    offset_ += d->d_reclen;
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    if (listingHook) listingHook(fd_, name);
+
+    entry = ListedEntry{};
+    entry.name = std::string_view(name);
+    struct statx st;
+    if (statx(fd_, name, kStatxFlags, kStatxMask, &st) != 0) {
+      if (errno == ENOENT) continue;  // vanished since it was listed
+      entry.isDirectory = d->d_type == DT_DIR;
+      entry.isRegular = d->d_type == DT_REG;
+      entry.isSymlink = d->d_type == DT_LNK;
+      entry.ownerWritable = true;
+      return true;
+    }
+    const mode_t mode = st.stx_mode;
+    entry.statOk = true;
+    entry.isDirectory = S_ISDIR(mode);
+    entry.isRegular = S_ISREG(mode);
+    entry.isSymlink = S_ISLNK(mode);
+    entry.ownerWritable = (mode & S_IWUSR) != 0;
+    entry.size = static_cast<int64_t>(st.stx_size);
+    entry.device = DeviceNumber(st);
+    entry.hasBirthTime = (st.stx_mask & STATX_BTIME) != 0;
+    if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
+    entry.accessTime = TimeOf(st.stx_atime);
+    entry.writeTime = TimeOf(st.stx_mtime);
+    return true;
+  }
+}
+
+bool DeviceOf(const char* path, uint64_t& device) {
+  struct statx st;
+  if (statx(AT_FDCWD, path, AT_NO_AUTOMOUNT, STATX_TYPE, &st) != 0) return false;
+  device = DeviceNumber(st);
+  return true;
+}
+
+void SetListingHook(std::function<void(int dirFd, const char* name)> hook) { listingHook = std::move(hook); }

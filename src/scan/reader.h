@@ -1,0 +1,59 @@
+// Reads a whole drive into the node tree under Root.
+//
+// Worker threads list the directories; the calling thread only waits, in
+// short slices, so that it can keep its event loop running. The tree is
+// exactly the one a sequential depth-first walk builds: each directory is
+// listed by one worker, completely, into its child list in listing order, and
+// closed before any directory in it is entered.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/node.h"
+#include "platform/dir_listing.h"
+
+enum ReadResult { ReadOk = 0, ReadDriveError = 1, ReadNoMemory = 2, ReadCancelled = 3 };
+
+// Cleared when the progress dialog is shown, set by its Cancel button.
+extern std::atomic<bool> CancelRequested;
+// Directories entered, over every read of the program run.
+extern std::atomic<uint32_t> DirsRead;
+
+// Called on the thread that reads. Either may be empty.
+struct ReadProgress {
+  // Every tenth directory entered, with that directory's path ending in "/".
+  // When the workers outrun the caller, only the latest such path is given.
+  std::function<void(const std::string& path)> update;
+  // Between updates, at least every few tens of milliseconds while the
+  // workers run, so that the caller can handle its pending events.
+  std::function<void()> pump;
+};
+
+// threads: 0 sizes the workers for the machine; 1 is the plain depth-first
+// walk on the calling thread (updates then come at exactly every tenth
+// directory and nothing else pumps).
+//
+// The caller runs ClearModel first. Root is named with the mount point. A
+// read that is not ReadOk leaves the Root without children.
+ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress = {}, unsigned threads = 0);
+
+// Reads the tree below the directory at `path` (ending in "/") into `dir`
+// (which must have no children yet): fills its child list, counts and totsize
+// over the whole subtree; occupancies are left to RecomputeOccupancy.
+// Nothing on another device than `path`, and no mount point, is entered.
+// ReadOk or ReadCancelled; throws std::bad_alloc when memory runs out, the
+// nodes read so far then still linked.
+ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
+                         unsigned threads = 0);
+
+// The size that a listed entry's node keeps.
+inline int64_t EntrySize(const ListedEntry& entry) { return entry.size; }
+
+// The attribute word of a listed entry.
+uint32_t EntryAttributes(const ListedEntry& entry);
+
+// The number of workers a read uses when it is given 0.
+unsigned DefaultReaderThreads();
