@@ -1,10 +1,15 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/help.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("Moltaru");
-  w.show();
+  SetUpToolkit(app);
+  QApplication::setApplicationName(QStringLiteral("Moltaru"));
+  SetHelpFile(QStringLiteral("Moltaru.hlp"));
+  TForm1 form;
+  form.show();
   return app.exec();
 }

@@ -1,0 +1,266 @@
+// Start-up, the drive controls and the control of a read.
+#include "mainwindow/qt/TForm1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/help.h"
+#include "model/node.h"
+#include "scan/drive_info.h"
+#include "settings/options.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Result codes of a read.
+enum : int { kReadOk = 0, kReadDriveError = 1, kReadNoMemory = 2, kReadCancelled = 3 };
+
+constexpr int kDesignClientWidth = 715;
+constexpr int kDesignClientHeight = 510;
+constexpr int kMainHelpContext = 30;
+const QColor kPromptRed(255, 0, 0);
+const QColor kPromptBlue(0, 0, 255);
+
+QFrame* NewBevel(QWidget* parent, const QRect& geometry) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setGeometry(geometry);
+  return bevel;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  Form1 = this;
+  setWindowTitle("Moltaru");
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(15);
+  setFont(font);
+  SetHelpContext(this, kMainHelpContext);
+
+  client = new QWidget(this);
+  setCentralWidget(client);
+  client->installEventFilter(this);
+
+  Bevel1 = new QFrame(client);
+  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  Bevel1->resize(kDesignClientWidth, 2);
+  AlignTop(Bevel1, 0);
+  CreateDriveControls();
+  CreateTreeView();
+  CreateCommandControls();
+  CreateSizeListControls();
+  CreateChartControls();
+  CreateDriveUsageControls();
+  // The prompt lies over the ruler's strip, which is blank while it shows.
+  lblMsg->raise();
+
+  const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+  resize(kDesignClientWidth, kDesignClientHeight + menuHeight);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::CreateDriveControls() {
+  pnlTop = new QFrame(client);
+  pnlTop->resize(kDesignClientWidth, 54);
+  AlignTop(pnlTop, 2);
+
+  BvlTop1 = NewBevel(pnlTop, QRect(0, 0, 205, 29));
+  BvlTop2 = NewBevel(pnlTop, QRect(208, 0, 505, 29));
+
+  DriveComboBox1 = new DriveComboBox(pnlTop);
+  DriveComboBox1->setGeometry(8, 4, 141, 21);
+  DriveComboBox1->setToolTip(QStringLiteral("ﾄﾞﾗｲﾌﾞを選択してｽﾀｰﾄ"));
+  FillDriveList();
+  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { DriveComboBox1Change(); });
+
+  BtnStart = new QPushButton(QStringLiteral("ｽﾀｰﾄ"), pnlTop);
+  BtnStart->setGeometry(152, 4, 49, 21);
+  BtnStart->setToolTip(QStringLiteral("ドライブ情報読み込み開始"));
+  connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
+
+  lblMsg = new QLabel(pnlTop);
+  lblMsg->move(12, 32);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(15);
+  lblMsg->setFont(font);
+  QPalette palette = lblMsg->palette();
+  palette.setColor(QPalette::WindowText, kPromptRed);
+  lblMsg->setPalette(palette);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+int TForm1::ClientWidth() const { return client->width(); }
+int TForm1::ClientHeight() const { return client->height(); }
+
+void TForm1::AlignTop(QWidget* control, int band) {
+  alignedTop_.push_back({control, band});
+  std::stable_sort(alignedTop_.begin(), alignedTop_.end(),
+                   [](const AlignedControl& a, const AlignedControl& b) { return a.band < b.band; });
+  WatchAlignment(control);
+}
+
+void TForm1::AlignBottom(QWidget* control) {
+  alignedBottom_.push_back(control);
+  WatchAlignment(control);
+}
+
+void TForm1::AlignLeft(QWidget* control) {
+  alignedLeft_.push_back(control);
+  WatchAlignment(control);
+}
+
+void TForm1::WatchAlignment(QWidget* control) {
+  control->installEventFilter(this);
+  AlignControls();
+}
+
+void TForm1::AlignControls() {
+  const int width = ClientWidth();
+  int top = 0;
+  for (const AlignedControl& a : alignedTop_) {
+    if (!a.control->isVisibleTo(client)) continue;
+    a.control->setGeometry(0, top, width, a.control->height());
+    top += a.control->height();
+  }
+  int bottom = ClientHeight();
+  for (QWidget* w : alignedBottom_) {
+    if (!w->isVisibleTo(client)) continue;
+    bottom -= w->height();
+    w->setGeometry(0, bottom, width, w->height());
+  }
+  for (QWidget* w : alignedLeft_) {
+    if (w->isVisibleTo(client)) w->setGeometry(0, top, w->width(), std::max(0, bottom - top));
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client && event->type() == QEvent::Resize) {
+    AlignControls();
+    FormResize();
+  } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+    if (watched != client && watched->parent() == client) AlignControls();
+  }
+  return TreeViewEventFilter(watched, event) || QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::FillDriveList() { DriveComboBox1->SetDrives(ListedDrives()); }
+
+std::string TForm1::SelectedDrive() const { return DriveComboBox1->Letter(); }
+
+void TForm1::SelectDrive(const std::string& letter) { DriveComboBox1->SelectLetter(letter); }
+
+void TForm1::SetPromptText(const QString& text) {
+  lblMsg->setText(text);
+  lblMsg->adjustSize();
+}
+
+void TForm1::FormCreate() {
+  SplitterDragging = false;
+  ResetModel();
+  LoadSettings();
+  PlaceSplitterButton();
+  if (QueryDrive(SelectedDrive())) ShowDriveUsage();
+  SetToolbarVisible(Options.ToolBar);
+  ArrangeControls();
+  CurrentNode = nullptr;
+  SetPromptText(QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
+  Timer1->start();
+  if (!FindQuickViewer()) HideQuickViewCommands();
+  GetOSVersion();
+  if (IsNT3) HideExploreCommands();
+  ArrangeToolButtons();
+  UpdateCommandStates();
+}
+
+void TForm1::FormDestroy() {
+  SaveSettings();
+  CloseHelp();
+}
+
+void TForm1::FormActivate() {
+  if (Options.OmitStart && FirstActivation) ReadSelectedDrive();
+  if (FirstActivation) LastClientWidth = ClientWidth();
+  FirstActivation = false;
+}
+
+void TForm1::BtnStartClick() { ReadSelectedDrive(); }
+
+void TForm1::ReadSelectedDrive() {
+  // The reader lets messages run; a second read must not start inside it.
+  if (ReadInProgress) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetPromptText(QString());
+  Timer1->stop();
+  ReadInProgress = true;
+  ScanShowProgress();
+  BtnStart->setEnabled(false);
+  DriveComboBox1->setEnabled(false);
+  ClearTree();
+  HideSizeList();
+  SetChartVisible(false);
+  ClearModel();
+  switch (ScanReadDrive(SelectedDrive())) {
+    case kReadOk: ShowDirectory(nullptr); break;
+    case kReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
+    case kReadNoMemory: ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）")); break;
+    default: break;  // cancelled: nothing to show
+  }
+  ScanCloseProgress();
+  ReadInProgress = false;
+  BtnStart->setEnabled(true);
+  DriveComboBox1->setEnabled(true);
+  QApplication::restoreOverrideCursor();
+}
+
+void TForm1::DriveComboBox1Change() {
+  if (SelectedDrive() != DriveInfo.Letter) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearTree();
+    HideSizeList();
+    SetChartVisible(false);
+    ClearStatusBar();
+    ClearModel();
+    HideDriveUsage();
+    RepaintScaleRuler();
+    if (QueryDrive(SelectedDrive())) ShowDriveUsage();
+    SetPromptText(QStringLiteral("スタートボタンを押してください"));
+    Timer1->start();
+    QApplication::restoreOverrideCursor();
+  }
+  if (Options.OmitStart && !FirstActivation) ReadSelectedDrive();
+}
+
+void TForm1::Timer1Timer() {
+  QPalette palette = lblMsg->palette();
+  const QColor colour = palette.color(QPalette::WindowText);
+  if (colour == kPromptRed) {
+    palette.setColor(QPalette::WindowText, kPromptBlue);
+  } else if (colour == kPromptBlue) {
+    palette.setColor(QPalette::WindowText, kPromptRed);
+  } else {
+    return;
+  }
+  lblMsg->setPalette(palette);
+}

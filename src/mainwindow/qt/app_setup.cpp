@@ -1,0 +1,33 @@
+#include "mainwindow/qt/app_setup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QProxyStyle>
+#include <QStyleOption>
+
+namespace {
+
+// Qt 6.4's Fusion style measures a menu item that mixes half-width kana with
+// an accelerator a few pixels short and elides its caption.
+class WholeMenuCaptionStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuItem) result.rwidth() += 12;
+    return result;
+  }
+};
+
+}  // namespace
+
+void SetUpToolkit(QApplication& app) {
+  const QStringList proportional{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+                             {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  QFont::insertSubstitutions(QStringLiteral("System"), proportional);
+  app.setStyle(new WholeMenuCaptionStyle);
+}

@@ -1,0 +1,56 @@
+#include "mainwindow/qt/drive_combo_box.h"
+
+#include <QAbstractItemView>
+#include <QByteArray>
+#include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace {
+
+QByteArray LetterBytes(const std::string& letter) {
+  return QByteArray(letter.data(), qsizetype(letter.size()));
+}
+
+}  // namespace
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+  view()->setTextElideMode(Qt::ElideMiddle);
+}
+
+void DriveComboBox::SetDrives(const std::vector<Entry>& drives) {
+  const std::string selected = Letter();
+  QSignalBlocker block(this);
+  clear();
+  for (const Entry& e : drives) addItem(e.text, LetterBytes(e.letter));
+  const int index = IndexOfLetter(selected);
+  setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
+}
+
+std::string DriveComboBox::Letter() const {
+  const QByteArray bytes = currentData().toByteArray();
+  return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+int DriveComboBox::IndexOfLetter(const std::string& letter) const {
+  return findData(LetterBytes(letter), Qt::UserRole, Qt::MatchExactly);
+}
+
+bool DriveComboBox::SelectLetter(const std::string& letter) {
+  const int index = IndexOfLetter(letter);
+  if (index < 0) return false;
+  QSignalBlocker block(this);
+  setCurrentIndex(index);
+  return true;
+}
+
+void DriveComboBox::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect textRect =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, textRect.width() - 2);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}

@@ -1,0 +1,172 @@
+#include "mainwindow/qt/folder_images.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <array>
+#include <cstdint>
+
+#include "scan/drive_info.h"
+
+namespace {
+
+constexpr int kSize = 16;
+
+constexpr std::array<QRgb, 10> kSliceRgb = {0xFF0000, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF,
+                                            0x808080, 0x800000, 0x808000, 0x000080, 0x800080};
+
+const QColor kOutline(64, 64, 64);
+const QColor kFolderYellow(240, 200, 64);
+
+QPixmap Blank() {
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+// A drive body: a flat box seen slightly from above, with a light.
+void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light) {
+  p.setPen(kOutline);
+  p.setBrush(body.lighter(125));
+  const QPolygon lid{{2, top + 3}, {4, top}, {15, top}, {13, top + 3}};
+  p.drawPolygon(lid);
+  p.setBrush(body);
+  p.drawRect(1, top + 3, 12, 5);
+  p.setBrush(body.darker(130));
+  p.drawPolygon(QPolygon{{13, top + 3}, {15, top}, {15, top + 5}, {13, top + 8}});
+  p.setPen(Qt::NoPen);
+  p.setBrush(light);
+  p.drawRect(10, top + 5, 2, 2);
+}
+
+QPixmap HardDisk() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  DrawDriveBox(p, 4, QColor(176, 176, 176), QColor(0, 200, 0));
+  return pixmap;
+}
+
+QPixmap Floppy() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setPen(kOutline);
+  p.setBrush(QColor(40, 60, 140));
+  p.drawPolygon(QPolygon{{1, 1}, {13, 1}, {14, 2}, {14, 14}, {1, 14}});
+  p.setBrush(QColor(200, 200, 210));
+  p.drawRect(4, 1, 7, 4);
+  p.setBrush(QColor(40, 60, 140));
+  p.drawRect(8, 2, 2, 2);
+  p.setBrush(Qt::white);
+  p.drawRect(3, 8, 9, 6);
+  return pixmap;
+}
+
+QPixmap Network() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  DrawDriveBox(p, 1, QColor(176, 176, 176), QColor(0, 200, 0));
+  p.setPen(QPen(QColor(0, 0, 160), 1));
+  p.drawLine(7, 9, 7, 13);
+  p.drawLine(1, 13, 14, 13);
+  p.setBrush(QColor(0, 0, 160));
+  p.drawRect(6, 12, 2, 2);
+  return pixmap;
+}
+
+QPixmap CdRom() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawDriveBox(p, 7, QColor(176, 176, 176), QColor(230, 160, 0));
+  p.setPen(kOutline);
+  p.setBrush(QColor(210, 220, 235));
+  p.drawEllipse(QRectF(3.5, 0.5, 9, 9));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(6.5, 3.5, 3, 3));
+  return pixmap;
+}
+
+QPixmap RamDisk() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setPen(kOutline);
+  p.setBrush(QColor(0, 120, 60));
+  p.drawRect(1, 4, 13, 7);
+  p.setBrush(QColor(30, 30, 30));
+  for (int x = 3; x <= 10; x += 4) p.drawRect(x, 6, 2, 3);
+  p.setPen(QColor(200, 170, 40));
+  for (int x = 2; x <= 13; x += 2) p.drawLine(x, 12, x, 14);
+  return pixmap;
+}
+
+QPixmap Page(const QColor& fill) {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setPen(kOutline);
+  p.setBrush(fill);
+  p.drawPolygon(QPolygon{{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}});
+  p.setBrush(fill.lighter(150));
+  p.drawPolygon(QPolygon{{10, 1}, {10, 4}, {13, 4}});
+  return pixmap;
+}
+
+QPixmap ClosedFolder(const QColor& fill) {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setPen(kOutline);
+  p.setBrush(fill.darker(115));
+  p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}});
+  p.setBrush(fill);
+  p.drawRect(1, 6, 13, 7);
+  return pixmap;
+}
+
+QPixmap OpenFolder() {
+  QPixmap pixmap = Blank();
+  QPainter p(&pixmap);
+  p.setPen(kOutline);
+  p.setBrush(kFolderYellow.darker(120));
+  p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {13, 5}, {13, 13}, {1, 13}});
+  p.setBrush(Qt::white);
+  p.drawRect(3, 6, 8, 5);
+  p.setBrush(kFolderYellow.lighter(110));
+  p.drawPolygon(QPolygon{{1, 13}, {4, 8}, {15, 8}, {12, 13}});
+  return pixmap;
+}
+
+std::array<QPixmap, kFolderImageCount> MakeImages() {
+  std::array<QPixmap, kFolderImageCount> images;
+  images[kImageHardDisk] = HardDisk();
+  images[kImageFloppy] = Floppy();
+  images[kImageNetwork] = Network();
+  images[kImageCdRom] = CdRom();
+  images[kImageRamDisk] = RamDisk();
+  images[kImageClosedFolder] = ClosedFolder(kFolderYellow);
+  images[kImageBlankPage] = Page(Qt::white);
+  images[kImageOpenFolder] = OpenFolder();
+  for (int i = 0; i < 10; ++i) {
+    images[size_t(kImageSlicePage + i)] = Page(SliceColour(i));
+    images[size_t(kImageSliceFolder + i)] = ClosedFolder(SliceColour(i));
+  }
+  return images;
+}
+
+}  // namespace
+
+QColor SliceColour(int slice) {
+  return slice >= 0 && slice < int(kSliceRgb.size()) ? QColor(kSliceRgb[size_t(slice)]) : QColor();
+}
+
+QPixmap FolderImage(int index) {
+  static const std::array<QPixmap, kFolderImageCount> images = MakeImages();
+  return index >= 0 && index < kFolderImageCount ? images[size_t(index)] : QPixmap();
+}
+
+int RootImageForDriveType(uint32_t driveType) {
+  switch (driveType) {
+    case kDriveRemovable: return kImageFloppy;
+    case kDriveRemote: return kImageNetwork;
+    case kDriveCdRom: return kImageCdRom;
+    case kDriveRamDisk: return kImageRamDisk;
+    default: return kImageHardDisk;
+  }
+}

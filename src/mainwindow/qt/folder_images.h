@@ -1,0 +1,29 @@
+// The 16 x 16 pictures of the tree view's lines, drawn by the program.
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <cstdint>
+
+inline constexpr int kFolderImageCount = 28;
+inline constexpr int kImageHardDisk = 0;
+inline constexpr int kImageFloppy = 1;
+inline constexpr int kImageNetwork = 2;
+inline constexpr int kImageCdRom = 3;
+inline constexpr int kImageRamDisk = 4;
+inline constexpr int kImageClosedFolder = 5;
+inline constexpr int kImageBlankPage = 6;
+inline constexpr int kImageOpenFolder = 7;
+// A file with slice i of the pie: kImageSlicePage + i; a directory:
+// kImageSliceFolder + i (i = 0..9).
+inline constexpr int kImageSlicePage = 8;
+inline constexpr int kImageSliceFolder = 18;
+
+// The ten slice colours, in slice order.
+QColor SliceColour(int slice);
+
+// Picture `index` (0..27); a null pixmap for any other index.
+QPixmap FolderImage(int index);
+
+// The picture of a drive's root line for a drive type code.
+int RootImageForDriveType(uint32_t driveType);

@@ -1,0 +1,96 @@
+#include "mainwindow/qt/tree_model.h"
+
+#include <algorithm>
+
+#include "mainwindow/qt/folder_images.h"
+#include "model/node.h"
+#include "model/ordering.h"
+
+TreeModel::TreeModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int TreeModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !ValidRow(index.row())) return {};
+  const Row& row = rows_[size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole: {
+      const std::string_view name = row.node->name();
+      return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    case Qt::DecorationRole: return FolderImage(row.picture);
+    case LevelRole: return Level(index.row());
+    case PictureRole: return row.picture;
+    default: return {};
+  }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                         : Qt::NoItemFlags;
+}
+
+void TreeModel::BeginRebuild() {
+  if (rebuilding_) return;
+  rebuilding_ = true;
+  beginResetModel();
+}
+
+void TreeModel::EndRebuild() {
+  if (!rebuilding_) return;
+  rebuilding_ = false;
+  endResetModel();
+}
+
+void TreeModel::Clear() {
+  const bool batch = !rebuilding_;
+  if (batch) BeginRebuild();
+  rows_.clear();
+  pathRows_ = 0;
+  if (batch) EndRebuild();
+}
+
+void TreeModel::AppendPathRow(s_flinfo* node, int picture) {
+  // Children always follow the whole path.
+  rows_.resize(size_t(pathRows_));
+  rows_.push_back({node, picture});
+  ++pathRows_;
+}
+
+void TreeModel::AppendChildRow(s_flinfo* node, int picture) { rows_.push_back({node, picture}); }
+
+void TreeModel::SortChildRows() {
+  std::stable_sort(rows_.begin() + pathRows_, rows_.end(),
+                   [](const Row& a, const Row& b) { return CompareNodes(a.node, b.node) < 0; });
+}
+
+void TreeModel::RemoveChildRow(int row) {
+  if (!ValidRow(row) || row < pathRows_) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+s_flinfo* TreeModel::NodeAt(int row) const { return ValidRow(row) ? rows_[size_t(row)].node : nullptr; }
+
+int TreeModel::RowOf(const s_flinfo* node) const {
+  if (node == nullptr) return -1;
+  for (int i = 0; i < RowCount(); ++i) {
+    if (rows_[size_t(i)].node == node) return i;
+  }
+  return -1;
+}
+
+int TreeModel::Level(int row) const {
+  if (!ValidRow(row)) return -1;
+  return row < pathRows_ ? row : pathRows_;
+}
+
+int TreeModel::Picture(int row) const { return ValidRow(row) ? rows_[size_t(row)].picture : -1; }
+
+void TreeModel::SetPicture(int row, int picture) {
+  if (!ValidRow(row)) return;
+  rows_[size_t(row)].picture = picture;
+  const QModelIndex i = index(row);
+  emit dataChanged(i, i, {Qt::DecorationRole, PictureRole});
+}
