@@ -1,0 +1,44 @@
+// A report file written through one buffer: few system calls for millions of
+// lines, and the bytes that reached the file stay there when a write fails.
+#pragma once
+
+#include <cstdio>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+class ReportFile {
+ public:
+  // Creates the file, or empties an existing one. Throws ReportIoError.
+  explicit ReportFile(const std::string& path);
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  // Closes a file that was not closed, dropping what is still buffered.
+  ~ReportFile();
+
+  // A stream whose failures throw ReportIoError with the system's code.
+  std::ostream& stream() { return stream_; }
+  // Writes out the buffer and closes the file. Throws ReportIoError.
+  void Close();
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    explicit Buffer(std::FILE* file);
+
+   protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+   private:
+    void Drain();
+
+    std::FILE* file_;
+    std::vector<char> bytes_;
+  };
+
+  std::FILE* file_;
+  Buffer buffer_;
+  std::ostream stream_;
+};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "export/report_save.h"
+#include "export/report_writer.h"
+#include "export_fixture.h"
+#include "settings/options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ReportFileTest : public ReportModelTest {
+ protected:
+  void SetUp() override {
+    ReportModelTest::SetUp();
+    char pattern[] = "/tmp/moltaru-export-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    ReportModelTest::TearDown();
+  }
+
+  std::string InMemory(const s_flinfo* node, bool recurse) {
+    std::ostringstream out;
+    ReportWriter(out, locale_).WriteReport(node, recurse);
+    return out.str();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ReportFileTest, ScopeChoosesStartAndDepth) {
+  BuildFixture();
+  SaveTextOptions.FORMAT = 1;
+  SaveTextOptions.CSV = false;
+  struct Case {
+    int dir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, InMemory(work_, false)}, {2, InMemory(work_, true)}, {3, InMemory(&Root, true)}, {5, ""}, {0, ""},
+  };
+  const fs::path file = folder_ / "Moltaru.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("DIR " + std::to_string(c.dir));
+    // Each save replaces what the previous one left.
+    SaveTextOptions.DIR = c.dir;
+    ASSERT_EQ(SaveReport(file.string(), work_, locale_), 0);
+    EXPECT_EQ(ReadWhole(file), c.expected);
+  }
+  // The cases can tell the scopes apart.
+  EXPECT_NE(InMemory(work_, false), InMemory(work_, true));
+}
+
+TEST_F(ReportFileTest, BytesMatchTheStreamedReport) {
+  BuildFixture();
+  AddFile(work_, "\xe6\x97\xa5\xff \"q\".txt", 42);
+  SaveTextOptions.DIR = 3;
+  SaveTextOptions.FORMAT = 2;
+  SaveTextOptions.CSV = true;
+  const fs::path file = folder_ / "report.csv";
+  ASSERT_EQ(SaveReport(file.string(), work_, locale_), 0);
+  const std::string bytes = ReadWhole(file);
+  EXPECT_EQ(bytes, InMemory(&Root, true));
+  EXPECT_NE(bytes.find("\"/WORK/\xe6\x97\xa5\xff \"\"q\"\".txt\",\"File\""), std::string::npos);
+  EXPECT_EQ(bytes.substr(0, 1), "\"");  // no byte-order mark
+}
+
+TEST_F(ReportFileTest, MissingFolderGivesTheCodedMessage) {
+  BuildFixture();
+  const fs::path file = folder_ / "no such folder" / "Moltaru.txt";
+  const int code = SaveReport(file.string(), work_, locale_);
+  EXPECT_EQ(code, ENOENT);
+  EXPECT_EQ(ReportErrorMessage(code), "ファイル出力エラー  エラーコード＝2");
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ReportFileTest, ErrorMessageByCode) {
+  const std::string busy = "ファイル出力エラー（他のﾌﾟﾛｸﾞﾗﾑが使っています）";
+  EXPECT_EQ(ReportErrorMessage(EBUSY), busy);
+  EXPECT_EQ(ReportErrorMessage(ETXTBSY), busy);
+  EXPECT_EQ(ReportErrorMessage(ENOSPC), "ファイル出力エラー  エラーコード＝28");
+  EXPECT_EQ(ReportErrorMessage(EROFS), "ファイル出力エラー  エラーコード＝30");
+}
+
+TEST_F(ReportFileTest, RunningProgramIsInUse) {
+  BuildFixture();
+  const fs::path program = folder_ / "busy";
+  fs::copy_file("/bin/sleep", program);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(program.c_str(), "busy", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Writing is refused once the child runs the copy; trying earlier would
+  // empty it before it starts.
+  bool running = false;
+  for (int attempt = 0; attempt < 500 && !running; ++attempt) {
+    std::error_code ec;
+    running = fs::read_symlink("/proc/" + std::to_string(child) + "/exe", ec) == program;
+    if (!running) usleep(10'000);
+  }
+  const int code = running ? SaveReport(program.string(), work_, locale_) : -1;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(running) << "the copied program never started";
+  if (code == 0) GTEST_SKIP() << "this kernel lets a running program be written";
+  EXPECT_EQ(code, ETXTBSY);
+}
+
+TEST_F(ReportFileTest, FullDeviceFailsAtTheEnd) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing";
+  BuildFixture();
+  EXPECT_EQ(SaveReport("/dev/full", work_, locale_), ENOSPC);
+}
+
+// As root a small tmpfs fills up for real; elsewhere mounting is refused.
+TEST_F(ReportFileTest, LinesWrittenBeforeTheDiskFilledStay) {
+  const fs::path mountPoint = folder_ / "small";
+  fs::create_directory(mountPoint);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+
+  for (int i = 0; i < 5'000; ++i) AddFile(&Root, "file" + std::to_string(i), i, Day(2024, 1, 1, 12));
+  SaveTextOptions.DIR = 3;
+  SaveTextOptions.FORMAT = 1;
+  SaveTextOptions.CSV = false;
+  const std::string whole = InMemory(&Root, true);
+  ASSERT_GT(whole.size(), 64u * 1024u);
+
+  const fs::path file = mountPoint / "Moltaru.txt";
+  const int code = SaveReport(file.string(), &Root, locale_);
+  const std::string kept = ReadWhole(file);
+  umount(mountPoint.c_str());
+
+  EXPECT_EQ(code, ENOSPC);
+  EXPECT_GE(kept.size(), 32u * 1024u);
+  EXPECT_LT(kept.size(), whole.size());
+  EXPECT_EQ(kept, whole.substr(0, kept.size()));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// A small drive model for report tests, built under the Root with the
+// totals kept in step, and the options reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "model/node.h"
+#include "model/text_format.h"
+#include "settings/options.h"
+
+inline double Day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  double t = 0.0;
+  EXPECT_TRUE(EncodeDayCount({y, mo, d, h, mi, s, ms}, t));
+  return t;
+}
+
+// Every line followed by CR LF, the last one included.
+inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+class ReportModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDefaultOptions();
+    SaveTextOptions = TSaveTextOptions{};
+    ClearModel();
+    ResetModel();
+    SetRootName("/home");
+    Root.attr = kAttrDirectory;
+  }
+  void TearDown() override {
+    ClearModel();
+    ResetModel();
+    SetDefaultOptions();
+    SaveTextOptions = TSaveTextOptions{};
+  }
+
+  static s_flinfo* AddDir(s_flinfo* parent, std::string_view name, double ctime = 0.0, double mtime = 0.0) {
+    s_flinfo* d = NewNode(ModelArena(), name, true);
+    d->attr = kAttrDirectory;
+    d->ctime = ctime;
+    d->mtime = mtime;
+    AppendChild(parent, d);
+    return d;
+  }
+
+  static s_flinfo* AddFile(s_flinfo* parent, std::string_view name, int64_t size, double mtime = 0.0) {
+    s_flinfo* f = NewNode(ModelArena(), name, false);
+    f->attr = kAttrArchive;
+    f->size = size;
+    f->mtime = mtime;
+    AppendChild(parent, f);
+    for (s_flinfo* p = parent; p != nullptr; p = p->parent) p->set_totsize(p->totsize() + size);
+    return f;
+  }
+
+  // /home
+  //   WORK/        created 2024/03/05 14:07:09
+  //     a.txt      1,234,567  2024/03/01 9:05:03
+  //     b.log      100        2023/12/31 midnight
+  //     sub/       created 2024/01/02 3:04:05
+  //       deep.bin 5,000      2024/01/02 3:04:06
+  //   empty/       no creation time, written 2024/02/29 midnight
+  //   readme       20,480     2022/07/04 23:59:59
+  //   zero.dat     0          no time at all
+  void BuildFixture() {
+    work_ = AddDir(&Root, "WORK", Day(2024, 3, 5, 14, 7, 9));
+    AddFile(work_, "a.txt", 1'234'567, Day(2024, 3, 1, 9, 5, 3));
+    AddFile(work_, "b.log", 100, Day(2023, 12, 31));
+    sub_ = AddDir(work_, "sub", Day(2024, 1, 2, 3, 4, 5));
+    AddFile(sub_, "deep.bin", 5'000, Day(2024, 1, 2, 3, 4, 6));
+    empty_ = AddDir(&Root, "empty", 0.0, Day(2024, 2, 29));
+    AddFile(&Root, "readme", 20'480, Day(2022, 7, 4, 23, 59, 59));
+    AddFile(&Root, "zero.dat", 0);
+  }
+
+  LocaleFormat locale_;
+  s_flinfo* work_ = nullptr;
+  s_flinfo* sub_ = nullptr;
+  s_flinfo* empty_ = nullptr;
+};
