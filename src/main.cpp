@@ -3,12 +3,14 @@
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
+#include "platform/qt/system_locale.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpToolkit(app);
   QApplication::setApplicationName(QStringLiteral("Moltaru"));
   SetHelpFile(QStringLiteral("Moltaru.hlp"));
+  LoadSystemLocale();
   TForm1 form;
   form.show();
   return app.exec();

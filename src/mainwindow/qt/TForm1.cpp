@@ -13,15 +13,14 @@
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/help.h"
 #include "model/node.h"
+#include "platform/drives.h"
 #include "scan/drive_info.h"
+#include "scan/reader.h"
 #include "settings/options.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Result codes of a read.
-enum : int { kReadOk = 0, kReadDriveError = 1, kReadNoMemory = 2, kReadCancelled = 3 };
 
 constexpr int kDesignClientWidth = 715;
 constexpr int kDesignClientHeight = 510;
@@ -165,7 +164,13 @@ void TForm1::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
-void TForm1::FillDriveList() { DriveComboBox1->SetDrives(ListedDrives()); }
+void TForm1::FillDriveList() {
+  std::vector<DriveComboBox::Entry> entries;
+  for (const DriveEntry& d : ListDrives()) {
+    entries.push_back({d.id, QString::fromUtf8(d.text.data(), qsizetype(d.text.size()))});
+  }
+  DriveComboBox1->SetDrives(entries);
+}
 
 std::string TForm1::SelectedDrive() const { return DriveComboBox1->Letter(); }
 
@@ -221,11 +226,11 @@ void TForm1::ReadSelectedDrive() {
   HideSizeList();
   SetChartVisible(false);
   ClearModel();
-  switch (ScanReadDrive(SelectedDrive())) {
-    case kReadOk: ShowDirectory(nullptr); break;
-    case kReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
-    case kReadNoMemory: ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）")); break;
-    default: break;  // cancelled: nothing to show
+  switch (ReadDrive(SelectedDrive(), ScanProgress())) {
+    case ReadOk: ShowDirectory(nullptr); break;
+    case ReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
+    case ReadNoMemory: ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）")); break;
+    case ReadCancelled: break;
   }
   ScanCloseProgress();
   ReadInProgress = false;

@@ -31,6 +31,7 @@
 #include "chart/pie_geometry.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/qt/drive_combo_box.h"
+#include "scan/reader.h"
 
 class QFrame;
 class QLabel;
@@ -215,8 +216,8 @@ class TForm1 : public QMainWindow {
   bool FindQuickViewer();
   void GetOSVersion();
   void DeleteItem(s_flinfo* item);
-  int AskDelete(const QString& text);             // 1 OK, 2 Cancel or closed
-  int ConfirmAttributes(const s_flinfo* entry);   // 1 go on, 2 give up
+  int AskDelete(const QString& text);            // 1 OK, 2 Cancel or closed
+  int ConfirmAttributes(const s_flinfo* entry);  // 1 go on, 2 give up
   void OpenItem(s_flinfo* item);
   void QuickViewItem(s_flinfo* item);
   void ExploreItem(s_flinfo* item);
@@ -257,11 +258,10 @@ class TForm1 : public QMainWindow {
   void SetPromptText(const QString& text);
   void WatchAlignment(QWidget* control);
 
-  // Until the scanner and the mount table land: placeholders in
+  // Until the scanner's progress dialog lands: placeholders in
   // TForm1_placeholders.cpp.
-  std::vector<DriveComboBox::Entry> ListedDrives() const;
   void ScanShowProgress();
-  int ScanReadDrive(const std::string& letter);
+  ReadProgress ScanProgress();
   void ScanCloseProgress();
 };
 

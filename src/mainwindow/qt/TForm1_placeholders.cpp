@@ -1,6 +1,8 @@
 // PLACEHOLDERS: do-nothing stand-ins for operations of TForm1 that the start-up
 // and tree view code already calls. Each owner defines the real operation in
 // its own file and deletes the stand-in here in the same commit.
+#include <QCoreApplication>
+
 #include "mainwindow/qt/TForm1.h"
 
 // ---- sizelist ----
@@ -17,9 +19,10 @@ void TForm1::HideExploreCommands() {}
 void TForm1::LoadSettings() { SelectDrive("/"); }
 void TForm1::SaveSettings() {}
 
-// ---- window: until the mount table and the scanner land ----
-std::vector<DriveComboBox::Entry> TForm1::ListedDrives() const { return {{"/", QStringLiteral("/")}}; }
+// ---- window: until the scanner's progress dialog lands ----
 void TForm1::ScanShowProgress() {}
-// Reads nothing and answers "cancelled", which shows nothing.
-int TForm1::ScanReadDrive(const std::string&) { return 3; }
+// Keeps the window live during a read; shows no path.
+ReadProgress TForm1::ScanProgress() {
+  return {{}, [] { QCoreApplication::processEvents(); }};
+}
 void TForm1::ScanCloseProgress() {}
