@@ -21,11 +21,6 @@ std::string Join(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -46,18 +41,16 @@ std::string HomeOfUser() {
 }  // namespace
 
 std::string SettingsFilePathFor(const TSettingsPlace& place) {
-  const std::string exeFolder = FolderOf(place.exePath);
-  const std::string installedHelp = Join(FolderOf(exeFolder), "share/moltaru/" + std::string(kHelpFileName));
-  const bool installed = !IsFile(Join(exeFolder, kHelpFileName)) && IsFile(installedHelp);
-  if (!installed) return Join(exeFolder, kSettingsFileName);
+  if (!place.installed) return Join(FolderOf(place.exePath), kSettingsFileName);
   const std::string config = !place.xdgConfigHome.empty() && place.xdgConfigHome.front() == '/'
                                  ? place.xdgConfigHome
                                  : Join(place.home, ".config");
   return Join(Join(config, "moltaru"), kSettingsFileName);
 }
 
-TSettingsPlace CurrentSettingsPlace() {
+TSettingsPlace CurrentSettingsPlace(bool installed) {
   TSettingsPlace place;
+  place.installed = installed;
   std::vector<char> buffer(4096);
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -73,7 +66,18 @@ TSettingsPlace CurrentSettingsPlace() {
   return place;
 }
 
-std::string SettingsFilePath() { return SettingsFilePathFor(CurrentSettingsPlace()); }
+namespace {
+std::string& Override() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+std::string SettingsFilePath(bool installed) {
+  return Override().empty() ? SettingsFilePathFor(CurrentSettingsPlace(installed)) : Override();
+}
+
+void OverrideSettingsFilePath(std::string path) { Override() = std::move(path); }
 
 bool EnsureFolderOf(const std::string& filePath) {
   const std::string folder = FolderOf(filePath);

@@ -24,12 +24,16 @@ struct TOptions {
   int32_t FileTime;
   int32_t Cluster;
   int32_t ClusterSize;
+
+  friend bool operator==(const TOptions&, const TOptions&) = default;
 };
 
 struct TSaveTextOptions {
   int32_t DIR = 2;
   int32_t FORMAT = 1;
   bool CSV = true;
+
+  friend bool operator==(const TSaveTextOptions&, const TSaveTextOptions&) = default;
 };
 
 extern TOptions Options;
