@@ -1,0 +1,43 @@
+#include "fileops/qt/TDlgDelete.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr int kResultOk = 1;
+constexpr int kResultCancel = 2;
+}  // namespace
+
+TDlgDelete::TDlgDelete(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("削除"));
+  setAttribute(Qt::WA_DeleteOnClose);  // FormClose
+  setWindowModality(Qt::WindowModal);
+  setFixedSize(445, 69);
+  QFont system(QStringLiteral("System"));
+  system.setPixelSize(15);
+  setFont(system);
+
+  lblName = new QLabel(this);
+  QFont gothic(QStringLiteral("ＭＳ Ｐゴシック"));
+  gothic.setPixelSize(15);
+  lblName->setFont(gothic);
+  lblName->setTextFormat(Qt::PlainText);
+  lblName->move(20, 12);
+
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setGeometry(139, 40, 75, 25);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { done(kResultOk); });
+
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBtn->setGeometry(219, 40, 75, 25);
+  CancelBtn->setDefault(true);
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+}
+
+void TDlgDelete::reject() { done(kResultCancel); }
+
+void TDlgDelete::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CancelBtn->setFocus();
+}

@@ -1,0 +1,44 @@
+// Carries the launcher's verbs out on a Linux desktop: the previewer and the
+// file manager over D-Bus, everything else through xdg-open. Programs get an
+// argument list, never a shell, and paths travel as fully encoded file URLs,
+// so names that are not UTF-8 arrive intact.
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <string>
+
+#include "fileops/launcher.h"
+
+inline constexpr char kPreviewerService[] = "org.gnome.NautilusPreviewer";
+inline constexpr char kPreviewerPath[] = "/org/gnome/NautilusPreviewer";
+inline constexpr char kPreviewerInterface[] = "org.gnome.NautilusPreviewer2";
+
+// file:// and every byte of `path` outside the unreserved set percent-encoded.
+QString FileUrl(const std::string& path);
+
+// Whether the previewer is running on `bus` or can be started by it.
+bool PreviewerAvailable(const QDBusConnection& bus);
+
+class DesktopLauncher : public Launcher {
+ public:
+  explicit DesktopLauncher(QDBusConnection bus = QDBusConnection::sessionBus());
+
+  // "open" with the previewer's bus name as the target shows the file named
+  // by `parameters` in the previewer; "open" otherwise runs xdg-open on the
+  // target; "explore" asks the file manager to show the target folder,
+  // falling back to xdg-open.
+  bool Execute(const std::string& verb, const std::string& target, const std::string& parameters,
+               const std::string& workingDirectory) override;
+
+ private:
+  bool Preview(const std::string& path);
+  bool ShowFolder(const std::string& path);
+
+  QDBusConnection bus_;
+};
+
+// xdg-open on `path`'s URL, started in `workingDirectory`. True when it ran
+// and did not report failure; one that is still busy after a short wait
+// counts as started and is left to run.
+bool RunXdgOpen(const std::string& path, const std::string& workingDirectory);

@@ -1,0 +1,162 @@
+#include "scan/qt/TDlgDrvInfo.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <algorithm>
+
+#include "model/text_format.h"
+#include "scan/drive_info.h"
+
+namespace {
+
+constexpr int kResultOk = 1;
+const QColor kLime(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+
+QString Grouped(double value, int width) {
+  return QString::fromStdString(GroupedNumber(value, width, SystemLocale()));
+}
+
+QFrame* AddBevel(QWidget* parent, int left, int top, int width, int height) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setGeometry(left, top, width, height);
+  bevel->lower();
+  return bevel;
+}
+
+}  // namespace
+
+TPieGauge::TPieGauge(QWidget* parent) : QWidget(parent) {}
+
+void TPieGauge::setProgress(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == percent_) return;
+  percent_ = percent;
+  update();
+}
+
+void TPieGauge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(area);
+  painter.setBrush(kLime);
+  // Qt counts angles in sixteenths of a degree, anticlockwise from three o'clock.
+  painter.drawPie(area, 90 * 16, -percent_ * 360 * 16 / 100);
+  painter.setPen(Qt::black);
+  painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1%").arg(percent_));
+}
+
+QString DriveTypeText(uint32_t driveType) {
+  switch (driveType) {
+    case kDriveRemovable: return QStringLiteral("リムーバブル");
+    case kDriveFixed: return QStringLiteral("固定ディスク");
+    case kDriveRemote: return QStringLiteral("リモートディスク");
+    case kDriveCdRom: return QStringLiteral("ＣＤ－ＲＯＭ");
+    case kDriveRamDisk: return QStringLiteral("ＲＡＭディスク");
+    default: return QStringLiteral("不明");
+  }
+}
+
+TDlgDrvInfo::TDlgDrvInfo(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("ﾄﾞﾗｲﾌﾞ情報"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::WindowModal);
+  setFixedSize(515, 241);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(15);
+  setFont(font);
+
+  AddBevel(this, 0, 56, 237, 69);
+  AddBevel(this, 240, 56, 265, 69);
+
+  AddLabel(QStringLiteral("ドライブ"), 8, 16);
+  lblDrive = AddValue(76, 12, 100, 17);
+  lblDrive->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddLabel(QStringLiteral("ドライブ種別"), 180, 16);
+  lblDriveType = AddValue(284, 16, 220, 15);
+  lblDriveType->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblCompressed = AddValue(284, 36, 220, 15);
+  lblCompressed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  AddLabel(QStringLiteral("使用"), 8, 62);
+  lblUsedBytes = AddValue(56, 62, 120, 15);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 62);
+  AddLabel(QStringLiteral("空き"), 9, 83);
+  lblFreeBytes = AddValue(56, 82, 120, 15);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 82);
+  AddLabel(QStringLiteral("全体"), 8, 104);
+  lblTotalBytes = AddValue(56, 104, 120, 15);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 104);
+
+  AddLabel(QStringLiteral("ｸﾗｽﾀｰｻｲｽﾞ"), 248, 72);
+  lblCluBytes = AddValue(372, 72, 72, 15);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 452, 72);
+  AddLabel(QStringLiteral("ｸﾗｽﾀｰ数"), 248, 96);
+  lblTotalClu = AddValue(340, 96, 104, 15);
+  AddLabel(QStringLiteral("個"), 452, 96);
+
+  AddLabel(QStringLiteral("使用率"), 76, 136);
+  Gauge1 = new TPieGauge(this);
+  Gauge1->setGeometry(92, 148, 289, 81);
+
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setGeometry(423, 208, 75, 25);
+  OKBtn->setDefault(true);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { done(kResultOk); });
+
+  ShowFigures();
+}
+
+QLabel* TDlgDrvInfo::AddLabel(const QString& text, int left, int top) {
+  auto* label = new QLabel(text, this);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize) {
+  auto* label = new QLabel(this);
+  QFont font(QStringLiteral("ＭＳ ゴシック"));
+  font.setPixelSize(pixelSize);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kBlue);
+  label->setPalette(palette);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setGeometry(left, top, width, pixelSize + 4);
+  return label;
+}
+
+void TDlgDrvInfo::ShowFigures() {
+  // Products in floating point: a drive's bytes overflow 32 bits easily.
+  const double clusterBytes = double(DriveInfo.SectorsPerCluster) * double(DriveInfo.BytesPerSector);
+  const double total = double(DriveInfo.TotalClusters);
+  const double free = double(DriveInfo.FreeClusters);
+  // A mount point can be longer than the room before the type's caption.
+  const QString drive = QString::fromUtf8(DriveInfo.Letter);
+  lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
+  lblDrive->setToolTip(drive);
+  lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
+  lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
+  lblCluBytes->setText(Grouped(clusterBytes, 8));
+  lblTotalClu->setText(Grouped(total, 13));
+  lblUsedBytes->setText(Grouped((total - free) * clusterBytes, 15));
+  lblFreeBytes->setText(Grouped(free * clusterBytes, 15));
+  lblTotalBytes->setText(Grouped(total * clusterBytes, 15));
+  Gauge1->setProgress(UsedPercent());
+}
+
+void TDlgDrvInfo::paintEvent(QPaintEvent* event) {
+  ShowFigures();
+  QDialog::paintEvent(event);
+}
