@@ -3,6 +3,8 @@
 // failing test never hangs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -28,7 +30,9 @@ void AnswerModal(std::function<void(Dialog*)> answer, int deadlineMs = 5000) {
       timer->stop();
       timer->deleteLater();
       delete clock;
-      while (QWidget* w = QApplication::activeModalWidget()) w->close();
+      while (QWidget* w = QApplication::activeModalWidget()) {
+        if (!w->close()) break;
+      }
       ADD_FAILURE() << "the expected modal dialog never appeared";
     }
   });
