@@ -1,5 +1,6 @@
 #include "model/node_arena.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -8,7 +9,20 @@ namespace {
 // Large enough that chunk bookkeeping is negligible, small enough that a
 // scanner thread with little work wastes little.
 constexpr size_t kChunkBytes = 256 * 1024;
+
+std::atomic<long> chunksBeforeFailure{-1};
+
+bool InjectedFailure() {
+  long left = chunksBeforeFailure.load(std::memory_order_relaxed);
+  while (left >= 0) {
+    if (left == 0) return true;
+    if (chunksBeforeFailure.compare_exchange_weak(left, left - 1)) return false;
+  }
+  return false;
+}
 }  // namespace
+
+void NodeArena::FailChunksAfterForTesting(long chunks) { chunksBeforeFailure.store(chunks); }
 
 NodeArena::NodeArena(NodeArena&& other) noexcept { Absorb(std::move(other)); }
 
@@ -27,7 +41,7 @@ void* NodeArena::Allocate(size_t bytes) {
   if (static_cast<size_t>(end_ - cursor_) < bytes) {
     const size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
     chunks_.reserve(chunks_.size() + 1);
-    char* chunk = static_cast<char*>(std::malloc(size));
+    char* chunk = InjectedFailure() ? nullptr : static_cast<char*>(std::malloc(size));
     if (chunk == nullptr) throw std::bad_alloc();
     chunks_.push_back(chunk);
     reserved_ += size;

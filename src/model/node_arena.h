@@ -22,6 +22,10 @@ class NodeArena {
   void Absorb(NodeArena&& other);
   size_t BytesReserved() const { return reserved_; }
 
+  // Test seam: the next `chunks` chunk allocations succeed, every later one
+  // fails as if memory had run out; -1 (the default) never fails.
+  static void FailChunksAfterForTesting(long chunks);
+
  private:
   std::vector<char*> chunks_;
   char* cursor_ = nullptr;

@@ -213,7 +213,8 @@ class SharedWalk {
         failed_ = true;
         pending_.clear();
       }
-      const size_t wake = std::min<size_t>(ts.subdirs.size(), waiting_);
+      // This worker takes one of them itself.
+      const size_t wake = std::min<size_t>(ts.subdirs.empty() ? 0 : ts.subdirs.size() - 1, waiting_);
       for (size_t i = 0; i < wake; ++i) workCv_.notify_one();
       if ((pending_.empty() && busy_ == 0) || failed_) {
         workCv_.notify_all();

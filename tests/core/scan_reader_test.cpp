@@ -1,0 +1,380 @@
+// The reader over real fixture trees: what becomes a node and with which
+// fields, what is entered, and that every schedule builds the same tree.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/node.h"
+#include "scan/file_time.h"
+#include "scan/reader.h"
+#include "scan_fixture.h"
+
+namespace {
+
+class ScanReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(tmp.path().empty());
+    CancelRequested = false;
+  }
+  void TearDown() override {
+    SetListingHook(nullptr);
+    CancelRequested = false;
+    ClearModel();
+  }
+  ScanTempDir tmp;
+};
+
+// One line per node, in pre-order, with every field the read sets.
+std::string Describe(const s_flinfo* top) {
+  std::string out;
+  for (const s_flinfo* n = top; n != nullptr; n = NextInSubtree(n, top)) {
+    int depth = 0;
+    for (const s_flinfo* p = n; p != top; p = p->parent) ++depth;
+    out += std::to_string(depth) + " " + std::string(n->name()) + " attr=" + std::to_string(n->attr) +
+           " size=" + std::to_string(n->size) + " tot=" + std::to_string(n->totsize()) +
+           " count=" + std::to_string(n->count()) + " t=" + std::to_string(n->ctime) + "," +
+           std::to_string(n->atime) + "," + std::to_string(n->mtime) + "\n";
+  }
+  return out;
+}
+
+// Totals, counts and links as every complete read leaves them.
+void ExpectTotalsConsistent(const s_flinfo* top) {
+  for (const s_flinfo* n = top; n != nullptr; n = NextInSubtree(n, top)) {
+    if (!IsDir(n)) {
+      EXPECT_EQ(n->totsize(), 0) << n->name();
+      EXPECT_EQ(n->child(), nullptr) << n->name();
+      continue;
+    }
+    int64_t total = 0;
+    int32_t count = 0;
+    for (const s_flinfo* c = n->child(); c != nullptr; c = c->next) {
+      EXPECT_EQ(c->parent, n) << c->name();
+      total += IsDir(c) ? c->totsize() : c->size;
+      ++count;
+    }
+    EXPECT_EQ(n->totsize(), total) << n->name();
+    EXPECT_EQ(n->count(), count) << n->name();
+  }
+}
+
+TEST_F(ScanReaderTest, EveryEntryBecomesANodeWithItsSizeAndAttributes) {
+  MakeFile(tmp / "empty", 0);
+  MakeFile(tmp / "one", 1);
+  MakeFile(tmp / "page", 4096);
+  MakeFile(tmp / "page_plus", 4097);
+  MakeFile(tmp / "huge", 5000000000LL);
+  MakeFile(tmp / ".hidden", 3);
+  MakeFile(tmp / "readonly", 2);
+  ASSERT_EQ(chmod((tmp / "readonly").c_str(), 0444), 0);
+  ASSERT_EQ(mkfifo((tmp / "fifo").c_str(), 0644), 0);
+  MakeDir(tmp / "sub");
+  MakeFile(tmp / "sub/inner", 7);
+  MakeDir(tmp / ".hiddendir");
+  ASSERT_EQ(symlink("sub", (tmp / "link_to_sub").c_str()), 0);
+  ASSERT_EQ(symlink("loop_b", (tmp / "loop_a").c_str()), 0);
+  ASSERT_EQ(symlink("loop_a", (tmp / "loop_b").c_str()), 0);
+  const std::string notUtf8 = "bad\xff\xfe name";
+  MakeFile(tmp / notUtf8, 5);
+
+  s_flinfo* top = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path() + "/", top), ReadOk);
+
+  struct Expected {
+    std::string name;
+    uint32_t attr;
+    int64_t size;
+  };
+  const std::vector<Expected> table = {
+      {"empty", 0x20, 0},
+      {"one", 0x20, 1},
+      {"page", 0x20, 4096},
+      {"page_plus", 0x20, 4097},
+      {"huge", 0x20, 5000000000LL},
+      {".hidden", 0x22, 3},
+      {"readonly", 0x21, 2},
+      {"fifo", 0x04, 0},
+      {"sub", 0x10, 0},
+      {".hiddendir", 0x12, 0},
+      {"link_to_sub", 0x400, 3},  // the link's own size: "sub"
+      {"loop_a", 0x400, 6},
+      {"loop_b", 0x400, 6},
+      {notUtf8, 0x20, 5},
+  };
+  EXPECT_EQ(top->count(), static_cast<int32_t>(table.size()));
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.name);
+    const s_flinfo* n = FindChild(top, e.name);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->attr, e.attr);
+    EXPECT_EQ(n->size, e.size);
+    EXPECT_EQ(n->parent, top);
+  }
+  EXPECT_EQ(FindChild(top, "."), nullptr);
+  EXPECT_EQ(FindChild(top, ".."), nullptr);
+  EXPECT_EQ(FindChild(top, "sub")->count(), 1);
+  EXPECT_EQ(FindChild(top, "link_to_sub")->child(), nullptr);
+  EXPECT_EQ(top->totsize(), 0 + 1 + 4096 + 4097 + 5000000000LL + 3 + 2 + 7 + 3 + 6 + 6 + 5);
+  ExpectTotalsConsistent(top);
+}
+
+TEST_F(ScanReaderTest, TimesAreTheLocalDayCountsOfTheEntry) {
+  MakeFile(tmp / "dated", 1);
+  const timespec times[2] = {{1700000000, 250000000}, {1600000000, 999999999}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (tmp / "dated").c_str(), times, 0), 0);
+  struct statx st;
+  ASSERT_EQ(statx(AT_FDCWD, (tmp / "dated").c_str(), 0, STATX_BTIME, &st), 0);
+
+  s_flinfo* top = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), top), ReadOk);
+  const s_flinfo* n = FindChild(top, "dated");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->atime, FileTimeToDate(1700000000, 250000000));
+  EXPECT_EQ(n->mtime, FileTimeToDate(1600000000, 999999999));
+  const double birth =
+      (st.stx_mask & STATX_BTIME) ? FileTimeToDate(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : 0.0;
+  EXPECT_EQ(n->ctime, birth);
+}
+
+TEST_F(ScanReaderTest, AnUnreadableDirectoryReadsAsEmpty) {
+  MakeDir(tmp / "open");
+  MakeFile(tmp / "open/visible", 10);
+  MakeDir(tmp / "closed");
+  MakeFile(tmp / "closed/secret", 1000);
+  ASSERT_EQ(chmod((tmp / "closed").c_str(), 0700), 0);
+
+  // Root reads every directory: the read runs in a child that gave up its
+  // privileges for good.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+      _exit(10);
+    s_flinfo* top = NewDirNode();
+    if (ReadDirectory(tmp.path(), top) != ReadOk) _exit(11);
+    const s_flinfo* closed = FindChild(top, "closed");
+    const s_flinfo* open = FindChild(top, "open");
+    if (closed == nullptr || open == nullptr) _exit(12);
+    if (closed->count() != 0 || closed->child() != nullptr || closed->totsize() != 0) _exit(13);
+    if (open->count() != 1 || top->totsize() != 10) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop privileges, 11-14: wrong tree";
+}
+
+TEST_F(ScanReaderTest, AnEntryThatVanishesWhileListedIsLeftOut) {
+  MakeFile(tmp / "stays", 1);
+  MakeFile(tmp / "goes", 2);
+  MakeFile(tmp / "also_stays", 4);
+  SetListingHook([](int dirFd, const char* name) {
+    if (std::string_view(name) == "goes") unlinkat(dirFd, name, 0);
+  });
+  s_flinfo* top = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), top), ReadOk);
+  EXPECT_EQ(FindChild(top, "goes"), nullptr);
+  EXPECT_NE(FindChild(top, "stays"), nullptr);
+  EXPECT_NE(FindChild(top, "also_stays"), nullptr);
+  EXPECT_EQ(top->count(), 2);
+  EXPECT_EQ(top->totsize(), 5);
+}
+
+// 40 directories of 5 files each under the top, and one more level below
+// each: 81 directories in all.
+void MakeWideTree(const ScanTempDir& tmp) {
+  for (int d = 0; d < 40; ++d) {
+    const std::string dir = tmp / ("d" + std::to_string(d));
+    MakeDir(dir);
+    MakeDir(dir + "/below");
+    for (int f = 0; f < 5; ++f) MakeFile(dir + "/f" + std::to_string(f), d * 10 + f);
+  }
+}
+
+TEST_F(ScanReaderTest, CancelStopsTheReadWithoutEnteringTheRest) {
+  MakeWideTree(tmp);
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    CancelRequested = false;
+    SetListingHook([](int, const char* name) {
+      if (std::string_view(name) == "f3") CancelRequested = true;
+    });
+    const uint32_t before = DirsRead;
+    s_flinfo* top = NewDirNode();
+    EXPECT_EQ(ReadDirectory(tmp.path(), top, {}, threads), ReadCancelled);
+    // The top and the first directory that met "f3", plus at most one being
+    // entered by each other worker.
+    EXPECT_LE(DirsRead - before, 2 + threads);
+  }
+}
+
+TEST_F(ScanReaderTest, ProgressComesEveryTenthDirectoryAcrossReads) {
+  // The top and 24 directories below it: 25 directories per read.
+  for (int d = 0; d < 24; ++d) MakeDir(tmp / ("d" + std::to_string(d)));
+  DirsRead = 0;  // as at program start
+  std::vector<std::string> paths;
+  ReadProgress progress;
+  progress.update = [&paths](const std::string& path) { paths.push_back(path); };
+
+  // The n-th directory entered is the n-th in pre-order.
+  auto nthDirPath = [this](const s_flinfo* top, int n) {
+    for (const s_flinfo* p = top; p != nullptr; p = NextInSubtree(p, top)) {
+      if (IsDir(p) && --n == 0)
+        return p == top ? tmp.path() + "/" : tmp.path() + "/" + std::string(p->name()) + "/";
+    }
+    return std::string("(none)");
+  };
+
+  s_flinfo* first = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), first, progress, 1), ReadOk);
+  EXPECT_EQ(paths, (std::vector<std::string>{nthDirPath(first, 10), nthDirPath(first, 20)}));
+
+  paths.clear();
+  s_flinfo* second = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), second, progress, 1), ReadOk);
+  EXPECT_EQ(paths, (std::vector<std::string>{nthDirPath(second, 5), nthDirPath(second, 15),
+                                             nthDirPath(second, 25)}));
+  EXPECT_EQ(DirsRead, 50u);
+}
+
+TEST_F(ScanReaderTest, WorkersReportPathsAndLetTheCallerPump) {
+  MakeWideTree(tmp);
+  // Slow the listing down so that the caller waits for several slices.
+  SetListingHook([](int, const char*) { std::this_thread::sleep_for(std::chrono::microseconds(300)); });
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::string> paths;
+  int pumps = 0;
+  bool otherThread = false;
+  ReadProgress progress;
+  progress.update = [&](const std::string& path) {
+    paths.push_back(path);
+    otherThread |= std::this_thread::get_id() != caller;
+  };
+  progress.pump = [&] {
+    ++pumps;
+    otherThread |= std::this_thread::get_id() != caller;
+  };
+  s_flinfo* top = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), top, progress, 4), ReadOk);
+  EXPECT_FALSE(otherThread);
+  EXPECT_GT(pumps + static_cast<int>(paths.size()), 1);
+  ASSERT_FALSE(paths.empty());
+  for (const std::string& path : paths) {
+    EXPECT_TRUE(path.starts_with(tmp.path() + "/")) << path;
+    EXPECT_EQ(path.back(), '/') << path;
+  }
+}
+
+TEST_F(ScanReaderTest, ParallelReadBuildsTheSequentialTree) {
+  MakeWideTree(tmp);
+  MakeDir(tmp / "d3/below/deeper");
+  for (int f = 0; f < 300; ++f) MakeFile(tmp / ("d3/below/deeper/n" + std::to_string(f)), f * 4099);
+  ASSERT_EQ(symlink("d3", (tmp / "d3link").c_str()), 0);
+
+  s_flinfo* sequential = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), sequential, {}, 1), ReadOk);
+  const std::string expected = Describe(sequential);
+  for (unsigned threads : {2u, 8u, 0u}) {
+    SCOPED_TRACE(threads);
+    s_flinfo* parallel = NewDirNode();
+    ASSERT_EQ(ReadDirectory(tmp.path(), parallel, {}, threads), ReadOk);
+    EXPECT_EQ(Describe(parallel), expected);
+    ExpectTotalsConsistent(parallel);
+  }
+  EXPECT_EQ(sequential->count(), 41);
+}
+
+// A chain of `levels` directories named "d", made and removed relative to a
+// descriptor: their paths are far too long for any path call.
+void MakeChain(const std::string& top, int levels) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(mkdirat(fd, "d", 0755), 0) << i;
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  close(fd);
+}
+
+void RemoveChain(const std::string& top) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  int depth = 0;
+  for (int next; fd >= 0 && (next = openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
+    close(fd);
+    fd = next;
+  }
+  for (; depth > 0 && fd >= 0; --depth) {
+    const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = parent;
+    if (fd >= 0) unlinkat(fd, "d", AT_REMOVEDIR);
+  }
+  if (fd >= 0) close(fd);
+}
+
+TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
+  constexpr int kLevels = 20000;
+  // On a tmpfs the chain goes with the unmount; removing it from a disk file
+  // system takes a long while.
+  const std::string top = tmp / "chain";
+  ScanTmpfs fs(top);
+  struct ChainRemover {
+    std::string top;
+    ~ChainRemover() {
+      if (!top.empty()) RemoveChain(top);
+    }
+  } remover{fs.ok() ? std::string() : top};
+  MakeChain(top, kLevels);
+
+  s_flinfo* read = NewDirNode();
+  ASSERT_EQ(ReadDirectory(top, read), ReadOk);
+  // A directory at level k has the path top/ + k times "d/": it is entered
+  // while that is shorter than PATH_MAX; the entry one level further is
+  // listed but reads as empty.
+  const int deepestEntered = static_cast<int>((PATH_MAX - 1 - (top.size() + 1)) / 2);
+  int levels = 0;
+  const s_flinfo* n = read;
+  while (n->child() != nullptr) {
+    ASSERT_EQ(n->count(), 1);
+    n = n->child();
+    ++levels;
+  }
+  EXPECT_EQ(levels, deepestEntered + 1);
+  EXPECT_EQ(n->count(), 0);
+  EXPECT_TRUE(IsDir(n));
+  EXPECT_EQ(CountDirs(read), levels);
+  RecomputeOccupancy(read);
+  EXPECT_EQ(read->totclsize(), (levels + 1) * EffectiveClusterSize());
+}
+
+TEST_F(ScanReaderTest, RunningOutOfMemoryAbandonsTheReadWithTheNodesStillLinked) {
+  // Enough entries for several arena chunks on one thread.
+  MakeDir(tmp / "many");
+  for (int f = 0; f < 8000; ++f) MakeFile(tmp / ("many/entry_with_a_long_name_" + std::to_string(f)));
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    s_flinfo* top = NewDirNode();
+    NodeArena::FailChunksAfterForTesting(2);
+    EXPECT_THROW(ReadDirectory(tmp.path(), top, {}, threads), std::bad_alloc);
+    NodeArena::FailChunksAfterForTesting(-1);
+    // Whatever was linked before the failure is still valid memory.
+    int64_t nodes = 0;
+    for (const s_flinfo* p = top; p != nullptr; p = NextInSubtree(p, top)) ++nodes;
+    EXPECT_LT(nodes, 8002);
+  }
+}
+
+}  // namespace
