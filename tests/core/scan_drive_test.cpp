@@ -82,8 +82,8 @@ TEST_F(ScanDriveTest, ReadsTheDriveButNoMountInsideIt) {
   EXPECT_EQ(Root.totsize(), 5001);
   ASSERT_GT(DriveInfo.ClusterBytes, 0);
   ExpectOccupancyConsistent(DriveInfo.ClusterBytes);
-  EXPECT_EQ(Root.totclsize(),
-            5 * DriveInfo.ClusterBytes + 2 * DriveInfo.ClusterBytes + DriveInfo.ClusterBytes);
+  // Root, a (2 clusters), src and b, bound, inner.
+  EXPECT_EQ(Root.totclsize(), 7 * DriveInfo.ClusterBytes);
 }
 
 TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {
