@@ -236,6 +236,8 @@ class TForm1 : public QMainWindow {
   // ---- settings (settings) ----
   void LoadSettings();
   void SaveSettings();
+  // The advanced options dialog, modal; returns when it has closed.
+  void ShowOptionDialog();
 
   // ---- export (export) ----
 

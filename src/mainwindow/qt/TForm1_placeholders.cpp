@@ -15,10 +15,6 @@ void TForm1::SetToolbarVisible(bool) {}
 void TForm1::HideQuickViewCommands() {}
 void TForm1::HideExploreCommands() {}
 
-// ---- settings ----
-void TForm1::LoadSettings() { SelectDrive("/"); }
-void TForm1::SaveSettings() {}
-
 // ---- window: until the scanner's progress dialog lands ----
 void TForm1::ScanShowProgress() {}
 // Keeps the window live during a read; shows no path.

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/scale_ruler.h"
+#include "mainwindow/qt/size_list_view.h"
+#include "mainwindow/qt/splitter_button.h"
+#include "mainwindow/qt/status_panels.h"
+#include "modal_answer.h"
+#include "platform/settings_location.h"
+#include "settings/options.h"
+#include "settings/qt/TFormOption.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The keys of a settings file, in file order, headers left out.
+std::vector<std::string> Keys(const std::string& text) {
+  std::vector<std::string> keys;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line.front() != '[') keys.push_back(line.substr(0, line.find('=')));
+  return keys;
+}
+
+class MainWindowSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/moltaru-window-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = dir_ / "Moltaru.ini";
+    OverrideSettingsFilePath(path_.string());
+    saved_ = Options;
+  }
+  void TearDown() override {
+    form_.reset();
+    if (mounted_) umount(dir_.c_str());
+    fs::remove_all(dir_);
+    Options = saved_;
+  }
+  void WriteSettings(const std::string& text) { std::ofstream(path_) << text; }
+
+  fs::path dir_;
+  fs::path path_;
+  bool mounted_ = false;
+  TOptions saved_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindowSettingsTest, NoFileOpensAtTheDefaultsAndTheExitWritesAll31Keys) {
+  Options.Sort = 9;
+  form_ = std::make_unique<TForm1>();
+  EXPECT_EQ(form_->geometry(), QRect(5, 5, 580, 350));
+  EXPECT_FALSE(form_->isMaximized());
+  EXPECT_EQ(form_->BtnCenter->x(), 180);
+  EXPECT_EQ(form_->SelectedDrive(), "/");
+  EXPECT_EQ(Options, DefaultOptions());
+
+  form_.reset();
+  const std::string text = ReadFile(path_);
+  const std::vector<std::string> expected = {
+      "Form1Top",
+      "Form1Left",
+      "Form1Width",
+      "Form1Height",
+      "DRIVE",
+      "CENTER",
+      "VERSION",
+      "MAXIMIZED",
+      "Sort",
+      "Size",
+      "Show",
+      "DirFirst",
+      "FileAbove",
+      "FileAboveSize",
+      "Graph",
+      "FontSize",
+      "FixedScale",
+      "FixedScaleSize",
+      "FixedScaleRed",
+      "GraphPerRed",
+      "GraphPerRedPer",
+      "GraphSizeRed",
+      "GraphSizeRedSize",
+      "OmitStart",
+      "ToolBar",
+      "FileTime",
+      "Cluster",
+      "ClusterSize",
+      "DIR",
+      "FORMAT",
+      "CSV",
+  };
+  EXPECT_EQ(Keys(text), expected);
+  for (const char* line : {"Form1Top=5\n", "Form1Width=580\n", "DRIVE=/\n", "CENTER=180\n", "VERSION=1.3\n",
+                           "MAXIMIZED=0\n", "Sort=2\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
+  WriteSettings(
+      "[GENERAL]\nForm1Top=0x10\nForm1Left=$10\nForm1Width= 600\nForm1Height=12px\n"
+      "DRIVE=/no/such/drive\nCENTER=220\nMAXIMIZED=2\nVERSION=0.1\n"
+      "[OPTION]\nSort=9\nFontSize=14\n");
+  form_ = std::make_unique<TForm1>();
+  EXPECT_EQ(form_->pos(), QPoint(16, 16));
+  EXPECT_EQ(form_->MainWindowPlacement, (WindowPlacement{16, 16, 600, 350}));
+  EXPECT_TRUE(form_->isMaximized());
+  EXPECT_EQ(form_->BtnCenter->x(), 220);
+  EXPECT_EQ(form_->SelectedDrive(), "/");
+  EXPECT_EQ(Options.Sort, 9);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{form_->TreeView1, form_->GrdVal, form_->StatusBar1, form_->pntScale})
+    EXPECT_EQ(w->font().pointSize(), 14) << w->metaObject()->className();
+  EXPECT_EQ(form_->GrdVal->font().family(), form_->TreeView1->font().family());
+
+  form_.reset();
+  const std::string text = ReadFile(path_);
+  for (const char* line : {"Form1Top=16\n", "Form1Left=16\n", "Form1Width=600\n", "Form1Height=350\n",
+                           "MAXIMIZED=1\n", "VERSION=1.3\n", "Sort=9\n", "FontSize=14\n", "DRIVE=/\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(MainWindowSettingsTest, APlacementOffTheScreenIsPulledBackOntoIt) {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  WriteSettings("[GENERAL]\nForm1Top=" + std::to_string(screen.height() + 1000) + "\nForm1Height=" +
+                std::to_string(screen.height() + 200) + "\nForm1Left=-40\nForm1Width=300\n");
+  form_ = std::make_unique<TForm1>();
+  EXPECT_EQ(form_->y(), 0);
+  EXPECT_EQ(form_->height(), screen.height());
+  EXPECT_EQ(form_->x(), 0);
+  EXPECT_EQ(form_->width(), 300);
+}
+
+TEST_F(MainWindowSettingsTest, AFailedSaveShowsTheErrorAndKeepsThePreviousFile) {
+  if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here (not root?), so no read-only folder can be made";
+  mounted_ = true;
+  const std::string previous = "[GENERAL]\nForm1Top=40\n";
+  WriteSettings(previous);
+  form_ = std::make_unique<TForm1>();
+  ASSERT_EQ(mount("tmpfs", dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+  QString title, text;
+  AnswerModal<QMessageBox>([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  form_.reset();
+  EXPECT_EQ(title, "Moltaru");
+  EXPECT_EQ(text.toStdString(), "Unable to write to " + path_.string());
+  EXPECT_EQ(ReadFile(path_), previous);
+}
+
+TEST_F(MainWindowSettingsTest, TheOptionsDialogStoresItsChangesThroughTheMainWindow) {
+  form_ = std::make_unique<TForm1>();
+  ASSERT_FALSE(Options.FileAbove);
+  QPointer<TFormOption> seen;
+  AnswerModal<TFormOption>([&](TFormOption* dialog) {
+    seen = dialog;
+    EXPECT_EQ(dialog->parentWidget(), form_.get());
+    dialog->chkFileAbove->click();
+    dialog->OKBtn->click();
+  });
+  form_->ShowOptionDialog();
+  EXPECT_TRUE(Options.FileAbove);
+  EXPECT_TRUE(seen.isNull()) << "the dialog outlived its closing";
+}
+
+}  // namespace
