@@ -83,9 +83,9 @@ void AppendChild(s_flinfo* dir, s_flinfo* node) {
 
 void InitNode(s_flinfo* n) {
   ClearFields(n);
-  if (n == &Root) {
-    SetRootName({});
-  }
+  // The name's bytes stay allocated with the node; only its length goes.
+  n->namelen = 0;
+  const_cast<char*>(n->NameBytes())[0] = '\0';
 }
 
 void ResetModel() { InitNode(&Root); }

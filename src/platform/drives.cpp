@@ -91,11 +91,13 @@ bool IsRemovableDevice(unsigned major, unsigned minor, const std::string& sysRoo
 }
 
 std::string DriveLabel(const MountEntry& mount, const std::string& labelDir) {
-  std::error_code ec;
   fs::path source;
-  if (mount.source.starts_with('/')) source = fs::canonical(mount.source, ec);
-  if (ec) source.clear();
+  if (std::error_code ec; mount.source.starts_with('/')) {
+    source = fs::canonical(mount.source, ec);
+    if (ec) source.clear();
+  }
   std::vector<std::string> labels;
+  std::error_code ec;
   for (fs::directory_iterator it(labelDir, ec), end; !ec && it != end; it.increment(ec))
     if (IsDeviceOf(it->path(), mount, source)) labels.push_back(DecodeLabel(it->path().filename().string()));
   if (labels.empty()) return {};

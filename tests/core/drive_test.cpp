@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "scan/drive_choice.h"
+#include "scan/drive_info.h"
+
+namespace {
+
+TEST(UsedPercentTest, TruncatesInSixtyFourBits) {
+  struct Case {
+    uint64_t total, free;
+    int percent;
+  } cases[] = {
+      {1000, 250, 75},
+      {1000, 1, 99},
+      {50'000'000, 1'000'000, 98},
+      {1000, 0, 100},
+      {1000, 1000, 0},
+      {0, 0, 0},        // no capacity: 0, not a division by zero
+      {1000, 2000, 0},  // more free than total is no negative usage
+      {UINT64_MAX, 0, 100},
+      {UINT64_MAX, UINT64_MAX / 2, 50},
+  };
+  const TDriveInfo saved = DriveInfo;
+  for (const Case& c : cases) {
+    DriveInfo.TotalClusters = c.total;
+    DriveInfo.FreeClusters = c.free;
+    EXPECT_EQ(UsedPercent(), c.percent) << c.total << " total, " << c.free << " free";
+  }
+  DriveInfo = saved;
+}
+
+TEST(ChooseDriveTest, FallsBackToRootThenToTheFirstAnsweringDrive) {
+  const std::vector<std::string> listed = {"/", "/home", "/media/USB"};
+  struct Case {
+    const char* what;
+    std::string wanted;
+    std::vector<std::string> answering;
+    std::string chosen;
+  } cases[] = {
+      {"a listed drive that answers", "/home", {"/", "/home"}, "/home"},
+      {"empty means /", "", {"/", "/home"}, "/"},
+      {"a drive that does not answer", "/media/USB", {"/", "/home"}, "/"},
+      {"a mount point that is not listed", "/proc", {"/", "/proc"}, "/"},
+      {"the whole value is the identifier", "/h", {"/", "/home"}, "/"},
+      {"/ silent: the first listed that answers", "/gone", {"/media/USB", "/home"}, "/home"},
+      {"nothing answers", "/home", {}, "/"},
+  };
+  for (const Case& c : cases) {
+    auto answers = [&c](const std::string& id) {
+      return std::find(c.answering.begin(), c.answering.end(), id) != c.answering.end();
+    };
+    EXPECT_EQ(ChooseDrive(c.wanted, listed, answers), c.chosen) << c.what;
+  }
+}
+
+TEST(ValidDriveTest, KeepsTheRootAndReplacesWhatIsNotMounted) {
+  EXPECT_EQ(ValidDrive("/"), "/");
+  EXPECT_EQ(ValidDrive(""), "/");
+  EXPECT_EQ(ValidDrive("/no/such/mount"), "/");
+  EXPECT_EQ(ValidDrive("c"), "/");
+}
+
+TEST(ListDrivesTest, StartsWithTheRoot) {
+  const std::vector<DriveEntry> drives = ListDrives();
+  ASSERT_FALSE(drives.empty());
+  EXPECT_EQ(drives.front().id, "/");
+  EXPECT_TRUE(drives.front().text.starts_with("/ [")) << drives.front().text;
+  EXPECT_TRUE(std::is_sorted(drives.begin(), drives.end(),
+                             [](const DriveEntry& a, const DriveEntry& b) { return a.id < b.id; }));
+}
+
+TEST(QueryDriveTest, FailureChangesOnlyTheLetter) {
+  // A folder that exists but is no mount point: statvfs answers for it.
+  char pattern[] = "/tmp/moltaru-plain-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string plainFolder = pattern;
+  TDriveInfo before;
+  before.Letter = "/old";
+  before.DriveType = 3;
+  before.SectorsPerCluster = 1;
+  before.BytesPerSector = 4096;
+  before.TotalClusters = 1000;
+  before.FreeClusters = 250;
+  before.ClusterBytes = 4096;
+  before.Compressed = true;
+  static int calls;
+  calls = 0;
+  DriveUsageChanged = [] { ++calls; };
+  for (const std::string& letter : {std::string("/no/such/mount"), plainFolder, std::string("")}) {
+    DriveInfo = before;
+    EXPECT_FALSE(QueryDrive(letter)) << letter;
+    EXPECT_EQ(DriveInfo.Letter, letter);
+    EXPECT_EQ(DriveInfo.DriveType, 3u);
+    EXPECT_EQ(DriveInfo.BytesPerSector, 4096u);
+    EXPECT_EQ(DriveInfo.TotalClusters, 1000u);
+    EXPECT_EQ(DriveInfo.FreeClusters, 250u);
+    EXPECT_EQ(DriveInfo.ClusterBytes, 4096);
+    EXPECT_TRUE(DriveInfo.Compressed);
+  }
+  std::filesystem::remove(plainFolder);
+  EXPECT_EQ(calls, 0) << "a drive that does not answer leaves the usage display alone";
+  DriveUsageChanged = nullptr;
+  DriveInfo = TDriveInfo{};
+}
+
+// A 4 MiB tmpfs mounted under a temporary folder for the test's duration.
+class TmpfsDriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/moltaru-drive-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    mountPoint_ = folder_ + "/ram disk";
+    std::filesystem::create_directory(mountPoint_);
+    if (mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=4m") != 0) {
+      const int error = errno;
+      std::filesystem::remove_all(folder_);
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(error) << "); needs root";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    DriveUsageChanged = nullptr;
+    DriveInfo = TDriveInfo{};
+  }
+  void Unmount() {
+    ASSERT_EQ(umount2(mountPoint_.c_str(), MNT_DETACH), 0);
+    mounted_ = false;
+  }
+
+  std::string folder_, mountPoint_;
+  bool mounted_ = false;
+};
+
+TEST_F(TmpfsDriveTest, QueryDriveReadsARamDisk) {
+  static int calls;
+  calls = 0;
+  DriveUsageChanged = [] { ++calls; };
+  ASSERT_TRUE(QueryDrive(mountPoint_));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(DriveInfo.Letter, mountPoint_);
+  EXPECT_EQ(DriveInfo.DriveType, kDriveRamDisk);
+  EXPECT_EQ(DriveInfo.SectorsPerCluster, 1u);
+  EXPECT_GT(DriveInfo.BytesPerSector, 0u);
+  EXPECT_EQ(DriveInfo.ClusterBytes, static_cast<int32_t>(DriveInfo.BytesPerSector));
+  EXPECT_EQ(DriveInfo.TotalClusters * DriveInfo.BytesPerSector, 4u << 20);
+  EXPECT_EQ(DriveInfo.FreeClusters, DriveInfo.TotalClusters);
+  EXPECT_EQ(UsedPercent(), 0);
+  EXPECT_FALSE(DriveInfo.Compressed);
+
+  {
+    std::ofstream file(mountPoint_ + "/one-mebibyte", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    file << block;
+  }
+  ASSERT_TRUE(QueryDrive(mountPoint_));
+  EXPECT_EQ(DriveInfo.TotalClusters - DriveInfo.FreeClusters, (1u << 20) / DriveInfo.BytesPerSector);
+  EXPECT_EQ(UsedPercent(), 25);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(TmpfsDriveTest, ARamDiskIsListedAndValidUntilUnmounted) {
+  const std::vector<DriveEntry> drives = ListDrives();
+  auto entry =
+      std::find_if(drives.begin(), drives.end(), [&](const DriveEntry& d) { return d.id == mountPoint_; });
+  ASSERT_NE(entry, drives.end());
+  EXPECT_EQ(entry->text, mountPoint_ + " [tmpfs]");
+  EXPECT_EQ(ValidDrive(mountPoint_), mountPoint_);
+  ASSERT_TRUE(QueryDrive(mountPoint_));
+  const TDriveInfo before = DriveInfo;
+
+  Unmount();
+  // The folder is still there and statvfs still answers for it, but it is
+  // no longer a drive.
+  EXPECT_FALSE(QueryDrive(mountPoint_));
+  EXPECT_EQ(DriveInfo.TotalClusters, before.TotalClusters);
+  EXPECT_EQ(DriveInfo.DriveType, before.DriveType);
+  EXPECT_EQ(ValidDrive(mountPoint_), "/");
+}
+
+}  // namespace

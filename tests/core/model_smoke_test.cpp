@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "model/node.h"
-
-TEST(NodeLayout, FileHeaderIsCompact) { EXPECT_EQ(sizeof(s_flinfo), 64u); }

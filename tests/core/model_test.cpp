@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "model/node.h"
+#include "node_builder.h"
+
+namespace {
+
+using NodeModel = ModelTreeTest;
+
+TEST(NodeLayout, FileHeaderStaysCompact) { EXPECT_EQ(sizeof(s_flinfo), 64u); }
+
+TEST_F(NodeModel, SizeAndContentsFollowTheSizeOption) {
+  s_flinfo* dir = AddDir(&Root, "d");
+  s_flinfo* file = AddFile(dir, "f", 1000);
+  AddDir(dir, "empty");
+  RecomputeOccupancy(&Root);
+  // dir: own cluster + the file's cluster + the empty directory's cluster.
+  struct Case {
+    int32_t size;
+    int64_t dirSize, fileSize, contents;
+  } cases[] = {
+      {1, 1000, 1000, 1000}, {2, 3 * 4096, 4096, 2 * 4096}, {5, 1000, 1000, 1000}, {0, 1000, 1000, 1000}};
+  for (const Case& c : cases) {
+    Options.Size = c.size;
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(NodeSize(dir), c.dirSize);
+    EXPECT_EQ(NodeSize(file), c.fileSize);
+    EXPECT_EQ(ContentsSize(dir), c.contents);
+  }
+}
+
+TEST_F(NodeModel, ContentsOfAnEmptyDirectoryAreZero) {
+  s_flinfo* dir = AddDir(&Root, "empty");
+  RecomputeOccupancy(&Root);
+  for (int32_t size : {1, 2}) {
+    Options.Size = size;
+    EXPECT_EQ(ContentsSize(dir), 0) << size;
+  }
+  Options.Size = 2;
+  EXPECT_EQ(NodeSize(dir), 4096);
+}
+
+TEST_F(NodeModel, TimeFollowsTheFileTimeOption) {
+  s_flinfo* file = AddFile(&Root, "f", 1);
+  file->ctime = 1.5;
+  file->atime = 2.5;
+  file->mtime = 3.5;
+  s_flinfo* noCreation = AddFile(&Root, "g", 1);
+  noCreation->atime = 2.5;
+  noCreation->mtime = 3.5;
+  s_flinfo* dir = AddDir(&Root, "d");
+  dir->ctime = 10.0;
+  dir->atime = 11.0;
+  dir->mtime = 12.0;
+  s_flinfo* dirNoCreation = AddDir(&Root, "e");
+  dirNoCreation->mtime = 12.0;
+  s_flinfo* nothing = AddFile(&Root, "h", 1);
+
+  struct Case {
+    int32_t fileTime;
+    double file, noCreation, dir, dirNoCreation;
+  } cases[] = {
+      {1, 1.5, 3.5, 10.0, 12.0}, {2, 2.5, 2.5, 10.0, 12.0}, {3, 3.5, 3.5, 10.0, 12.0},
+      {0, 3.5, 3.5, 10.0, 12.0}, {7, 3.5, 3.5, 10.0, 12.0},
+  };
+  for (const Case& c : cases) {
+    Options.FileTime = c.fileTime;
+    SCOPED_TRACE(c.fileTime);
+    EXPECT_EQ(NodeTime(file), c.file);
+    EXPECT_EQ(NodeTime(noCreation), c.noCreation);
+    EXPECT_EQ(NodeTime(dir), c.dir);
+    EXPECT_EQ(NodeTime(dirNoCreation), c.dirNoCreation);
+    EXPECT_EQ(NodeTime(nothing), 0.0);
+  }
+}
+
+TEST_F(NodeModel, ClusterOccupancyAtTheBoundaries) {
+  struct Case {
+    int32_t cluster, clusterSize, driveBytes;
+    int64_t size;
+    bool dir;
+    int64_t expected;
+  } cases[] = {
+      {1, 512, 4096, 0, false, 0},
+      {1, 512, 4096, 1, false, 4096},
+      {1, 512, 4096, 4096, false, 4096},
+      {1, 512, 4096, 4097, false, 8192},
+      {1, 512, 4096, 8192, false, 8192},
+      {1, 512, 4096, 0, true, 4096},
+      {1, 512, 4096, 1'099'511'627'777, false, 1'099'511'631'872},
+      {2, 512, 4096, 513, false, 1024},
+      {0, 512, 4096, 1, false, 512},  // any Cluster but 1 takes the fixed size
+      {2, 512, 4096, 0, true, 512},
+      // A cluster size of 0 or less counts as one byte.
+      {2, 0, 4096, 4097, false, 4097},
+      {2, -4096, 4096, 4097, false, 4097},
+      {2, 0, 4096, 0, true, 1},
+      {1, 512, 0, 4097, false, 4097},
+      {1, 512, -1, 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    Options.Cluster = c.cluster;
+    Options.ClusterSize = c.clusterSize;
+    DriveInfo.ClusterBytes = c.driveBytes;
+    s_flinfo* n = NewNode(ModelArena(), "n", c.dir);
+    n->attr = c.dir ? kAttrDirectory : kAttrArchive;
+    n->size = c.size;
+    EXPECT_EQ(ClusterOccupancy(n), c.expected)
+        << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize << " drive " << c.driveBytes
+        << " size " << c.size << (c.dir ? " dir" : " file");
+  }
+}
+
+TEST_F(NodeModel, RecomputeOccupancySetsEveryNodeAndReplacesOldValues) {
+  s_flinfo* a = AddFile(&Root, "a", 1);
+  s_flinfo* d = AddDir(&Root, "d");
+  s_flinfo* x = AddFile(d, "x", 4096);
+  s_flinfo* y = AddFile(d, "y", 4097);
+  s_flinfo* e = AddDir(d, "e");
+  s_flinfo* z = AddFile(&Root, "z", 0);
+
+  for (int32_t cluster : {4096, 512, 4096}) {
+    DriveInfo.ClusterBytes = cluster;
+    RecomputeOccupancy(&Root);
+    const int64_t c = cluster;
+    auto up = [c](int64_t size) { return (size + c - 1) / c * c; };
+    SCOPED_TRACE(cluster);
+    EXPECT_EQ(a->clsize, c);
+    EXPECT_EQ(x->clsize, up(4096));
+    EXPECT_EQ(y->clsize, up(4097));
+    EXPECT_EQ(z->clsize, 0);
+    EXPECT_EQ(e->clsize, c);
+    EXPECT_EQ(e->totclsize(), c);
+    EXPECT_EQ(d->clsize, c);
+    EXPECT_EQ(d->totclsize(), c + up(4096) + up(4097) + c);
+    EXPECT_EQ(Root.clsize, c);
+    EXPECT_EQ(Root.totclsize(), c + c + d->totclsize());
+    EXPECT_EQ(x->totclsize(), 0);
+  }
+  // Sizes, totals and counts come from the read alone.
+  EXPECT_EQ(Root.totsize(), 1 + 4096 + 4097);
+  EXPECT_EQ(d->totsize(), 4096 + 4097);
+  EXPECT_EQ(Root.count(), 3);
+  EXPECT_EQ(d->count(), 3);
+}
+
+TEST_F(NodeModel, RecomputeOccupancyOfASubtreeLeavesTheRestAlone) {
+  s_flinfo* d = AddDir(&Root, "d");
+  AddFile(d, "x", 10);
+  s_flinfo* other = AddFile(&Root, "other", 10);
+  RecomputeOccupancy(&Root);
+  DriveInfo.ClusterBytes = 512;
+  RecomputeOccupancy(d);
+  EXPECT_EQ(d->totclsize(), 1024);
+  EXPECT_EQ(other->clsize, 4096);
+  EXPECT_EQ(Root.totclsize(), 4 * 4096) << "the totals above the subtree are not touched";
+}
+
+TEST_F(NodeModel, ContentsSizeIsTheSumOfTheEntries) {
+  s_flinfo* d = AddDir(&Root, "d");
+  AddFile(d, "x", 5000);
+  s_flinfo* sub = AddDir(d, "sub");
+  AddFile(sub, "y", 1);
+  AddFile(d, "z", 0);
+  RecomputeOccupancy(&Root);
+  for (int32_t size : {1, 2}) {
+    Options.Size = size;
+    int64_t sum = 0;
+    for (s_flinfo* c = FirstChild(d); c != nullptr; c = NextSibling(c)) sum += NodeSize(c);
+    EXPECT_EQ(ContentsSize(d), sum) << size;
+  }
+}
+
+TEST_F(NodeModel, FullPathsJoinWithOneSlash) {
+  struct Case {
+    const char* drive;
+    bool withDrive;
+    const char *root, *dir, *file;
+  } cases[] = {
+      {"/", true, "/", "/WORK", "/WORK/a.txt"},
+      {"/", false, "", "/WORK", "/WORK/a.txt"},
+      {"/home", true, "/home", "/home/WORK", "/home/WORK/a.txt"},
+      {"/home", false, "", "/WORK", "/WORK/a.txt"},
+      {"/media/USB disk", true, "/media/USB disk", "/media/USB disk/WORK", "/media/USB disk/WORK/a.txt"},
+  };
+  s_flinfo* dir = AddDir(&Root, "WORK");
+  s_flinfo* file = AddFile(dir, "a.txt", 1);
+  for (const Case& c : cases) {
+    SetRootName(c.drive);
+    SCOPED_TRACE(std::string(c.drive) + (c.withDrive ? " with drive" : " without drive"));
+    EXPECT_EQ(NodeFullPath(&Root, c.withDrive), c.root);
+    EXPECT_EQ(NodeFullPath(dir, c.withDrive), c.dir);
+    EXPECT_EQ(NodeFullPath(file, c.withDrive), c.file);
+  }
+}
+
+TEST_F(NodeModel, CountsCoverTheWholeSubtreeWhateverTheFilters) {
+  s_flinfo* empty = AddDir(&Root, "empty");
+  s_flinfo* d = AddDir(&Root, "d");
+  s_flinfo* sub = AddDir(d, "sub");
+  AddFile(sub, "x", 1);
+  s_flinfo* y = AddFile(sub, "y", 2);
+  Options.Show = 2;
+  Options.FileAbove = true;
+  EXPECT_EQ(CountFiles(empty), 0);
+  EXPECT_EQ(CountDirs(empty), 0);
+  EXPECT_EQ(CountFiles(d), 2);
+  EXPECT_EQ(CountDirs(d), 1);
+  EXPECT_EQ(CountFiles(&Root), 2);
+  EXPECT_EQ(CountDirs(&Root), 3);
+  EXPECT_EQ(CountFiles(y), 0);
+  EXPECT_EQ(CountDirs(y), 0);
+}
+
+TEST_F(NodeModel, FreeChildrenUnlinksButKeepsTheTotals) {
+  s_flinfo* d = AddDir(&Root, "d");
+  AddFile(d, "x", 100);
+  AddFile(d, "y", 200);
+  RecomputeOccupancy(&Root);
+  FreeChildren(d);
+  EXPECT_EQ(FirstChild(d), nullptr);
+  EXPECT_EQ(d->count(), 2);
+  EXPECT_EQ(d->totsize(), 300);
+  EXPECT_EQ(d->totclsize(), 3 * 4096);
+  EXPECT_EQ(FirstChild(&Root), d);
+
+  ClearModel();
+  EXPECT_EQ(FirstChild(&Root), nullptr);
+  EXPECT_EQ(Root.count(), 1);
+  EXPECT_EQ(Root.totsize(), 300);
+  EXPECT_EQ(NodeName(&Root), "/");
+  EXPECT_EQ(ModelArena().BytesReserved(), 0u) << "clearing the Root releases every node";
+}
+
+TEST_F(NodeModel, ResetLeavesAnEmptyRoot) {
+  AddFile(&Root, "x", 100);
+  Root.mtime = 5.0;
+  ClearModel();
+  ResetModel();
+  EXPECT_EQ(NodeName(&Root), "");
+  EXPECT_EQ(Root.attr, 0u);
+  EXPECT_EQ(Root.mtime, 0.0);
+  EXPECT_EQ(Root.totsize(), 0);
+  EXPECT_EQ(Root.count(), 0);
+  EXPECT_EQ(FirstChild(&Root), nullptr);
+  EXPECT_EQ(ParentNode(&Root), nullptr);
+}
+
+TEST_F(NodeModel, InitNodeEmptiesTheName) {
+  s_flinfo* f = AddFile(&Root, "named", 10);
+  f->mtime = 3.0;
+  InitNode(f);
+  EXPECT_EQ(NodeName(f), "");
+  EXPECT_EQ(f->size, 0);
+  EXPECT_EQ(f->mtime, 0.0);
+  EXPECT_EQ(ParentNode(f), nullptr);
+}
+
+// Runs `work` on a thread whose stack is far too small for one frame per
+// level of a deep tree, so that any recursion over the depth crashes.
+void OnSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST_F(NodeModel, DeepTreeNeedsNoStackPerLevel) {
+  constexpr int kDepth = 20'000;
+  s_flinfo* deepest = &Root;
+  for (int i = 0; i < kDepth; ++i) {
+    s_flinfo* file = NewNode(ModelArena(), "f", false);
+    file->size = 1;
+    AppendChild(deepest, file);
+    deepest = AddDir(deepest, "d");
+  }
+  int32_t files = 0, dirs = 0;
+  std::string path;
+  OnSmallStack([&] {
+    RecomputeOccupancy(&Root);
+    files = CountFiles(&Root);
+    dirs = CountDirs(&Root);
+    path = NodeFullPath(deepest, true);
+    ClearModel();
+  });
+  EXPECT_EQ(files, kDepth);
+  EXPECT_EQ(dirs, kDepth);
+  EXPECT_EQ(Root.totclsize(), int64_t{4096} * (1 + 2 * kDepth));
+  EXPECT_EQ(path.size(), 2u * kDepth);
+  EXPECT_EQ(path.substr(0, 6), "/d/d/d");
+  EXPECT_EQ(FirstChild(&Root), nullptr);
+  EXPECT_EQ(ModelArena().BytesReserved(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "settings/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OptionDefaults, SetDefaultOptionsRestoresEveryField) {
+  // Scramble every field first, so a field the reset forgets shows up.
+  Options = TOptions{9, 9, 9, false, true, 9, 9, 9, true, 9, true, true, 9, true, 9, true, false, 9, 9, 9};
+  SetDefaultOptions();
+  EXPECT_EQ(Options.Sort, 2);
+  EXPECT_EQ(Options.Size, 1);
+  EXPECT_EQ(Options.Show, 1);
+  EXPECT_TRUE(Options.DirFirst);
+  EXPECT_FALSE(Options.FileAbove);
+  EXPECT_EQ(Options.FileAboveSize, 10);
+  EXPECT_EQ(Options.Graph, 1);
+  EXPECT_EQ(Options.FontSize, 10);
+  EXPECT_FALSE(Options.FixedScale);
+  EXPECT_EQ(Options.FixedScaleSize, 1024);
+  EXPECT_FALSE(Options.FixedScaleRed);
+  EXPECT_FALSE(Options.GraphPerRed);
+  EXPECT_EQ(Options.GraphPerRedPer, 50);
+  EXPECT_FALSE(Options.GraphSizeRed);
+  EXPECT_EQ(Options.GraphSizeRedSize, 1024);
+  EXPECT_FALSE(Options.OmitStart);
+  EXPECT_TRUE(Options.ToolBar);
+  EXPECT_EQ(Options.FileTime, 3);
+  EXPECT_EQ(Options.Cluster, 1);
+  EXPECT_EQ(Options.ClusterSize, 512);
+}
+
+TEST(OptionDefaults, SaveTextChoicesStartAtTheirDefaults) {
+  const TSaveTextOptions fresh;
+  EXPECT_EQ(fresh.DIR, 2);
+  EXPECT_EQ(fresh.FORMAT, 1);
+  EXPECT_TRUE(fresh.CSV);
+}
+
+}  // namespace
