@@ -240,6 +240,8 @@ class TForm1 : public QMainWindow {
   void ShowOptionDialog();
 
   // ---- export (export) ----
+  // The save-text dialog, modal; does nothing before a drive is shown.
+  void ShowSaveTextDialog();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -1,0 +1,37 @@
+#include "export/qt/save_text_file.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+
+#include "export/report_save.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "model/text_format.h"
+
+namespace {
+
+// The hourglass is for the writing; the file dialog and the message show
+// the normal pointer.
+class NormalCursor {
+ public:
+  NormalCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+  ~NormalCursor() { QApplication::restoreOverrideCursor(); }
+  NormalCursor(const NormalCursor&) = delete;
+  NormalCursor& operator=(const NormalCursor&) = delete;
+};
+
+}  // namespace
+
+void SaveTextFile(QFileDialog& saveDialog, const s_flinfo* currentDir) {
+  {
+    NormalCursor cursor;
+    if (saveDialog.exec() != QDialog::Accepted) return;
+  }
+  const QStringList chosen = saveDialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  const int code = SaveReport(QFile::encodeName(chosen.first()).toStdString(), currentDir, SystemLocale());
+  if (code != 0) {
+    NormalCursor cursor;
+    ShowInfMsg(QString::fromStdString(ReportErrorMessage(code)));
+  }
+}
