@@ -281,6 +281,9 @@ TEST_F(ScanReaderTest, ParallelReadBuildsTheSequentialTree) {
   for (int f = 0; f < 300; ++f) MakeFile(tmp / ("d3/below/deeper/n" + std::to_string(f)), f * 4099);
   ASSERT_EQ(symlink("d3", (tmp / "d3link").c_str()), 0);
 
+  // The first listing of a new directory moves its access time: read once
+  // before comparing.
+  ASSERT_EQ(ReadDirectory(tmp.path(), NewDirNode(), {}, 1), ReadOk);
   s_flinfo* sequential = NewDirNode();
   ASSERT_EQ(ReadDirectory(tmp.path(), sequential, {}, 1), ReadOk);
   const std::string expected = Describe(sequential);
