@@ -1,0 +1,310 @@
+// The delete command on a tree read from a temporary folder: the disk, the
+// model and the views after each answer.
+#include <QTest>
+
+#include "chart/pie_slices.h"
+#include "fileops/qt/TDlgDelete.h"
+#include "fileops_fixture.h"
+#include "mainwindow/qt/status_panels.h"
+#include "mainwindow/status_text.h"
+#include "modal_answer.h"
+
+namespace fileops_test {
+namespace {
+
+const QString kNotEmpty = QStringLiteral("空でないディレクトリは削除できません");
+const QString kNotDeleted = QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした");
+const QString kAttributeQuestion =
+    QStringLiteral("読み込み専用ﾌｧｲﾙ、隠しﾌｧｲﾙ又はｼｽﾃﾑﾌｧｲﾙですが削除してよいですか？");
+
+// Answers the next message dialog with OK and keeps its text.
+void ExpectMessage(QString* seen) {
+  AnswerModal<TDlgMsg>([seen](TDlgMsg* dialog) {
+    *seen = dialog->lblMsg->text();
+    Click(dialog, QStringLiteral("OK"));
+  });
+}
+
+// Answers the next delete questions in turn with the given buttons, keeping
+// their texts.
+void AnswerDeletes(QStringList buttons, QStringList* seen) {
+  if (buttons.isEmpty()) return;
+  AnswerModal<TDlgDelete>([buttons, seen](TDlgDelete* dialog) mutable {
+    *seen << dialog->lblName->text();
+    const QString button = buttons.takeFirst();
+    AnswerDeletes(buttons, seen);
+    Click(dialog, button);
+  });
+}
+
+class DeleteTest : public FormWithTree {
+ protected:
+  QString Counts() const { return form->StatusBar1->PanelText(1); }
+};
+
+TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
+  s_flinfo* work = Work();
+  form->ShowDirectory(work);
+  s_flinfo* a = Child(work, "a.txt");
+  const int64_t workSize = work->totsize(), workOcc = work->totclsize();
+  const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
+  const int rows = form->TreeRowCount();
+  ASSERT_EQ(Counts(), QString::fromStdString(StatusCountsText(3, 2)));
+
+  QStringList asked;
+  AnswerDeletes({QStringLiteral("OK")}, &asked);
+  form->DeleteItem(a);
+
+  EXPECT_EQ(asked,
+            QStringList{QStringLiteral("削除します：") + QString::fromStdString(PathOf("WORK/a.txt"))});
+  EXPECT_FALSE(fs::exists(root / "WORK" / "a.txt"));
+  EXPECT_EQ(work->totsize(), workSize - 5000);
+  EXPECT_EQ(work->totclsize(), workOcc - 8192);
+  EXPECT_EQ(Root.totsize(), rootSize - 5000);
+  EXPECT_EQ(Root.totclsize(), rootOcc - 8192);
+  EXPECT_EQ(work->count(), 3);
+  EXPECT_EQ(form->CurrentNode, work);
+  EXPECT_EQ(form->TreeRowOf(a), -1);
+  EXPECT_EQ(form->TreeRowCount(), rows - 1);
+  EXPECT_EQ(Counts(), QString::fromStdString(StatusCountsText(2, 2)));
+}
+
+TEST_F(DeleteTest, AnythingButOkDeletesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(TDlgDelete*)> answer;
+  };
+  const Case cases[] = {
+      {"Cancel", [](TDlgDelete* d) { Click(d, QStringLiteral("Cancel")); }},
+      {"Enter", [](TDlgDelete* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); }},
+      {"Esc", [](TDlgDelete* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Escape); }},
+      {"close box", [](TDlgDelete* d) { d->close(); }},
+  };
+  s_flinfo* work = Work();
+  form->ShowDirectory(work);
+  s_flinfo* b = Child(work, "b.txt");
+  const int64_t rootSize = Root.totsize();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    AnswerModal<TDlgDelete>(k.answer);
+    form->DeleteItem(b);
+    EXPECT_TRUE(fs::exists(root / "WORK" / "b.txt"));
+    EXPECT_EQ(Root.totsize(), rootSize);
+    EXPECT_NE(form->TreeRowOf(b), -1);
+  }
+}
+
+// Only OK, clicked or reached with Tab, confirms.
+TEST_F(DeleteTest, AskDeleteResults) {
+  struct Case {
+    const char* what;
+    std::function<void(TDlgDelete*)> answer;
+    int result;
+  };
+  auto keys = [](std::vector<Qt::Key> sequence) {
+    return [sequence](TDlgDelete* d) {
+      for (Qt::Key key : sequence) QTest::keyClick(d->focusWidget(), key);
+    };
+  };
+  const Case cases[] = {
+      {"OK clicked", [](TDlgDelete* d) { Click(d, QStringLiteral("OK")); }, 1},
+      {"Cancel clicked", [](TDlgDelete* d) { Click(d, QStringLiteral("Cancel")); }, 2},
+      {"Enter", keys({Qt::Key_Return}), 2},
+      {"Space on Cancel", keys({Qt::Key_Space}), 2},
+      {"Tab, Enter", keys({Qt::Key_Tab, Qt::Key_Return}), 1},
+      {"Tab, Space", keys({Qt::Key_Tab, Qt::Key_Space}), 1},
+      {"close box", [](TDlgDelete* d) { d->close(); }, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    bool cancelFocused = false, cancelDefault = false, okDefault = true;
+    AnswerModal<TDlgDelete>([&, answer = k.answer](TDlgDelete* d) {
+      cancelFocused = d->focusWidget() == d->CancelBtn;
+      cancelDefault = d->CancelBtn->isDefault();
+      okDefault = d->OKBtn->isDefault();
+      answer(d);
+    });
+    EXPECT_EQ(form->AskDelete(QStringLiteral("削除します：/x")), k.result);
+    EXPECT_TRUE(cancelFocused);
+    EXPECT_TRUE(cancelDefault);
+    EXPECT_FALSE(okDefault);
+  }
+}
+
+TEST_F(DeleteTest, LongPathWidensTheQuestion) {
+  int width = 0;
+  AnswerModal<TDlgDelete>([&](TDlgDelete* d) {
+    width = d->width();
+    d->close();
+  });
+  form->AskDelete(QStringLiteral("削除します：/") + QString(60, QChar('x')));
+  EXPECT_GT(width, 445);
+}
+
+TEST_F(DeleteTest, ReadOnlyFileIsDeletedOnlyAfterBothQuestions) {
+  struct Case {
+    QStringList buttons;
+    bool deleted;
+  };
+  for (const Case& k : {Case{{"Cancel"}, false}, Case{{"OK", "Cancel"}, false}, Case{{"OK", "OK"}, true}}) {
+    SCOPED_TRACE(k.buttons.join(',').toStdString());
+    Write("WORK/ro.txt", 300);
+    fs::permissions(root / "WORK" / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+    Read();
+    s_flinfo* ro = Child(Work(), "ro.txt");
+    ASSERT_NE(ro->attr & kAttrReadOnly, 0u);
+
+    QStringList asked;
+    AnswerDeletes(k.buttons, &asked);
+    form->DeleteItem(ro);
+
+    ASSERT_EQ(asked.size(), k.buttons.size());
+    if (asked.size() == 2) {
+      EXPECT_EQ(asked[1], kAttributeQuestion);
+    }
+    EXPECT_EQ(fs::exists(root / "WORK" / "ro.txt"), !k.deleted);
+    if (!k.deleted) {
+      // Answering Cancel leaves the permissions as they were.
+      EXPECT_EQ(fs::status(root / "WORK" / "ro.txt").permissions(),
+                fs::perms::owner_read | fs::perms::group_read);
+      fs::remove(root / "WORK" / "ro.txt");
+    }
+  }
+}
+
+TEST_F(DeleteTest, HiddenFileAsksTheSecondQuestionToo) {
+  Write("WORK/.hidden", 5);
+  Read();
+  QStringList asked;
+  AnswerDeletes({QStringLiteral("OK"), QStringLiteral("OK")}, &asked);
+  form->DeleteItem(Child(Work(), ".hidden"));
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_FALSE(fs::exists(root / "WORK" / ".hidden"));
+}
+
+TEST_F(DeleteTest, DirectoryWhoseFilesTheFilterHidesIsNotEmpty) {
+  Options.Show = 2;  // directories only
+  s_flinfo* work = Work();
+  form->ShowDirectory(work);
+  s_flinfo* onlyfiles = Child(work, "onlyfiles");
+  QString message;
+  ExpectMessage(&message);
+  form->DeleteItem(onlyfiles);
+  EXPECT_EQ(message, kNotEmpty);
+  EXPECT_TRUE(fs::exists(root / "WORK" / "onlyfiles" / "x.txt"));
+  EXPECT_EQ(work->count(), 4);
+}
+
+TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
+  fs::create_directory(root / "WORK" / "gone");
+  fs::create_directory(root / "WORK" / "filled");
+  Read();
+  s_flinfo* work = Work();
+  form->ShowDirectory(work);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"file became a directory", "b.txt",
+       [this] {
+         fs::remove(root / "WORK" / "b.txt");
+         fs::create_directory(root / "WORK" / "b.txt");
+       }},
+      {"file became a link", "a.txt",
+       [this] {
+         fs::remove(root / "WORK" / "a.txt");
+         fs::create_symlink(root / "top.txt", root / "WORK" / "a.txt");
+       }},
+      {"directory filled since the read", "filled", [this] { Write("WORK/filled/late.txt", 1); }},
+      {"already gone", "gone", [this] { fs::remove(root / "WORK" / "gone"); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    s_flinfo* entry = Child(work, k.name);
+    k.change();
+    const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
+    const int rows = form->TreeRowCount();
+
+    QStringList asked;
+    QString message;
+    AnswerModal<TDlgDelete>([&](TDlgDelete* d) {
+      asked << d->lblName->text();
+      ExpectMessage(&message);
+      Click(d, QStringLiteral("OK"));
+    });
+    form->DeleteItem(entry);
+
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(message, kNotDeleted);
+    EXPECT_EQ(Root.totsize(), rootSize);
+    EXPECT_EQ(Root.totclsize(), rootOcc);
+    EXPECT_EQ(form->TreeRowCount(), rows);
+    EXPECT_NE(form->TreeRowOf(entry), -1);
+  }
+  EXPECT_TRUE(fs::is_directory(root / "WORK" / "b.txt"));
+  EXPECT_TRUE(fs::is_regular_file(root / "top.txt"));
+  EXPECT_TRUE(fs::exists(root / "WORK" / "filled" / "late.txt"));
+}
+
+TEST_F(DeleteTest, CurrentEmptyDirectoryGivesWayToItsParent) {
+  s_flinfo* work = Work();
+  s_flinfo* empty = Child(work, "empty");
+  form->ShowDirectory(empty);
+  ASSERT_EQ(form->CurrentNode, empty);
+
+  AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
+  form->DeleteItem(empty);
+
+  EXPECT_FALSE(fs::exists(root / "WORK" / "empty"));
+  EXPECT_EQ(form->CurrentNode, work);
+  EXPECT_EQ(form->TreeRowOf(empty), -1);
+  EXPECT_EQ(work->count(), 3);
+}
+
+TEST_F(DeleteTest, RootAndNothingAskNothing) {
+  fs::remove_all(root / "WORK");
+  fs::remove(root / "top.txt");
+  Read();
+  ASSERT_EQ(Root.child(), nullptr);
+  {
+    NoModalAllowed guard;
+    form->DeleteItem(&Root);
+    form->DeleteItem(nullptr);
+    QTest::qWait(30);
+  }
+  EXPECT_TRUE(fs::is_directory(root));
+}
+
+class PieDeleteTest : public FormWithTree {
+ protected:
+  // Eleven files of distinct sizes: p01.bin largest, p11.bin smallest.
+  void PrepareTree() override {
+    fs::create_directories(root / "PIE");
+    for (int i = 1; i <= 11; ++i) Write(PieName(i), size_t(12 - i) * 100);
+  }
+  static std::string PieName(int i) {
+    return "PIE/p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".bin";
+  }
+};
+
+TEST_F(PieDeleteTest, EleventhEntryMovesIntoTheTen) {
+  Options.Graph = 3;
+  s_flinfo* pie = Child(&Root, "PIE");
+  form->ShowDirectory(pie);
+  s_flinfo* largest = Child(pie, "p01.bin");
+  s_flinfo* eleventh = Child(pie, "p11.bin");
+  ASSERT_EQ(PieEntryIndex(form->PieEntries, largest), 0);
+  ASSERT_EQ(PieEntryIndex(form->PieEntries, eleventh), -1);
+
+  AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
+  form->DeleteItem(largest);
+
+  EXPECT_EQ(PieEntryIndex(form->PieEntries, largest), -1);
+  EXPECT_EQ(PieEntryIndex(form->PieEntries, eleventh), 9);
+  EXPECT_EQ(PieEntryIndex(form->PieEntries, Child(pie, "p02.bin")), 0);
+}
+
+}  // namespace
+}  // namespace fileops_test

@@ -1,0 +1,125 @@
+// A main window over a small tree read from a temporary folder, and helpers
+// for answering the dialogs that the file operations open.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/TForm1.h"
+#include "model/node.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+
+namespace fileops_test {
+
+namespace fs = std::filesystem;
+
+// Fails the test and closes the dialog when any modal dialog opens while it
+// is alive: for operations that must ask nothing.
+class NoModalAllowed {
+ public:
+  NoModalAllowed() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened_ = modal->metaObject()->className();
+        modal->close();
+      }
+    });
+    timer_.start();
+  }
+  ~NoModalAllowed() { EXPECT_TRUE(opened_.empty()) << "a dialog opened: " << opened_; }
+
+ private:
+  QTimer timer_;
+  std::string opened_;
+};
+
+//  <root>/
+//    WORK/
+//      a.txt        5000 bytes
+//      b.txt         100 bytes
+//      onlyfiles/
+//        x.txt        10 bytes
+//      empty/
+//    top.txt        1000 bytes
+class FormWithTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/moltaru-fileops-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    fs::create_directories(root / "WORK" / "onlyfiles");
+    fs::create_directories(root / "WORK" / "empty");
+    Write("WORK/a.txt", 5000);
+    Write("WORK/b.txt", 100);
+    Write("WORK/onlyfiles/x.txt", 10);
+    Write("top.txt", 1000);
+    PrepareTree();
+    form = std::make_unique<TForm1>();
+    Read();
+  }
+  void TearDown() override {
+    form.reset();
+    ClearModel();
+    fs::remove_all(root);
+  }
+
+  // Hook for fixtures that add to the tree before it is read.
+  virtual void PrepareTree() {}
+
+  void Write(const std::string& rel, size_t bytes) { std::ofstream(root / rel) << std::string(bytes, 'x'); }
+
+  // The model of the folder as the scanner reads it, under fixed options and
+  // a 4096-byte cluster, shown at its root.
+  void Read() {
+    SetDefaultOptions();
+    Options.Cluster = 2;
+    Options.ClusterSize = 4096;
+    ClearModel();
+    InitNode(&Root);
+    SetRootName(root.string());
+    Root.attr = kAttrDirectory;
+    ASSERT_EQ(ReadDirectory(root.string() + "/", &Root, {}, 1), ReadOk);
+    RecomputeOccupancy(&Root);
+    form->ShowDirectory(nullptr);
+  }
+
+  s_flinfo* Child(const s_flinfo* dir, std::string_view name) const {
+    for (s_flinfo* c = dir->child(); c != nullptr; c = c->next)
+      if (c->name() == name) return c;
+    ADD_FAILURE() << "no entry " << name;
+    return nullptr;
+  }
+  s_flinfo* Work() const { return Child(&Root, "WORK"); }
+
+  std::string PathOf(const std::string& rel) const { return (root / rel).string(); }
+
+  fs::path root;
+  std::unique_ptr<TForm1> form;
+};
+
+// Clicks a dialog's button by its text.
+inline void Click(QWidget* dialog, const QString& text) {
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (button->text() == text) {
+      button->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << text.toStdString();
+  dialog->close();
+}
+
+}  // namespace fileops_test
