@@ -1,0 +1,61 @@
+// The size list GrdVal: a read-only grid whose rows continue the tree's lines.
+// It holds no cell data: every cell is drawn on demand by its owner through
+// DrawCell, so a directory of 200,000 entries costs a row count, not 600,000
+// items.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <functional>
+
+class SizeListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  static constexpr int kColumns = 3;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  void SetRowCount(int rows);
+
+ private:
+  int rows_ = 1;
+};
+
+class SizeListView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit SizeListView(QWidget* parent = nullptr);
+
+  // Paints one cell; the owner decides what a cell shows.
+  std::function<void(QPainter& painter, int column, int row, const QRect& rect)> DrawCell;
+  std::function<void()> Clicked;
+  std::function<void()> DoubleClicked;
+  // The top row changed by a scroll of the list itself or SetTopRow.
+  std::function<void(int topRow)> TopRowChanged;
+
+  int RowCount() const;
+  void SetRowCount(int rows);
+  int RowHeight() const;
+  void SetRowHeight(int height);
+  int TopRow() const;
+  void SetTopRow(int row);
+  // A cell's rectangle in the list's client (viewport) coordinates, as if
+  // `row` were on screen: the top visible row when row is -1.
+  QRect CellRect(int column, int row = -1) const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  SizeListModel* model_;
+};

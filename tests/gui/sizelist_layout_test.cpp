@@ -1,0 +1,146 @@
+// The main window's layout rules on the real window: the splitter's drag and
+// resize rules, the minimum size, the toolbar's buttons.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "mainwindow/layout.h"
+#include "mainwindow/qt/size_list_view.h"
+#include "mainwindow/qt/splitter_button.h"
+#include "sizelist_fixture.h"
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, int x, Qt::MouseButtons buttons) {
+  const QPointF local(x, 5);
+  QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// Drags the splitter by `dx` pixels from a grab two pixels inside it.
+void DragSplitter(TForm1* form, int dx) {
+  SplitterButton* button = form->BtnCenter;
+  SendMouse(button, QEvent::MouseButtonPress, 2, Qt::LeftButton);
+  SendMouse(button, QEvent::MouseMove, 2 + dx, Qt::LeftButton);
+  SendMouse(button, QEvent::MouseButtonRelease, 2 + dx, Qt::NoButton);
+}
+
+void Resize(TForm1* form, int width, int height) {
+  form->resize(width, height);
+  QApplication::processEvents();
+}
+
+using SizeListLayout = SizeListWindow;
+
+TEST_F(SizeListLayout, SplitterDragStopsAtBothLimits) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  Resize(f, 715, 480);
+  const int start = f->BtnCenter->x();
+
+  DragSplitter(f, 40);
+  EXPECT_EQ(f->BtnCenter->x(), start + 40);
+  EXPECT_FALSE(f->SplitterDragging);
+  EXPECT_TRUE(f->TreeView1->hasFocus());
+  EXPECT_EQ(f->GrdVal->x(), f->BtnCenter->x() + f->BtnCenter->width() - 2);  // the list followed at release
+  EXPECT_EQ(f->GrdVal->x() + f->GrdVal->width(), f->ClientWidth());
+
+  DragSplitter(f, -1000);
+  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+
+  DragSplitter(f, 2000);
+  const int limit =
+      f->OuterWidth() - (f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth + f->BtnCenter->width());
+  EXPECT_EQ(f->BtnCenter->x(), limit);
+  EXPECT_EQ(f->TreeView1->width(), f->OuterWidth() + kTreeOverhang);
+
+  // Without a press the pointer moves nothing.
+  SendMouse(f->BtnCenter, QEvent::MouseMove, -100, Qt::NoButton);
+  EXPECT_EQ(f->BtnCenter->x(), limit);
+}
+
+TEST_F(SizeListLayout, ActiveWindowResizeMovesSplitterWithRightEdge) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  Resize(f, 715, 480);
+  f->BtnCenter->move(200, f->BtnCenter->y());
+  ASSERT_TRUE(f->isActiveWindow());
+
+  Resize(f, f->width() + 100, f->height());
+  EXPECT_EQ(f->BtnCenter->x(), 300);
+  EXPECT_EQ(f->MainWindowPlacement.Width, f->frameGeometry().width());
+
+  Resize(f, f->width() - 100, f->height());
+  EXPECT_EQ(f->BtnCenter->x(), 200);
+
+  Resize(f, f->width() - 200, f->height());  // 200 - 200 would pass 50
+  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+  EXPECT_EQ(f->LastClientWidth, f->ClientWidth());
+
+  // Splitter far right and the window narrowed so the text columns no longer fit.
+  Resize(f, 900, 480);
+  f->BtnCenter->move(500, f->BtnCenter->y());
+  Resize(f, 880, 480);
+  EXPECT_EQ(f->BtnCenter->x(), 480);
+  Resize(f, 700, 480);  // 480 - 180 = 300 leaves 700 - 300 - 5 = 395 wide: fits
+  EXPECT_EQ(f->BtnCenter->x(), 300);
+  const int room = f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth;
+  f->BtnCenter->move(f->OuterWidth() - f->BtnCenter->width() - room + 10, f->BtnCenter->y());
+  Resize(f, f->width() - 20, 480);
+  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+}
+
+TEST_F(SizeListLayout, InactiveWindowResizeLeavesSplitter) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  f->BtnCenter->move(200, f->BtnCenter->y());
+  auto other = std::make_unique<QWidget>();
+  other->show();
+  other->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+  Resize(f, f->width() + 100, f->height());
+  EXPECT_EQ(f->BtnCenter->x(), 200);
+}
+
+TEST_F(SizeListLayout, MinimumSizeKeepsRoomForListAndClientHeight) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  Resize(f, 100, 50);
+  const int forList =
+      f->BtnCenter->width() + kSplitterMinLeft + f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth;
+  const int forUsage = f->lblUsage->x() + f->lblUsage->width() + 15 + 40 + 15 + f->btnDriveInfo->width() + 16;
+  EXPECT_EQ(f->OuterWidth(), std::max(forList, forUsage));
+  EXPECT_EQ(f->ClientHeight(), 150);
+
+  f->hide();  // a hidden window has no minimum
+  f->resize(100, 50);
+  EXPECT_EQ(f->width(), 100);
+}
+
+TEST_F(SizeListLayout, ToolbarButtonsTakeTheirPlacesVisibleOnly) {
+  ShowFolder({{"a", 10}});
+  const char* names[kToolButtonSlots] = {"spdGoUp",      "spdSelect",   "spdOpen",     "spdView",
+                                         "spdExplore",   "spdDelete",   "spdSave",     "spdSortName",
+                                         "spdSortExt",   "spdSortSize", "spdSortTime", "spdSortDir",
+                                         "spdGraphSize", "spdGraphPer", "spdGraphPie", "spdHelp"};
+  std::vector<QWidget*> buttons;
+  for (const char* name : names) buttons.push_back(form->findChild<QWidget*>(name));
+  if (std::count(buttons.begin(), buttons.end(), nullptr) > 0) GTEST_SKIP() << "the toolbar is not built yet";
+  for (QWidget* b : buttons) b->setVisible(true);
+  form->ArrangeToolButtons();
+  const int all[] = {4, 27, 54, 77, 100, 127, 154, 189, 212, 235, 258, 293, 328, 351, 374, 409};
+  for (int i = 0; i < kToolButtonSlots; ++i) {
+    EXPECT_EQ(buttons[i]->x(), all[i]) << names[i];
+  }
+  buttons[3]->hide();  // no quick viewer
+  form->ArrangeToolButtons();
+  const int noView[] = {4, 27, 54, -1, 77, 104, 131, 166, 189, 212, 235, 270, 305, 328, 351, 386};
+  for (int i = 0; i < kToolButtonSlots; ++i) {
+    if (i == 3) continue;
+    EXPECT_EQ(buttons[i]->x(), noView[i]) << names[i];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The size list beside the tree and the ruler above it, on a folder read from
+// disk: rows in step with the tree lines, the bars as drawn, the ruler's marks.
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/scale_ruler.h"
+#include "mainwindow/qt/size_list_view.h"
+#include "mainwindow/qt/status_panels.h"
+#include "mainwindow/scale_ruler_geometry.h"
+#include "modal_answer.h"
+#include "sizelist_fixture.h"
+
+namespace {
+
+std::vector<std::pair<std::string, int>> ManyFiles(int count) {
+  std::vector<std::pair<std::string, int>> files;
+  for (int i = 0; i < count; ++i) files.push_back({"f" + std::to_string(1000 + i), 100 * i});
+  return files;
+}
+
+QColor BarPixel(SizeListView* list, int row) {
+  const QImage image = list->viewport()->grab().toImage();
+  const QRect cell = list->visualRect(list->model()->index(row, 2));
+  return image.pixelColor(cell.left() + 2, cell.top() + cell.height() / 2);
+}
+
+// Where a tree line and a list row start, in window coordinates.
+int TreeLineTop(TForm1* form, int row) {
+  const QRect r = form->TreeView1->visualRect(form->TreeView1->model()->index(row, 0));
+  return form->TreeView1->viewport()->mapTo(form, r.topLeft()).y();
+}
+int ListRowTop(TForm1* form, int row) {
+  return form->GrdVal->viewport()->mapTo(form, QPoint(0, form->GrdVal->rowViewportPosition(row))).y();
+}
+
+using SizeListView_ = SizeListWindow;
+
+TEST_F(SizeListView_, RowsStayBesideTreeLinesWhenEitherScrolls) {
+  ShowFolder(ManyFiles(80));
+  TForm1* f = form.get();
+  ASSERT_EQ(f->GrdVal->RowCount(), f->TreeRowCount());
+  EXPECT_EQ(f->GrdVal->RowHeight(), f->TreeLinePitch());
+  const int offset = ListRowTop(f, 0) - TreeLineTop(f, 0);
+  EXPECT_LE(std::abs(offset), 3);
+
+  f->GrdVal->verticalScrollBar()->setValue(30);
+  EXPECT_EQ(f->TreeTopRow(), 30);
+  EXPECT_EQ(ListRowTop(f, 35) - TreeLineTop(f, 35), offset);
+
+  f->SetTreeTopRow(12);
+  EXPECT_EQ(f->GridTopRow(), 12);
+  EXPECT_EQ(ListRowTop(f, 14) - TreeLineTop(f, 14), offset);
+
+  // Scrolled to the end, the two still agree on the top line.
+  f->GrdVal->verticalScrollBar()->setValue(f->GrdVal->verticalScrollBar()->maximum());
+  EXPECT_EQ(f->TreeTopRow(), f->GridTopRow());
+}
+
+TEST_F(SizeListView_, RefillKeepsTheTreesScrollPosition) {
+  ShowFolder(ManyFiles(80));
+  form->SetTreeTopRow(20);
+  form->FillSizeList();
+  EXPECT_EQ(form->TreeTopRow(), 20);
+  EXPECT_EQ(form->GridTopRow(), 20);
+}
+
+TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
+  ShowFolder({{"a", 3000}, {"b", 1000}});
+  EXPECT_FALSE(form->GrdVal->isHidden());
+  EXPECT_EQ(form->ScaleMax, 4096);
+  EXPECT_GT(form->SizeColumnWidth, 10);
+  EXPECT_EQ(form->GrdVal->columnWidth(0), form->SizeColumnWidth);
+  EXPECT_EQ(form->GrdVal->columnWidth(1), form->DateColumnWidth);
+  EXPECT_EQ(form->GrdVal->columnWidth(2),
+            form->GrdVal->width() - form->SizeColumnWidth - form->DateColumnWidth - 25);
+  EXPECT_EQ(form->BarValue(0), 0);  // the root row has no bar
+  EXPECT_EQ(form->BarValue(RowOf("a")), 3000);
+  Options.Graph = 2;
+  form->ShowDirectory(nullptr);
+  EXPECT_EQ(form->BarValue(RowOf("a")), 750);
+}
+
+TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
+  // Two files of exactly 5 KB: each exactly 50 %.
+  ShowFolder({{"half1", 5120}, {"half2", 5120}});
+  struct Case {
+    const char* what;
+    int graph;
+    const char* row;
+    std::function<void()> set;
+    QColor colour;
+  };
+  const QColor red(255, 0, 0), black(0, 0, 0);
+  const Case cases[] = {
+      {"exactly the size threshold", 1, "half1",
+       [] { Options.GraphSizeRed = true, Options.GraphSizeRedSize = 5; }, black},
+      {"above the size threshold", 1, "half1",
+       [] { Options.GraphSizeRed = true, Options.GraphSizeRedSize = 4; }, red},
+      {"exactly the share threshold", 2, "half1",
+       [] { Options.GraphPerRed = true, Options.GraphPerRedPer = 50; }, black},
+      {"above the share threshold", 2, "half1",
+       [] { Options.GraphPerRed = true, Options.GraphPerRedPer = 49; }, red},
+      {"over a fixed scale, red", 1, "half1",
+       [] { Options.FixedScale = true, Options.FixedScaleSize = 4, Options.FixedScaleRed = true; }, red},
+      {"over a fixed scale, not red", 1, "half1",
+       [] { Options.FixedScale = true, Options.FixedScaleSize = 4, Options.FixedScaleRed = false; }, black},
+  };
+  for (const Case& c : cases) {
+    SetDefaultOptions();
+    Options.Sort = 1;
+    Options.Graph = c.graph;
+    c.set();
+    form->ShowDirectory(nullptr);
+    EXPECT_EQ(BarPixel(form->GrdVal, RowOf(c.row)), c.colour) << c.what;
+  }
+}
+
+TEST_F(SizeListView_, NoBarsForZeroScaleEmptyRowsAndPieMode) {
+  ShowFolder({{"a", 3000}, {"empty", 0}});
+  const QColor white(255, 255, 255);
+  EXPECT_EQ(BarPixel(form->GrdVal, RowOf("empty")), white);
+  EXPECT_EQ(BarPixel(form->GrdVal, 0), white);  // the path row
+
+  Options.FixedScale = true;
+  Options.FixedScaleSize = 0;
+  form->ShowDirectory(nullptr);
+  EXPECT_EQ(form->ScaleMax, 0);
+  EXPECT_EQ(BarPixel(form->GrdVal, RowOf("a")), white);
+}
+
+TEST_F(SizeListView_, ClicksHandFocusToTreeAndDoubleClickExplains) {
+  ShowFolder({{"a", 10}});
+  form->GrdVal->setFocus();  // it refuses the focus of its own
+  const QPoint inside = form->GrdVal->visualRect(form->GrdVal->model()->index(1, 0)).center();
+  QTest::mouseClick(form->GrdVal->viewport(), Qt::LeftButton, {}, inside);
+  EXPECT_TRUE(form->TreeView1->hasFocus());
+
+  QString shown;
+  AnswerModal<TDlgMsg>([&](TDlgMsg* dialog) {
+    shown = dialog->lblMsg->text();
+    dialog->accept();
+  });
+  QTest::mouseDClick(form->GrdVal->viewport(), Qt::LeftButton, {}, inside);
+  EXPECT_EQ(shown, QStringLiteral("操作はウィンドウ左側でのみ可能です（但し円グラフを除く）"));
+  // The offscreen platform does not reactivate the window after a dialog.
+  EXPECT_EQ(form->focusWidget(), form->TreeView1);
+  EXPECT_FALSE(form->GrdVal->selectionModel()->hasSelection());
+}
+
+// Black pixels of the ruler's tick band, column by column.
+std::vector<int> TickColumns(ScaleRuler* ruler) {
+  const QImage image = ruler->grab().toImage();
+  std::vector<int> xs;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixelColor(x, image.height() - 2) == QColor(0, 0, 0)) xs.push_back(x);
+  }
+  return xs;
+}
+
+TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
+  ShowFolder({{"a", 3000}});
+  const int left2 = form->GrdVal->x() + form->GrdVal->columnViewportPosition(2);
+  const int right2 = left2 + form->GrdVal->columnWidth(2);
+  std::vector<int> expected;
+  for (const RulerTick& t : RulerTicks(left2, right2, ScaleRuler::kHeight)) expected.push_back(t.x);
+  EXPECT_EQ(TickColumns(form->pntScale), expected);
+
+  Options.Graph = 3;
+  form->ShowDirectory(nullptr);
+  EXPECT_TRUE(TickColumns(form->pntScale).empty());
+
+  Options.Graph = 1;
+  form->ShowDirectory(nullptr);
+  form->HideSizeList();
+  const QImage blank = form->pntScale->grab().toImage();
+  const QColor background = blank.pixelColor(0, 0);
+  for (int x = 0; x < blank.width(); x += 3) {
+    for (int y = 0; y < blank.height(); y += 3)
+      ASSERT_EQ(blank.pixelColor(x, y), background) << x << "," << y;
+  }
+}
+
+TEST_F(SizeListView_, StatusBarShowsPathAndCounts) {
+  ShowFolder({{"a", 1}, {"D/b", 2}, {"D/E/c", 3}});
+  const QString root = folder.path();
+  EXPECT_EQ(form->StatusBar1->PanelText(0), QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ  ") + root + "/");
+  EXPECT_EQ(form->StatusBar1->PanelText(1), QStringLiteral("ﾌｧｲﾙ数:    3  ﾃﾞｨﾚｸﾄﾘ数:    2"));
+  EXPECT_EQ(form->StatusBar1->PanelRect(0).width(), form->ClientWidth() - form->StatusInfoWidth);
+  EXPECT_EQ(form->StatusBar1->PanelRect(1).right(), form->StatusBar1->width() - 1);
+  form->ClearStatusBar();
+  EXPECT_TRUE(form->StatusBar1->PanelText(0).isEmpty());
+}
+
+}  // namespace
