@@ -1,0 +1,188 @@
+// The pie chart on a real folder read into the model: its legend pictures, its
+// drawing, and what the pointer does over it.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "chart/qt/pie_paint_box.h"
+#include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/folder_images.h"
+#include "model/node.h"
+#include "scan/drive_info.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+
+namespace {
+
+// BIG/ 6000 bytes, mid.txt 3000, SMALL/ 1000, zero.txt empty: slices red
+// 0.6 (BIG), lime 0.3 (mid.txt), aqua 0.1 (SMALL), clockwise from twelve.
+class PieChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    const std::string root = folder.path().toStdString();
+    MakeFile(root + "/BIG/big.bin", 6000, true);
+    MakeFile(root + "/mid.txt", 3000);
+    MakeFile(root + "/SMALL/s.bin", 1000, true);
+    MakeFile(root + "/zero.txt", 0);
+
+    form = std::make_unique<TForm1>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // After the form has loaded its settings.
+    SetDefaultOptions();
+    Options.Graph = 3;
+
+    // As a drive read sets up the Root.
+    ClearModel();
+    InitNode(&Root);
+    SetRootName(root);
+    Root.attr = kAttrDirectory;
+    ASSERT_EQ(ReadDirectory(root + "/", &Root), ReadOk);
+    RecomputeOccupancy(&Root);
+    form->ShowDirectory(nullptr);
+    Paint();
+  }
+
+  void TearDown() override {
+    form.reset();
+    ClearModel();
+    SetDefaultOptions();
+  }
+
+  static void MakeFile(const std::string& path, int size, bool inNewDir = false) {
+    if (inNewDir) QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+    std::ofstream(path, std::ios::binary) << std::string(size_t(size), 'x');
+  }
+
+  s_flinfo* Child(const char* name) const {
+    for (s_flinfo* c = FirstChild(form->CurrentNode); c; c = NextSibling(c)) {
+      if (c->name() == name) return c;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return nullptr;
+  }
+
+  // PieRect is the last paint's.
+  void Paint() { chart = form->pntChart->grab().toImage(); }
+
+  // A point halfway out from the centre at the clockwise fraction t of a
+  // turn from twelve o'clock.
+  QPoint At(double t) const {
+    const PieRectangle& r = form->PieRect;
+    const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const double half = (r.Bottom - r.Top) / 4.0;
+    const double a = 2 * std::numbers::pi * t;
+    return QPoint(int(std::lround(cx + half * std::sin(a))), int(std::lround(cy - half * std::cos(a))));
+  }
+
+  // As the platform delivers one: a click, then the second press as a
+  // double-click.
+  void DoubleClick(const QPoint& p) {
+    QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(form->pntChart, Qt::LeftButton, {}, p);
+  }
+
+  QString Caption() const { return form->pnlChartName->text(); }
+
+  QTemporaryDir folder;
+  std::unique_ptr<TForm1> form;
+  QImage chart;
+};
+
+TEST_F(PieChartTest, TheTreeLinesOfTheEntriesShowTheirSliceColours) {
+  ASSERT_EQ(form->PieSliceCount, 3);
+  struct Case {
+    const char* name;
+    int picture;
+  };
+  // Sorted by size, directories first: BIG, SMALL, mid.txt, zero.txt.
+  for (const Case& c : {Case{"BIG", 18}, Case{"mid.txt", 9}, Case{"SMALL", 20}, Case{"zero.txt", 6}}) {
+    SCOPED_TRACE(c.name);
+    const int row = form->TreeRowOf(Child(c.name));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(form->TreePicture(row), c.picture);
+  }
+  EXPECT_EQ(form->TreePicture(0), RootImageForDriveType(DriveInfo.DriveType))
+      << "the root keeps its drive picture";
+}
+
+TEST_F(PieChartTest, SlicesAreDrawnClockwiseFromTwelveLargestFirst) {
+  struct Case {
+    double t;
+    QRgb colour;
+  };
+  for (const Case& c : {Case{0.3, 0xFF0000}, Case{0.75, 0x00FF00}, Case{0.95, 0x00FFFF}}) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(chart.pixel(At(c.t)) & 0xFFFFFF, c.colour);
+  }
+}
+
+TEST_F(PieChartTest, TheUpArrowIsDrawnBelowTheRootOnly) {
+  // The arrow's shaft runs down the middle of its 20 x 20 square.
+  const QPoint shaft(10, 14);
+  EXPECT_NE(chart.pixel(shaft) & 0xFFFFFF, 0u) << "no arrow at the root";
+  form->ShowDirectory(Child("BIG"));
+  Paint();
+  EXPECT_EQ(chart.pixel(shaft) & 0xFFFFFF, 0u);
+  EXPECT_EQ(chart.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu) << "black on white";
+}
+
+TEST_F(PieChartTest, DoubleClickOnADirectorysSliceEntersIt) {
+  s_flinfo* big = Child("BIG");
+  DoubleClick(At(0.3));
+  EXPECT_EQ(form->CurrentNode, big);
+  EXPECT_EQ(form->CurrentLevel(), 1);
+  // The pie now shows BIG's one file as a full red disc.
+  EXPECT_EQ(form->PieSliceCount, 1);
+  EXPECT_EQ(form->PieEntries[0]->name(), "big.bin");
+}
+
+TEST_F(PieChartTest, DoubleClickOnAFilesSliceOnlySelectsIt) {
+  s_flinfo* mid = Child("mid.txt");
+  DoubleClick(At(0.75));
+  EXPECT_EQ(form->CurrentNode, &Root);
+  EXPECT_EQ(form->SelectedNode(), mid);
+}
+
+TEST_F(PieChartTest, DoubleClickInTheArrowSquareGoesUpButNotPastTheRoot) {
+  DoubleClick(QPoint(5, 5));
+  EXPECT_EQ(form->CurrentNode, &Root);
+  EXPECT_EQ(form->CurrentLevel(), 0);
+
+  form->ShowDirectory(Child("SMALL"));
+  Paint();
+  DoubleClick(QPoint(19, 19));
+  EXPECT_EQ(form->CurrentNode, &Root);
+}
+
+TEST_F(PieChartTest, AClickSelectsTheEntryOrClearsTheSelection) {
+  QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, At(0.95));
+  EXPECT_EQ(form->SelectedNode(), Child("SMALL"));
+  EXPECT_EQ(form->CurrentNode, &Root);
+  QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, QPoint(form->PieRect.Left, form->PieRect.Top));
+  EXPECT_EQ(form->SelectedNode(), nullptr) << "a click in the corner, outside the disc";
+}
+
+TEST_F(PieChartTest, TheNameStripNamesTheEntryUnderThePointer) {
+  QTest::mouseMove(form->pntChart, At(0.3));
+  EXPECT_EQ(Caption(), QStringLiteral("BIG/ (5.9KB)"));
+  QTest::mouseMove(form->pntChart, At(0.75));
+  EXPECT_EQ(Caption(), QStringLiteral("mid.txt (2.9KB)"));
+  const PieRectangle& r = form->PieRect;
+  QTest::mouseMove(form->pntChart, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  EXPECT_EQ(Caption(), QString()) << "the centre";
+
+  QTest::mouseMove(form->pntChart, At(0.95));
+  EXPECT_EQ(Caption(), QStringLiteral("SMALL/ (1000B)"));
+  form->pntChartMouseMove(-1, -1);
+  EXPECT_EQ(Caption(), QString()) << "the pointer left";
+  EXPECT_EQ(form->pnlChartName->toolTip(), QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
+}
+
+}  // namespace
