@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "mainwindow/layout.h"
 #include "mainwindow/qt/size_list_view.h"
@@ -125,15 +126,22 @@ TEST_F(SizeListLayout, ToolbarButtonsTakeTheirPlacesVisibleOnly) {
                                          "spdExplore",   "spdDelete",   "spdSave",     "spdSortName",
                                          "spdSortExt",   "spdSortSize", "spdSortTime", "spdSortDir",
                                          "spdGraphSize", "spdGraphPer", "spdGraphPie", "spdHelp"};
+  // The toolbar's own buttons where they exist, 23-pixel stand-ins elsewhere.
   std::vector<QWidget*> buttons;
-  for (const char* name : names) buttons.push_back(form->findChild<QWidget*>(name));
-  if (std::count(buttons.begin(), buttons.end(), nullptr) > 0) GTEST_SKIP() << "the toolbar is not built yet";
-  for (QWidget* b : buttons) b->setVisible(true);
+  for (const char* name : names) {
+    QWidget* button = form->findChild<QWidget*>(name);
+    if (button == nullptr) {
+      button = new QToolButton(form->client);
+      button->setObjectName(name);
+      button->setGeometry(0, 4, 23, 23);
+    }
+    button->setVisible(true);
+    buttons.push_back(button);
+  }
   form->ArrangeToolButtons();
   const int all[] = {4, 27, 54, 77, 100, 127, 154, 189, 212, 235, 258, 293, 328, 351, 374, 409};
-  for (int i = 0; i < kToolButtonSlots; ++i) {
-    EXPECT_EQ(buttons[i]->x(), all[i]) << names[i];
-  }
+  for (int i = 0; i < kToolButtonSlots; ++i) EXPECT_EQ(buttons[i]->x(), all[i]) << names[i];
+
   buttons[3]->hide();  // no quick viewer
   form->ArrangeToolButtons();
   const int noView[] = {4, 27, 54, -1, 77, 104, 131, 166, 189, 212, 235, 270, 305, 328, 351, 386};

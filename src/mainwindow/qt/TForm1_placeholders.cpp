@@ -5,9 +5,6 @@
 
 #include "mainwindow/qt/TForm1.h"
 
-// ---- sizelist ----
-void TForm1::ArrangeToolButtons() {}
-
 // ---- commands ----
 void TForm1::CreateCommandControls() {}
 void TForm1::UpdateCommandStates() {}
