@@ -57,7 +57,7 @@ void TForm1::UpdatePieChart() {
     if (i >= 0) SetTreePicture(row, (IsDir(node) ? kImageSliceFolder : kImageSlicePage) + i);
   }
   TreeView1->viewport()->update();
-  // PLACE
+  PlaceChartPanel();
   pntChart->update();
 }
 
