@@ -1,0 +1,51 @@
+#include "scan/qt/TFormProcessing.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "scan/reader.h"
+
+TFormProcessing::TFormProcessing(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("読み込み処理中"));
+  setFixedSize(371, 69);
+  setCursor(Qt::WaitCursor);
+
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(15);
+  Label1->setFont(font);
+  // The label runs to the dialog's right edge; longer paths are cut there.
+  Label1->setGeometry(8, 8, width() - 8, 20);
+
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setGeometry(144, 40, 75, 25);
+  btnCancel->setAutoDefault(false);
+  connect(btnCancel, &QPushButton::clicked, this, &TFormProcessing::btnCancelClick);
+
+  if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
+    move(screen->geometry().center() - rect().center());
+  }
+}
+
+void TFormProcessing::btnCancelClick() { CancelRequested = true; }
+
+void TFormProcessing::CloseForGood() {
+  closing_ = true;
+  close();
+}
+
+void TFormProcessing::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}

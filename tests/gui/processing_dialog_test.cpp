@@ -1,0 +1,115 @@
+// The progress dialog as the read shows it, and a read that keeps the event
+// loop running so that Cancel is heard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "../core/scan_fixture.h"
+#include "scan/qt/progress.h"
+
+namespace {
+
+void FlushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+class ProcessingDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CloseProgress();
+    FlushDeletes();
+    SetListingHook(nullptr);
+    CancelRequested = false;
+    ClearModel();
+  }
+  QWidget owner;
+};
+
+TEST_F(ProcessingDialogTest, ShowProgressOpensTheModelessDialog) {
+  CancelRequested = true;
+  ShowProgress(&owner);
+  ASSERT_TRUE(FormProcessing);
+  TFormProcessing* form = FormProcessing;
+  EXPECT_FALSE(CancelRequested);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->isModal());
+  EXPECT_EQ(form->parentWidget(), &owner);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("読み込み処理中"));
+  EXPECT_EQ(form->size(), QSize(371, 69));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_EQ(form->cursor().shape(), Qt::WaitCursor);
+  EXPECT_TRUE(form->testAttribute(Qt::WA_DeleteOnClose));
+
+  EXPECT_EQ(form->Label1->pos(), QPoint(8, 8));
+  EXPECT_TRUE(form->Label1->text().isEmpty());
+  EXPECT_EQ(form->Label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+  EXPECT_EQ(form->Label1->font().pixelSize(), 15);
+  EXPECT_EQ(form->btnCancel->geometry(), QRect(144, 40, 75, 25));
+  EXPECT_EQ(form->btnCancel->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(ProcessingDialogTest, OnlyCloseProgressClosesIt) {
+  ShowProgress(&owner);
+  QPointer<TFormProcessing> form = FormProcessing.data();
+
+  form->close();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form, &escape);
+  FlushDeletes();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->isVisible());
+
+  UpdateProgress(QStringLiteral("/home/WORK/"));
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("/home/WORK/"));
+  form->btnCancel->click();
+  EXPECT_TRUE(CancelRequested);
+
+  CloseProgress();
+  FlushDeletes();
+  EXPECT_FALSE(form);
+  EXPECT_FALSE(FormProcessing);
+  UpdateProgress(QStringLiteral("after close"));  // harmless
+}
+
+TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
+  ScanTempDir tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  for (int d = 0; d < 60; ++d) {
+    MakeDir(tmp / ("d" + std::to_string(d)));
+    for (int f = 0; f < 20; ++f) MakeFile(tmp / ("d" + std::to_string(d) + "/f" + std::to_string(f)));
+  }
+  // About 2.4 s of listing without a cancel, ten times what the test allows.
+  SetListingHook([](int, const char*) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+
+  ShowProgress(&owner);
+  QPointer<TFormProcessing> form = FormProcessing.data();
+  QString shown;
+  QTimer::singleShot(300, [form, &shown] {
+    if (!form) return;
+    shown = form->Label1->text();
+    form->btnCancel->click();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  s_flinfo* top = NewDirNode();
+  const ReadResult r = ReadDirectory(tmp.path(), top, ReadProgressForUi(), 4);
+  const auto took = std::chrono::steady_clock::now() - start;
+  CloseProgress();
+
+  EXPECT_EQ(r, ReadCancelled);
+  EXPECT_LT(took, std::chrono::milliseconds(1200));
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString(tmp.path() + "/"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith('/')) << shown.toStdString();
+}
+
+}  // namespace
