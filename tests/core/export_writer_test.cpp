@@ -341,7 +341,7 @@ void OnSmallStack(void (*work)(void*), void* context) {
   } call{work, context};
   pthread_attr_t attr;
   ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
   pthread_t thread;
   auto run = [](void* p) -> void* {
     auto* c = static_cast<Call*>(p);
@@ -369,7 +369,7 @@ TEST_F(ReportWriterTest, DeepTreeNeedsNoStackPerLevel) {
     const s_flinfo* top;
     LocaleFormat locale;
     TailBuffer tail;
-  } fullPath{chain("long", kLevels, 3), locale_, {}}, blocks{chain("short", 4'000, 7), locale_, {}};
+  } fullPath{chain("long", kLevels, 3), locale_, {}}, blocks{chain("short", 2'000, 7), locale_, {}};
   SaveTextOptions.CSV = false;
 
   SaveTextOptions.FORMAT = 3;
