@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "mainwindow/qt/TForm1.h"
@@ -44,14 +45,21 @@ TDlgMsg::TDlgMsg(QWidget* owner) : QDialog(owner) {
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int TDlgMsg::OuterWidth() const { return width() + frameGeometry().width() - geometry().width(); }
+QMargins TDlgMsg::Frame() const {
+  const QWindow* window = windowHandle();
+  return window != nullptr ? window->frameMargins() : QMargins();
+}
+
+int TDlgMsg::OuterWidth() const { return width() + Frame().left() + Frame().right(); }
 
 void TDlgMsg::SetMessage(const QString& text) {
   lblMsg->setText(text);
   lblMsg->adjustSize();
+  // The frame's size is known once the window exists.
+  winId();
   const QSize screen = ScreenSize();
-  const int frameWidth = OuterWidth() - width();
-  const int frameHeight = frameGeometry().height() - geometry().height();
+  const int frameWidth = Frame().left() + Frame().right();
+  const int frameHeight = Frame().top() + Frame().bottom();
   const int needed = lblMsg->x() + lblMsg->width() + 20;
   if (needed > OuterWidth()) setFixedWidth(std::min(needed, screen.width()) - frameWidth);
   const int outer = OuterWidth();

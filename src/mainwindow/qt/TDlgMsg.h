@@ -14,8 +14,7 @@ class TDlgMsg : public QDialog {
 
   // Sets the text and sizes and places the dialog for it.
   void SetMessage(const QString& text);
-  // The dialog's width with its frame (equal to width() where the window
-  // system reports no frame, as before the dialog is first shown).
+  // The dialog's width with its window frame.
   int OuterWidth() const;
 
   QLabel* lblMsg = nullptr;
@@ -23,6 +22,9 @@ class TDlgMsg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QMargins Frame() const;
 };
 
 // Shows `text` modally over the main window and returns when it is closed.
