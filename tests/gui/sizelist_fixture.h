@@ -39,6 +39,7 @@ class SizeListWindow : public ::testing::Test {
 
     ClearModel();
     SetRootName(root);
+    Root.attr = kAttrDirectory;  // as a drive read leaves it
     ASSERT_EQ(ReadDirectory(root + "/", &Root), ReadOk);
     RecomputeOccupancy(&Root);
     form->ShowDirectory(nullptr);

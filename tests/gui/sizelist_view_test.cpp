@@ -78,7 +78,7 @@ TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
   EXPECT_EQ(form->BarValue(0), 0);  // the root row has no bar
   EXPECT_EQ(form->BarValue(RowOf("a")), 3000);
   Options.Graph = 2;
-  form->ShowDirectory(nullptr);
+  form->ShowDirectory(form->CurrentNode);
   EXPECT_EQ(form->BarValue(RowOf("a")), 750);
 }
 
@@ -112,7 +112,7 @@ TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
     Options.Sort = 1;
     Options.Graph = c.graph;
     c.set();
-    form->ShowDirectory(nullptr);
+    form->ShowDirectory(form->CurrentNode);
     EXPECT_EQ(BarPixel(form->GrdVal, RowOf(c.row)), c.colour) << c.what;
   }
 }
@@ -125,7 +125,7 @@ TEST_F(SizeListView_, NoBarsForZeroScaleEmptyRowsAndPieMode) {
 
   Options.FixedScale = true;
   Options.FixedScaleSize = 0;
-  form->ShowDirectory(nullptr);
+  form->ShowDirectory(form->CurrentNode);
   EXPECT_EQ(form->ScaleMax, 0);
   EXPECT_EQ(BarPixel(form->GrdVal, RowOf("a")), white);
 }
@@ -168,11 +168,11 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
   EXPECT_EQ(TickColumns(form->pntScale), expected);
 
   Options.Graph = 3;
-  form->ShowDirectory(nullptr);
+  form->ShowDirectory(form->CurrentNode);
   EXPECT_TRUE(TickColumns(form->pntScale).empty());
 
   Options.Graph = 1;
-  form->ShowDirectory(nullptr);
+  form->ShowDirectory(form->CurrentNode);
   form->HideSizeList();
   const QImage blank = form->pntScale->grab().toImage();
   const QColor background = blank.pixelColor(0, 0);

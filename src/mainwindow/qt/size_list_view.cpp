@@ -70,7 +70,11 @@ void SizeListView::SetRowHeight(int height) { verticalHeader()->setDefaultSectio
 
 // Scrolling is per row, so the scroll bar's value is the top row.
 int SizeListView::TopRow() const { return verticalScrollBar()->value(); }
-void SizeListView::SetTopRow(int row) { verticalScrollBar()->setValue(row); }
+void SizeListView::SetTopRow(int row) {
+  // The scroll range follows a new row count only at the next layout pass.
+  updateGeometries();
+  verticalScrollBar()->setValue(row);
+}
 
 QRect SizeListView::CellRect(int column, int row) const {
   const int top = row < 0 ? 0 : rowViewportPosition(row);
