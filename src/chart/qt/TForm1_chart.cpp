@@ -26,7 +26,9 @@ void TForm1::CreateChartControls() {
   pnlChartName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlChartName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pnlChartName->setAutoFillBackground(true);
-  pnlChartName->setPalette(palette());
+  QPalette strip = pnlChartName->palette();
+  strip.setColor(QPalette::Window, palette().color(QPalette::Window));
+  pnlChartName->setPalette(strip);
   pnlChartName->setToolTip(QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
 
   pntChart = new PiePaintBox(pnlChart);
