@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 
+#include "mainwindow/qt/help.h"
 #include "model/node.h"
 #include "scan/drive_info.h"
 #include "settings/options.h"
@@ -270,6 +272,15 @@ TEST_F(OptionDialogTest, CancelAndEscapeChangeNothingAndTheDialogGoesAway) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog_.isNull()) << (escape ? "escape" : "cancel");
   }
+}
+
+TEST_F(OptionDialogTest, HelpOpensTheHelpWindowAndTheDialogStaysOpen) {
+  Open(&Root);
+  QTest::mouseClick(dialog_->btnHelp, Qt::LeftButton);
+  ASSERT_NE(HelpWindow(), nullptr);
+  EXPECT_TRUE(HelpWindow()->isVisible());
+  EXPECT_TRUE(dialog_->isVisible());
+  CloseHelp();
 }
 
 }  // namespace
