@@ -114,10 +114,13 @@ TEST_F(StartupTest, OmitStartReadsAtFirstActivationAndOnEveryDriveChangeOnly) {
   Create();
   form->SelectDrive(first.MountPoint());
   Options.OmitStart = true;
-  ShowAndActivate();
+  form->show();
+  form->activateWindow();
+  // The read runs inside the first activation; its progress dialog then
+  // holds the activation, which no window manager hands back here.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FirstActivation; }));
   EXPECT_EQ(RootName(), first.MountPoint());
   EXPECT_EQ(form->TreeRowCount(), 2);
-  EXPECT_FALSE(form->FirstActivation);
 
   // A later activation reads nothing: a file made now stays unseen.
   first.File("later.txt", 4);

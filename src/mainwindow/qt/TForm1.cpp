@@ -15,6 +15,7 @@
 #include "model/node.h"
 #include "platform/drives.h"
 #include "scan/drive_info.h"
+#include "scan/qt/progress.h"
 #include "scan/reader.h"
 #include "settings/options.h"
 
@@ -219,20 +220,20 @@ void TForm1::ReadSelectedDrive() {
   SetPromptText(QString());
   Timer1->stop();
   ReadInProgress = true;
-  ScanShowProgress();
+  ShowProgress(this);
   BtnStart->setEnabled(false);
   DriveComboBox1->setEnabled(false);
   ClearTree();
   HideSizeList();
   SetChartVisible(false);
   ClearModel();
-  switch (ReadDrive(SelectedDrive(), ScanProgress())) {
+  switch (ReadDrive(SelectedDrive(), ReadProgressForUi())) {
     case ReadOk: ShowDirectory(nullptr); break;
     case ReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
     case ReadNoMemory: ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）")); break;
     case ReadCancelled: break;
   }
-  ScanCloseProgress();
+  CloseProgress();
   ReadInProgress = false;
   BtnStart->setEnabled(true);
   DriveComboBox1->setEnabled(true);

@@ -261,12 +261,6 @@ class TForm1 : public QMainWindow {
   bool TreeViewEventFilter(QObject* watched, QEvent* event);
   void SetPromptText(const QString& text);
   void WatchAlignment(QWidget* control);
-
-  // Until the scanner's progress dialog lands: placeholders in
-  // TForm1_placeholders.cpp.
-  void ScanShowProgress();
-  ReadProgress ScanProgress();
-  void ScanCloseProgress();
 };
 
 // The form object of the main window while it exists, else nullptr.

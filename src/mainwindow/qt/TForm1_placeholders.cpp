@@ -1,8 +1,6 @@
 // PLACEHOLDERS: do-nothing stand-ins for operations of TForm1 that the start-up
 // and tree view code already calls. Each owner defines the real operation in
 // its own file and deletes the stand-in here in the same commit.
-#include <QCoreApplication>
-
 #include "mainwindow/qt/TForm1.h"
 
 // ---- commands ----
@@ -11,11 +9,3 @@ void TForm1::UpdateCommandStates() {}
 void TForm1::SetToolbarVisible(bool) {}
 void TForm1::HideQuickViewCommands() {}
 void TForm1::HideExploreCommands() {}
-
-// ---- window: until the scanner's progress dialog lands ----
-void TForm1::ScanShowProgress() {}
-// Keeps the window live during a read; shows no path.
-ReadProgress TForm1::ScanProgress() {
-  return {{}, [] { QCoreApplication::processEvents(); }};
-}
-void TForm1::ScanCloseProgress() {}
