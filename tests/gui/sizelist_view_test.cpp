@@ -66,6 +66,18 @@ TEST_F(SizeListView_, RefillKeepsTheTreesScrollPosition) {
   EXPECT_EQ(form->GridTopRow(), 20);
 }
 
+TEST_F(SizeListView_, TopRowTakesRightAfterRefillWithMoreRows) {
+  auto files = ManyFiles(80);
+  for (auto& file : files) file.first = "D/" + file.first;
+  files.push_back({"x", 1});
+  ShowFolder(files);
+  // Before any layout pass has run for the new rows.
+  form->ShowDirectory(form->TreeNodeAt(RowOf("D")));
+  ASSERT_EQ(form->GrdVal->RowCount(), 82);
+  form->SetGridTopRow(30);
+  EXPECT_EQ(form->GridTopRow(), 30);
+}
+
 TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
   ShowFolder({{"a", 3000}, {"b", 1000}});
   EXPECT_FALSE(form->GrdVal->isHidden());
