@@ -83,6 +83,7 @@ void TForm1::CreateSizeListControls() {
 // ---- the size list ----
 
 void TForm1::FillSizeList() {
+  if (CurrentNode == nullptr) return HideSizeList();
   const QFontMetrics metrics(pntScale->font());
   SizeColumnWidth = metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale()))) + kTextColumnMargin;
   DateColumnWidth = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
@@ -343,6 +344,7 @@ void TForm1::menuOptionToolbarClick() {
 // ---- the status bar ----
 
 void TForm1::UpdateStatusBar() {
+  if (CurrentNode == nullptr) return;
   const QFontMetrics metrics(pntScale->font());
   StatusInfoWidth = metrics.horizontalAdvance(Text(StatusCountsSample())) + kStatusInfoMargin;
   StatusBar1->SetFirstPanelWidth(ClientWidth() - StatusInfoWidth);
