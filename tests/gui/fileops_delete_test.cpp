@@ -1,6 +1,11 @@
 // The delete command on a tree read from a temporary folder: the disk, the
 // model and the views after each answer.
+#include <sys/mount.h>
+
+#include <QProgressBar>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "chart/pie_slices.h"
 #include "fileops/qt/TDlgDelete.h"
@@ -8,6 +13,7 @@
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/status_text.h"
 #include "modal_answer.h"
+#include "scan/drive_info.h"
 
 namespace fileops_test {
 namespace {
@@ -51,6 +57,9 @@ TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
   const int rows = form->TreeRowCount();
   ASSERT_EQ(Counts(), QString::fromStdString(StatusCountsText(3, 2)));
 
+  DriveInfo.TotalClusters = 0;  // the delete queries the drive again
+  form->gagDrive->hide();
+
   QStringList asked;
   AnswerDeletes({QStringLiteral("OK")}, &asked);
   form->DeleteItem(a);
@@ -67,6 +76,8 @@ TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
   EXPECT_EQ(form->TreeRowOf(a), -1);
   EXPECT_EQ(form->TreeRowCount(), rows - 1);
   EXPECT_EQ(Counts(), QString::fromStdString(StatusCountsText(2, 2)));
+  EXPECT_GT(DriveInfo.TotalClusters, 0u);
+  EXPECT_FALSE(form->gagDrive->isHidden());
 }
 
 TEST_F(DeleteTest, AnythingButOkDeletesNothing) {
@@ -275,6 +286,41 @@ TEST_F(DeleteTest, RootAndNothingAskNothing) {
     QTest::qWait(30);
   }
   EXPECT_TRUE(fs::is_directory(root));
+}
+
+// On a read-only file system neither the permission nor the entry can
+// change: the first failure ends the command.
+TEST_F(DeleteTest, ReadOnlyFileOnAReadOnlyMountReportsTheAttributeFailure) {
+  const std::string mountPoint = root.string();
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  Write("ro.txt", 10);
+  fs::permissions(root / "ro.txt", fs::perms::owner_read);
+  ASSERT_EQ(mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  Read();
+
+  QStringList asked;
+  QString message;
+  AnswerModal<TDlgDelete>([&](TDlgDelete* first) {
+    asked << first->lblName->text();
+    AnswerModal<TDlgDelete>([&](TDlgDelete* second) {
+      asked << second->lblName->text();
+      ExpectMessage(&message);
+      Click(second, QStringLiteral("OK"));
+    });
+    Click(first, QStringLiteral("OK"));
+  });
+  form->DeleteItem(Child(&Root, "ro.txt"));
+
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(message, QStringLiteral("なぜかわかりませんが、ファイル属性変更に失敗しました"));
+  EXPECT_TRUE(fs::exists(root / "ro.txt"));
+  EXPECT_EQ(Root.count(), 1);
 }
 
 class PieDeleteTest : public FormWithTree {

@@ -3,7 +3,6 @@
 
 #include <QDBusConnection>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -36,19 +35,23 @@ Launcher& DesktopShell() {
 
 QString Shown(const std::string& bytes) { return QString::fromUtf8(bytes); }
 
+void CentreOnScreen(QWidget* dialog, const QRect& screenArea) {
+  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
+               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
+}
+
 }  // namespace
 
 // ---- delete ----
 
 int TForm1::AskDelete(const QString& text) {
-  QPointer<TDlgDelete> dialog = new TDlgDelete(this);
+  auto* dialog = new TDlgDelete(this);
   dialog->lblName->setText(text);
   dialog->lblName->adjustSize();
   const QRect screenArea = screen()->geometry();
   const int needed = dialog->lblName->x() + dialog->lblName->width() + 20;
   if (needed > dialog->frameGeometry().width()) dialog->setFixedWidth(std::min(needed, screenArea.width()));
-  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
-               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
+  CentreOnScreen(dialog, screenArea);
   const int result = dialog->exec();
   return result == kResultOk ? kResultOk : kResultCancel;
 }
@@ -92,7 +95,7 @@ void TForm1::DeleteItem(s_flinfo* item) {
   s_flinfo* parent = item->parent;
   const bool wasCurrent = item == CurrentNode;
   if (!RemoveNode(item)) ShowInfMsg(QStringLiteral("内部メモリーエラー（多分バグです）"));
-  if (QueryDrive(SelectedDrive())) ShowDriveUsage();
+  QueryDrive(SelectedDrive());  // the usage display follows through DriveUsageChanged
   if (wasCurrent) {
     ShowDirectory(parent == &Root ? nullptr : parent);
     return;
@@ -185,5 +188,6 @@ void TForm1::btnDriveInfoClick() { ShowDriveInfoDialog(); }
 
 void TForm1::ShowDriveInfoDialog() {
   auto* dialog = new TDlgDrvInfo(this);
+  CentreOnScreen(dialog, screen()->geometry());
   dialog->exec();
 }
