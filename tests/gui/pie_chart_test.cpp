@@ -2,6 +2,7 @@
 // drawing, and what the pointer does over it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +39,13 @@ class PieChartTest : public ::testing::Test {
     SetDefaultOptions();
     Options.Graph = 3;
 
+    ReadFolder();
+  }
+
+  void ReadFolder() {
+    const std::string root = folder.path().toStdString();
     // As a drive read sets up the Root.
+    form->ClearTree();
     ClearModel();
     InitNode(&Root);
     SetRootName(root);
@@ -95,18 +102,22 @@ class PieChartTest : public ::testing::Test {
   QImage chart;
 };
 
-TEST_F(PieChartTest, TheTreeLinesOfTheEntriesShowTheirSliceColours) {
-  ASSERT_EQ(form->PieSliceCount, 3);
+TEST_F(PieChartTest, TheTenLargestEntriesShowTheirSliceColoursInTheTree) {
+  // f9..f1 of 900 down to 100 bytes, all smaller than the three entries.
+  for (int i = 1; i <= 9; ++i) MakeFile(folder.path().toStdString() + "/f" + std::to_string(i), i * 100);
+  ReadFolder();
+  ASSERT_EQ(form->PieSliceCount, 11);
   struct Case {
     const char* name;
     int picture;
   };
-  // Sorted by size, directories first: BIG, SMALL, mid.txt, zero.txt.
-  for (const Case& c : {Case{"BIG", 18}, Case{"mid.txt", 9}, Case{"SMALL", 20}, Case{"zero.txt", 6}}) {
+  const Case cases[] = {
+      {"BIG", 18}, {"mid.txt", 9}, {"SMALL", 20}, {"f9", 11}, {"f8", 12}, {"f7", 13},      {"f6", 14},
+      {"f5", 15},  {"f4", 16},     {"f3", 17},    {"f2", 6},  {"f1", 6},  {"zero.txt", 6},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int row = form->TreeRowOf(Child(c.name));
-    ASSERT_GT(row, 0);
-    EXPECT_EQ(form->TreePicture(row), c.picture);
+    EXPECT_EQ(form->TreePicture(form->TreeRowOf(Child(c.name))), c.picture);
   }
   EXPECT_EQ(form->TreePicture(0), RootImageForDriveType(DriveInfo.DriveType))
       << "the root keeps its drive picture";
@@ -180,7 +191,8 @@ TEST_F(PieChartTest, TheNameStripNamesTheEntryUnderThePointer) {
 
   QTest::mouseMove(form->pntChart, At(0.95));
   EXPECT_EQ(Caption(), QStringLiteral("SMALL/ (1000B)"));
-  form->pntChartMouseMove(-1, -1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(form->pntChart, &leave);
   EXPECT_EQ(Caption(), QString()) << "the pointer left";
   EXPECT_EQ(form->pnlChartName->toolTip(), QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
 }
