@@ -71,7 +71,7 @@ TEST_F(SizeListLayout, ActiveWindowResizeMovesSplitterWithRightEdge) {
 
   Resize(f, f->width() + 100, f->height());
   EXPECT_EQ(f->BtnCenter->x(), 300);
-  EXPECT_EQ(f->MainWindowPlacement.Width, f->frameGeometry().width());
+  EXPECT_EQ(f->MainWindowPlacement, (WindowPlacement{f->y(), f->x(), f->width(), f->height()}));
 
   Resize(f, f->width() - 100, f->height());
   EXPECT_EQ(f->BtnCenter->x(), 200);
@@ -91,6 +91,24 @@ TEST_F(SizeListLayout, ActiveWindowResizeMovesSplitterWithRightEdge) {
   f->BtnCenter->move(f->OuterWidth() - f->BtnCenter->width() - room + 10, f->BtnCenter->y());
   Resize(f, f->width() - 20, 480);
   EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+}
+
+TEST_F(SizeListLayout, MaximiseMovesSplitterAndKeepsNormalPlacement) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  Resize(f, 600, 400);
+  f->BtnCenter->move(200, f->BtnCenter->y());
+  const WindowPlacement normal = f->MainWindowPlacement;
+  const int clientWidth = f->ClientWidth();
+
+  f->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized() && f->ClientWidth() > 600; }));
+  EXPECT_EQ(f->BtnCenter->x(), 200 + f->ClientWidth() - clientWidth);
+  EXPECT_EQ(f->MainWindowPlacement, normal);
+
+  f->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([f, clientWidth] { return f->ClientWidth() == clientWidth; }));
+  EXPECT_EQ(f->BtnCenter->x(), 200);
 }
 
 TEST_F(SizeListLayout, InactiveWindowResizeLeavesSplitter) {

@@ -294,10 +294,9 @@ void TForm1::FormResize() {
   gagDrive->setGeometry(top.gaugeLeft, gagDrive->y(), std::max(top.gaugeWidth, 0), gagDrive->height());
   ArrangeControls();
   LastClientWidth = ClientWidth();
-  if (!isMaximized()) {
-    const QRect frame = frameGeometry();
-    MainWindowPlacement = {frame.top(), frame.left(), frame.width(), frame.height()};
-  }
+  // Position of the frame and size of the window as move() and resize()
+  // take them back, so a saved placement restores without growing.
+  if (!isMaximized()) MainWindowPlacement = {pos().y(), pos().x(), width(), height()};
   if (isVisible()) ApplyMinimumSize();
 }
 
