@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString kClient = QStringLiteral("fileops-client");
+
 // What a fake service was sent; written on the service's thread.
 struct Received {
   QMutex lock;
@@ -116,7 +118,7 @@ class PrivateBusTest : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
-    QDBusConnection::disconnectFromBus(QStringLiteral("fileops-client"));
+    QDBusConnection::disconnectFromBus(kClient);
     QDBusConnection::disconnectFromBus(QStringLiteral("fileops-service"));
     if (serviceThread_ != nullptr) {
       serviceThread_->quit();
@@ -136,7 +138,7 @@ class PrivateBusTest : public ::testing::Test {
 
   void SetUp() override {
     if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a private bus with";
-    client_ = QDBusConnection::connectToBus(address_, QStringLiteral("fileops-client"));
+    client_ = QDBusConnection::connectToBus(address_, kClient);
     service_ = QDBusConnection::connectToBus(address_, QStringLiteral("fileops-service"));
     ASSERT_TRUE(client_.isConnected());
     ASSERT_TRUE(service_.isConnected());
@@ -203,7 +205,7 @@ TEST_F(PrivateBusTest, QuickViewSendsTheFileUrlToEitherPreviewer) {
   {
     SCOPED_TRACE("three arguments");
     Serve(new OldPreviewer(&received_), kPreviewerService, kPreviewerPath);
-    DesktopLauncher launcher(client_);
+    DesktopLauncher launcher(kClient);
     EXPECT_TRUE(launcher.Execute("open", kPreviewerService, path, "/tmp/my files"));
     EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFile3 %1 [] 0").arg(url)});
     TearDown();
@@ -211,21 +213,21 @@ TEST_F(PrivateBusTest, QuickViewSendsTheFileUrlToEitherPreviewer) {
   {
     SCOPED_TRACE("four arguments");
     Serve(new NewPreviewer(&received_), kPreviewerService, kPreviewerPath);
-    DesktopLauncher launcher(client_);
+    DesktopLauncher launcher(kClient);
     EXPECT_TRUE(launcher.Execute("open", kPreviewerService, path, "/tmp/my files"));
     EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFile4 %1 [] 0 []").arg(url)});
   }
 }
 
 TEST_F(PrivateBusTest, QuickViewFailsWhenThePreviewerIsGone) {
-  DesktopLauncher launcher(client_);
+  DesktopLauncher launcher(kClient);
   EXPECT_FALSE(launcher.Execute("open", kPreviewerService, "/tmp/a.txt", "/tmp"));
 }
 
 TEST_F(PrivateBusTest, ExploreAsksTheFileManagerForTheFolder) {
   Serve(new FileManager(&received_), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"));
-  DesktopLauncher launcher(client_);
+  DesktopLauncher launcher(kClient);
   EXPECT_TRUE(launcher.Execute("explore", "/home/WORK", "", "/home"));
   EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFolders file:///home/WORK []")});
 }
@@ -233,7 +235,7 @@ TEST_F(PrivateBusTest, ExploreAsksTheFileManagerForTheFolder) {
 TEST_F(PrivateBusTest, ExploreWithoutFileManagerOrXdgOpenFails) {
   if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
     GTEST_SKIP() << "xdg-open is installed here, so the fallback would start a real program";
-  DesktopLauncher launcher(client_);
+  DesktopLauncher launcher(kClient);
   EXPECT_FALSE(launcher.Execute("explore", "/home/WORK", "", "/home"));
   EXPECT_FALSE(launcher.Execute("open", "/home/WORK/a.txt", "", "/home/WORK"));
 }

@@ -41,7 +41,11 @@ bool PreviewerAvailable(const QDBusConnection& bus) {
   return activatable.isValid() && activatable.value().contains(name);
 }
 
-DesktopLauncher::DesktopLauncher(QDBusConnection bus) : bus_(std::move(bus)) {}
+DesktopLauncher::DesktopLauncher(QString busName) : busName_(std::move(busName)) {}
+
+QDBusConnection DesktopLauncher::Bus() const {
+  return busName_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busName_);
+}
 
 bool DesktopLauncher::Execute(const std::string& verb, const std::string& target,
                               const std::string& parameters, const std::string& workingDirectory) {
@@ -52,23 +56,25 @@ bool DesktopLauncher::Execute(const std::string& verb, const std::string& target
 }
 
 bool DesktopLauncher::Preview(const std::string& path) {
-  if (!bus_.isConnected()) return false;
+  QDBusConnection bus = Bus();
+  if (!bus.isConnected()) return false;
   // Newer previewers take an activation token as a fourth argument, older
   // ones only three; try the newer form first.
   QDBusMessage call = QDBusMessage::createMethodCall(kPreviewerService, kPreviewerPath, kPreviewerInterface,
                                                      QStringLiteral("ShowFile"));
   call << FileUrl(path) << QString() << false << QString();
-  if (Succeeded(bus_.call(call, QDBus::Block, kBusCallMs))) return true;
+  if (Succeeded(bus.call(call, QDBus::Block, kBusCallMs))) return true;
   call.setArguments({FileUrl(path), QString(), false});
-  return Succeeded(bus_.call(call, QDBus::Block, kBusCallMs));
+  return Succeeded(bus.call(call, QDBus::Block, kBusCallMs));
 }
 
 bool DesktopLauncher::ShowFolder(const std::string& path) {
-  if (!bus_.isConnected()) return false;
+  QDBusConnection bus = Bus();
+  if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath,
                                                      kFileManagerService, QStringLiteral("ShowFolders"));
   call << QStringList{FileUrl(path)} << QString();
-  return Succeeded(bus_.call(call, QDBus::Block, kBusCallMs));
+  return Succeeded(bus.call(call, QDBus::Block, kBusCallMs));
 }
 
 bool RunXdgOpen(const std::string& path, const std::string& workingDirectory) {

@@ -22,7 +22,10 @@ bool PreviewerAvailable(const QDBusConnection& bus);
 
 class DesktopLauncher : public Launcher {
  public:
-  explicit DesktopLauncher(QDBusConnection bus = QDBusConnection::sessionBus());
+  // `busName` names a connection made with QDBusConnection::connectToBus;
+  // empty is the session bus. Only the name is kept, so a launcher that
+  // outlives the application holds no connection.
+  explicit DesktopLauncher(QString busName = {});
 
   // "open" with the previewer's bus name as the target shows the file named
   // by `parameters` in the previewer; "open" otherwise runs xdg-open on the
@@ -35,7 +38,9 @@ class DesktopLauncher : public Launcher {
   bool Preview(const std::string& path);
   bool ShowFolder(const std::string& path);
 
-  QDBusConnection bus_;
+  QDBusConnection Bus() const;
+
+  QString busName_;
 };
 
 // xdg-open on `path`'s URL, started in `workingDirectory`. True when it ran
