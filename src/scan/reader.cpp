@@ -50,6 +50,18 @@ std::vector<std::string> MountPointsBelow(const std::string& topPath) {
   return below;
 }
 
+// Whether a directory entry of the directory at `path` is to be entered: not
+// when it could not be examined, lies on another device or is a mount point.
+bool Enters(const ReadScope& scope, const ListedEntry& e, std::string& path) {
+  if (!e.statOk || e.device != scope.device) return false;
+  if (scope.mountPoints.empty()) return true;
+  const size_t base = path.size();
+  path.append(e.name);
+  const bool enters = !scope.IsMountPoint(path);
+  path.resize(base);
+  return enters;
+}
+
 // What one thread reuses from directory to directory.
 struct ThreadState {
   NodeArena arena;
@@ -75,9 +87,30 @@ bool BuildPath(const ReadScope& scope, const s_flinfo* dir, ThreadState& ts) {
   return true;
 }
 
+int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
+int64_t& TotClSize(s_flinfo* d) { return d->Dir()->totclsize; }
+
+// Totals are summed up the tree as the walk goes, so that nothing is left to
+// do on one thread once the workers are done. While the subdirectories of a
+// directory are being read, its clsize counts those not yet complete; the
+// one that completes last finishes the directory and carries on upwards.
+void Complete(const ReadScope& scope, s_flinfo* d) {
+  for (;;) {
+    d->clsize = ClusterOccupancy(d);
+    if (d == scope.top) return;
+    s_flinfo* parent = d->parent;
+    std::atomic_ref<int64_t>(TotSize(parent))
+        .fetch_add(std::atomic_ref<int64_t>(TotSize(d)).load(), std::memory_order_relaxed);
+    std::atomic_ref<int64_t>(TotClSize(parent))
+        .fetch_add(std::atomic_ref<int64_t>(TotClSize(d)).load(), std::memory_order_relaxed);
+    if (std::atomic_ref<int64_t>(parent->clsize).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    d = parent;
+  }
+}
+
 // Enters `dir` unless Cancel came first: counts it, reports every tenth, lists
-// it into its child list and leaves in ts.subdirs the directories in it that
-// are to be entered.
+// it into its child list with every entry's own figures, and leaves in
+// ts.subdirs the directories in it that are to be entered.
 template <class Report>
 void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Report&& report) {
   ts.subdirs.clear();
@@ -85,70 +118,54 @@ void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Re
   const bool pathFits = BuildPath(scope, dir, ts);
   const uint32_t entered = DirsRead.fetch_add(1, std::memory_order_relaxed) + 1;
   if (entered % kProgressEvery == 0) report(ts.path);
-  if (!pathFits) return;
 
-  DirectoryListing listing(ts.path.c_str());
   s_flinfo* tail = nullptr;
   int32_t count = 0;
-  int64_t filesTotal = 0;
-  unsigned sinceCheck = 0;
-  ListedEntry e;
-  while (listing.Next(e)) {
-    if (++sinceCheck == kCancelCheckEvery) {
-      sinceCheck = 0;
-      // The tree of a cancelled read is thrown away: no need to finish.
-      if (CancelRequested.load(std::memory_order_relaxed)) break;
-    }
-    s_flinfo* node = NewNode(ts.arena, e.name, e.isDirectory);
-    node->attr = EntryAttributes(e);
-    node->size = e.isDirectory ? 0 : EntrySize(e);
-    node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
-    node->atime = TimeOrNone(e.statOk, e.accessTime);
-    node->mtime = TimeOrNone(e.statOk, e.writeTime);
-    node->parent = dir;
-    if (tail == nullptr) {
-      dir->set_child(node);
-    } else {
-      tail->next = node;
-    }
-    tail = node;
-    ++count;
-    if (!e.isDirectory) {
-      filesTotal += node->size;
-    } else if (e.statOk && e.device == scope.device) {
-      if (scope.mountPoints.empty()) {
+  int64_t total = 0;
+  int64_t clusters = ClusterOccupancy(dir);
+  if (pathFits) {
+    DirectoryListing listing(ts.path.c_str());
+    unsigned sinceCheck = 0;
+    ListedEntry e;
+    while (listing.Next(e)) {
+      if (++sinceCheck == kCancelCheckEvery) {
+        sinceCheck = 0;
+        // The tree of a cancelled read is thrown away: no need to finish.
+        if (CancelRequested.load(std::memory_order_relaxed)) break;
+      }
+      s_flinfo* node = NewNode(ts.arena, e.name, e.isDirectory);
+      node->attr = EntryAttributes(e);
+      node->size = e.isDirectory ? 0 : EntrySize(e);
+      node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
+      node->atime = TimeOrNone(e.statOk, e.accessTime);
+      node->mtime = TimeOrNone(e.statOk, e.writeTime);
+      node->clsize = ClusterOccupancy(node);
+      node->parent = dir;
+      if (tail == nullptr) {
+        dir->set_child(node);
+      } else {
+        tail->next = node;
+      }
+      tail = node;
+      ++count;
+      if (!e.isDirectory) {
+        total += node->size;
+        clusters += node->clsize;
+      } else if (Enters(scope, e, ts.path)) {
         ts.subdirs.push_back(node);
       } else {
-        const size_t base = ts.path.size();
-        ts.path.append(e.name);
-        if (!scope.IsMountPoint(ts.path)) ts.subdirs.push_back(node);
-        ts.path.resize(base);
+        node->set_totclsize(node->clsize);
+        clusters += node->clsize;
       }
     }
   }
-  listing.Close();
-  dir->set_count(dir->count() + count);
-  dir->set_totsize(dir->totsize() + filesTotal);
-}
-
-// Adds every subdirectory's totsize to its parent's, deepest first, without
-// recursion. The listing already put the file sizes in.
-void SumSubtreeTotals(s_flinfo* top) {
-  s_flinfo* p = top;
-  for (;;) {
-    if (s_flinfo* c = p->child()) {
-      p = c;
-      continue;
-    }
-    for (;;) {
-      if (p == top) return;
-      if (p->hasDirPart) p->parent->set_totsize(p->parent->totsize() + p->totsize());
-      if (p->next != nullptr) {
-        p = p->next;
-        break;
-      }
-      p = p->parent;
-    }
+  dir->set_count(count);
+  dir->set_totsize(total);
+  dir->set_totclsize(clusters);
+  if (ts.subdirs.empty()) {
+    Complete(scope, dir);
+  } else {
+    dir->clsize = static_cast<int64_t>(ts.subdirs.size());
   }
 }
 
@@ -328,7 +345,6 @@ ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgr
     throw;
   }
   HandOver(states);
-  SumSubtreeTotals(dir);
   return CancelRequested.load() ? ReadCancelled : ReadOk;
 }
 
@@ -343,7 +359,8 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
       ClearModel();
       return r;
     }
-    RecomputeOccupancy(&Root);
+    // The walk gave every node its occupancy already, under the cluster
+    // options in force; they cannot change while a read runs.
     return ReadOk;
   } catch (const std::bad_alloc&) {
     ClearModel();

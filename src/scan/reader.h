@@ -40,12 +40,13 @@ struct ReadProgress {
 // read that is not ReadOk leaves the Root without children.
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress = {}, unsigned threads = 0);
 
-// Reads the tree below the directory at `path` (ending in "/") into `dir`
-// (which must have no children yet): fills its child list, counts and totsize
-// over the whole subtree; occupancies are left to RecomputeOccupancy.
-// Nothing on another device than `path`, and no mount point, is entered.
-// ReadOk or ReadCancelled; throws std::bad_alloc when memory runs out, the
-// nodes read so far then still linked.
+// Reads the tree below the directory at `path` (ending in "/") into `dir`, a
+// directory node with no children yet: fills every child list, count and
+// totsize, and every clsize and totclsize under the cluster options in force
+// (as RecomputeOccupancy would). Nothing on another device than `path`, and
+// no mount point, is entered.
+// ReadOk or ReadCancelled (totals then incomplete); throws std::bad_alloc when
+// memory runs out, the nodes read so far then still linked.
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
                          unsigned threads = 0);
 

@@ -16,6 +16,7 @@
 #include "scan/file_time.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ class ScanReaderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(tmp.path().empty());
     CancelRequested = false;
+    SetDefaultOptions();
+    Options.Cluster = 2;  // a fixed cluster, whatever the drive
+    Options.ClusterSize = 4096;
   }
   void TearDown() override {
     SetListingHook(nullptr);
@@ -41,28 +45,34 @@ std::string Describe(const s_flinfo* top) {
     for (const s_flinfo* p = n; p != top; p = p->parent) ++depth;
     out += std::to_string(depth) + " " + std::string(n->name()) + " attr=" + std::to_string(n->attr) +
            " size=" + std::to_string(n->size) + " tot=" + std::to_string(n->totsize()) +
+           " cl=" + std::to_string(n->clsize) + " totcl=" + std::to_string(n->totclsize()) +
            " count=" + std::to_string(n->count()) + " t=" + std::to_string(n->ctime) + "," +
            std::to_string(n->atime) + "," + std::to_string(n->mtime) + "\n";
   }
   return out;
 }
 
-// Totals, counts and links as every complete read leaves them.
+// Totals, counts, occupancies (4096-byte clusters) and links as every
+// complete read leaves them.
 void ExpectTotalsConsistent(const s_flinfo* top) {
   for (const s_flinfo* n = top; n != nullptr; n = NextInSubtree(n, top)) {
     if (!IsDir(n)) {
+      EXPECT_EQ(n->clsize, (n->size + 4095) / 4096 * 4096) << n->name();
       EXPECT_EQ(n->totsize(), 0) << n->name();
       EXPECT_EQ(n->child(), nullptr) << n->name();
       continue;
     }
-    int64_t total = 0;
+    int64_t total = 0, clusters = n->clsize;
     int32_t count = 0;
     for (const s_flinfo* c = n->child(); c != nullptr; c = c->next) {
       EXPECT_EQ(c->parent, n) << c->name();
       total += IsDir(c) ? c->totsize() : c->size;
+      clusters += IsDir(c) ? c->totclsize() : c->clsize;
       ++count;
     }
+    EXPECT_EQ(n->clsize, 4096) << n->name();
     EXPECT_EQ(n->totsize(), total) << n->name();
+    EXPECT_EQ(n->totclsize(), clusters) << n->name();
     EXPECT_EQ(n->count(), count) << n->name();
   }
 }
@@ -294,6 +304,9 @@ TEST_F(ScanReaderTest, ParallelReadBuildsTheSequentialTree) {
     EXPECT_EQ(Describe(parallel), expected);
     ExpectTotalsConsistent(parallel);
   }
+  // The occupancies summed during the walk are the ones the model computes.
+  RecomputeOccupancy(sequential);
+  EXPECT_EQ(Describe(sequential), expected);
   EXPECT_EQ(sequential->count(), 41);
 }
 
