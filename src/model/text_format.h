@@ -28,9 +28,12 @@ struct CivilDateTime {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-// Days from 30 December 1899, time of day as the fraction. False when the
-// date is not a valid calendar date of years 1 to 9999.
+// Days from 30 December 1899, time of day as the fraction (before that day
+// the count is negative and the fraction still counts forward: -1.25 is
+// 29 December 1899, 6:00). False, leaving dayCount alone, when the date or
+// time is not valid or the year is outside 1 to 9999.
 bool EncodeDayCount(const CivilDateTime& civil, double& dayCount);
+// Rounded to the millisecond; all fields 0 for a count outside years 1 to 9999.
 CivilDateTime DecodeDayCount(double dayCount);
 
 // The short date of a day count in the locale's pattern.
