@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -116,9 +117,14 @@ TEST(QueryDriveTest, FailureChangesOnlyTheLetter) {
   DriveInfo = TDriveInfo{};
 }
 
-// A 4 MiB tmpfs mounted under a temporary folder for the test's duration.
+// A 4 MiB tmpfs mounted under a temporary folder for the test's duration,
+// in a mount namespace of this process's own where that can be had, so that
+// a crashed test leaves no mount behind.
 class TmpfsDriveTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+  }
   void SetUp() override {
     char pattern[] = "/tmp/moltaru-drive-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
