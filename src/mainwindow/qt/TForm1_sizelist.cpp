@@ -1,13 +1,12 @@
 // The size list beside the tree, the scale ruler above it, the window's
 // layout rules and the status bar.
-#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <array>
 
 #include "chart/qt/pie_paint_box.h"
