@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mainwindow/node_sort.h"
 #include "mainwindow/qt/folder_images.h"
 #include "model/node.h"
 #include "model/ordering.h"
@@ -60,8 +61,7 @@ void TreeModel::AppendPathRow(s_flinfo* node, int picture) {
 void TreeModel::AppendChildRow(s_flinfo* node, int picture) { rows_.push_back({node, picture}); }
 
 void TreeModel::SortChildRows() {
-  std::stable_sort(rows_.begin() + pathRows_, rows_.end(),
-                   [](const Row& a, const Row& b) { return CompareNodes(a.node, b.node) < 0; });
+  SortByNodes(rows_, size_t(pathRows_), [](const Row& row) { return row.node; });
 }
 
 void TreeModel::RemoveChildRow(int row) {
