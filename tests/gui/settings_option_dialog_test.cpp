@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -122,6 +123,12 @@ TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRe
   Options.FixedScale = true;
   file_->clsize = 12345;  // RecomputeOccupancy would replace it
   Open(&Root);
+  EXPECT_EQ(dialog_->size(), QSize(603, 362));
+  // Centred up to the window frame's few pixels.
+  EXPECT_LE((dialog_->geometry().center() - QGuiApplication::primaryScreen()->geometry().center())
+                .manhattanLength(),
+            8);
+  EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("詳細ｵﾌﾟｼｮﾝ"));
   EXPECT_EQ(dialog_->edtFileAboveSize->text(), "77");
   EXPECT_EQ(dialog_->CmbClusterFix->currentText(), "2048");
   EXPECT_TRUE(dialog_->RdoClusterFix->isChecked());

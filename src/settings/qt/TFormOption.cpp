@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "mainwindow/qt/help.h"
@@ -64,6 +66,8 @@ TFormOption::TFormOption(QWidget* owner, TOptionDialogHost host) : QDialog(owner
   font.setPixelSize(13);
   setFont(font);
   setFixedSize(kClientWidth, kClientHeight);
+  // On the screen's centre rather than over the owner, as Qt would place it.
+  move(QGuiApplication::primaryScreen()->geometry().center() - rect().center());
   SetHelpContext(this, kHelpContext);
 
   // Left column.
