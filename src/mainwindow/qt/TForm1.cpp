@@ -56,10 +56,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   AlignTop(Bevel1, 0);
   CreateDriveControls();
   CreateTreeView();
-  CreateCommandControls();
   CreateSizeListControls();
   CreateChartControls();
   CreateDriveUsageControls();
+  // The popup menu is shared with the chart's paint box.
+  CreateCommandControls();
   // The prompt lies over the ruler's strip, which is blank while it shows.
   lblMsg->raise();
 

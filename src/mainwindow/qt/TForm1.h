@@ -178,6 +178,103 @@ class TForm1 : public QMainWindow {
   void SetToolbarVisible(bool visible);  // pnlToolbar shown exactly when visible
   void HideQuickViewCommands();          // pomTreeView, MenuView, spdView
   void HideExploreCommands();            // pomTreeExplore, MenuExplore, spdExplore
+  void UpdateCommandEnabling();
+  void UpdateOptionChecks();
+  void SetSortOption(int32_t value);
+  void SetSizeOption(int32_t value);
+  void SetShowOption(int32_t value);
+  void SetGraphOption(int32_t value);
+  void ApplyOptionChange();
+  // PomTree is about to open over `over` (TreeView1's viewport or pntChart)
+  // at `pos` in its coordinates.
+  void PomTreePopup(QWidget* over, const QPoint& pos);
+  void ShowAboutDialog();
+  // The handlers of the menu items; popup items and toolbar buttons call them.
+  void MenuSelectClick();
+  void MenuOpenClick();
+  void MenuViewClick();
+  void MenuExploreClick();
+  void MenuDeleteClick();
+  void MenuSaveClick();
+  void MenuExitClick();
+  void MenuOptionSortNameClick();
+  void MenuOptionSortExtClick();
+  void MenuOptionSortSizeClick();
+  void MenuOptionSortTimeClick();
+  void MenuOptionSortDirClick();
+  void MenuOptionGraphSizeClick();
+  void MenuOptionGraphPerClick();
+  void MenuOptionGraphPieClick();
+  void MenuOptionSizeFileClick();
+  void MenuOptionSizeClusterClick();
+  void MenuOptionShowDirClick();
+  void MenuOptionShowFileClick();
+  void MenuOptionAdvClick();
+  void menuHelpHowClick();
+  void MenuHelpTopicsClick();
+  void MenuHelpNewClick();
+  void MenuAboutClick();
+
+  class QMenuBar* MainMenu1 = nullptr;
+  class QMenu* MenuFile = nullptr;
+  class QAction* menuGoUp = nullptr;
+  QAction* MenuSelect = nullptr;
+  QAction* MenuOpen = nullptr;
+  QAction* MenuView = nullptr;
+  QAction* MenuExplore = nullptr;
+  QAction* MenuDelete = nullptr;
+  QAction* MenuSave = nullptr;
+  QAction* MenuExit = nullptr;
+  QMenu* MenuOption = nullptr;
+  QMenu* MenuOptionSort = nullptr;
+  QAction* MenuOptionSortName = nullptr;
+  QAction* MenuOptionSortExt = nullptr;
+  QAction* MenuOptionSortSize = nullptr;
+  QAction* MenuOptionSortTime = nullptr;
+  QAction* MenuOptionSortDir = nullptr;
+  QMenu* MenuOptionGraph = nullptr;
+  QAction* MenuOptionGraphSize = nullptr;
+  QAction* MenuOptionGraphPer = nullptr;
+  QAction* MenuOptionGraphPie = nullptr;
+  QMenu* MenuOptionSize = nullptr;
+  QAction* MenuOptionSizeFile = nullptr;
+  QAction* MenuOptionSizeCluster = nullptr;
+  QMenu* MenuOptionShow = nullptr;
+  QAction* MenuOptionShowDir = nullptr;
+  QAction* MenuOptionShowFile = nullptr;
+  QAction* menuOptionToolbar = nullptr;
+  QAction* MenuOptionAdv = nullptr;
+  QMenu* MenuHelp = nullptr;
+  QAction* menuHelpHow = nullptr;
+  QAction* MenuHelpTopics = nullptr;
+  QAction* MenuHelpNew = nullptr;
+  QAction* MenuAbout = nullptr;
+
+  QMenu* PomTree = nullptr;
+  QAction* pomTreeGoup = nullptr;
+  QAction* pomTreeSelect = nullptr;
+  QAction* pomTreeOpen = nullptr;
+  QAction* pomTreeView = nullptr;
+  QAction* pomTreeExplore = nullptr;
+  QAction* PomTreeDelete = nullptr;
+
+  QFrame* pnlToolbar = nullptr;
+  class QToolButton* spdGoUp = nullptr;
+  QToolButton* spdSelect = nullptr;
+  QToolButton* spdOpen = nullptr;
+  QToolButton* spdView = nullptr;
+  QToolButton* spdExplore = nullptr;
+  QToolButton* spdDelete = nullptr;
+  QToolButton* spdSave = nullptr;
+  QToolButton* spdSortName = nullptr;
+  QToolButton* spdSortExt = nullptr;
+  QToolButton* spdSortSize = nullptr;
+  QToolButton* spdSortTime = nullptr;
+  QToolButton* spdSortDir = nullptr;
+  QToolButton* spdGraphSize = nullptr;
+  QToolButton* spdGraphPer = nullptr;
+  QToolButton* spdGraphPie = nullptr;
+  QToolButton* spdHelp = nullptr;
 
   // ---- pie chart (pie) ----
   void CreateChartControls();

@@ -2,10 +2,3 @@
 // and tree view code already calls. Each owner defines the real operation in
 // its own file and deletes the stand-in here in the same commit.
 #include "mainwindow/qt/TForm1.h"
-
-// ---- commands ----
-void TForm1::CreateCommandControls() {}
-void TForm1::UpdateCommandStates() {}
-void TForm1::SetToolbarVisible(bool) {}
-void TForm1::HideQuickViewCommands() {}
-void TForm1::HideExploreCommands() {}

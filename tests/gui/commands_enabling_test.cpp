@@ -1,0 +1,196 @@
+// Which commands are enabled for the current directory and the selected
+// line, the same in the file menu, the popup menu and the toolbar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+
+#include "commands_fixture.h"
+
+namespace {
+
+struct Enabled {
+  bool select, open, view, explore, remove, save, up;
+};
+
+std::string Describe(const Enabled& e) {
+  std::string s;
+  for (bool b : {e.select, e.open, e.view, e.explore, e.remove, e.save, e.up}) s += b ? '1' : '0';
+  return s;
+}
+
+// A hidden QAction reports itself disabled; the rules' state shows once it
+// is visible again.
+bool RuleEnabled(QAction* item) {
+  if (item->isVisible()) return item->isEnabled();
+  item->setVisible(true);
+  const bool enabled = item->isEnabled();
+  item->setVisible(false);
+  return enabled;
+}
+
+// Every command's menu item, popup item (where it has one) and button.
+void ExpectEnabled(TForm1& f, const Enabled& want, const std::string& label) {
+  const Enabled menu{RuleEnabled(f.MenuSelect),  RuleEnabled(f.MenuOpen),   RuleEnabled(f.MenuView),
+                     RuleEnabled(f.MenuExplore), RuleEnabled(f.MenuDelete), RuleEnabled(f.MenuSave),
+                     RuleEnabled(f.menuGoUp)};
+  const Enabled popup{RuleEnabled(f.pomTreeSelect),  RuleEnabled(f.pomTreeOpen),   RuleEnabled(f.pomTreeView),
+                      RuleEnabled(f.pomTreeExplore), RuleEnabled(f.PomTreeDelete), want.save,
+                      RuleEnabled(f.pomTreeGoup)};
+  const Enabled toolbar{f.spdSelect->isEnabled(),  f.spdOpen->isEnabled(),   f.spdView->isEnabled(),
+                        f.spdExplore->isEnabled(), f.spdDelete->isEnabled(), f.spdSave->isEnabled(),
+                        f.spdGoUp->isEnabled()};
+  // select open view explore delete save up
+  EXPECT_EQ(Describe(menu), Describe(want)) << label << " (menu)";
+  EXPECT_EQ(Describe(popup), Describe(want)) << label << " (popup)";
+  EXPECT_EQ(Describe(toolbar), Describe(want)) << label << " (toolbar)";
+}
+
+TEST(CommandsBeforeARead, OnlyOptionAndHelpCommandsWork) {
+  SetDefaultOptions();
+  TForm1 f;
+  SetDefaultOptions();
+  f.UpdateCommandStates();
+  ExpectEnabled(f, {false, false, false, false, false, false, false}, "no drive read");
+  EXPECT_TRUE(f.MenuOptionAdv->isEnabled());
+  EXPECT_TRUE(f.spdHelp->isEnabled());
+  EXPECT_TRUE(f.spdSortName->isEnabled());
+
+  // An option command changes the option and its marks, and shows nothing.
+  f.MenuOptionSortName->trigger();
+  EXPECT_EQ(Options.Sort, 1);
+  EXPECT_TRUE(f.MenuOptionSortName->isChecked());
+  EXPECT_TRUE(f.spdSortName->isChecked());
+  EXPECT_EQ(f.CurrentNode, nullptr);
+  EXPECT_EQ(f.TreeRowCount(), 0);
+  ClearModel();
+  SetDefaultOptions();
+}
+
+struct EnablingCase {
+  const char* label;
+  const char* current;   // "/" the Root, else a directory at the top
+  const char* selected;  // a line's name, "/" the Root's, "" none
+  int32_t show;
+  bool nt3;
+  Enabled want;
+};
+
+// select, open, view, explore, delete, save, up
+const EnablingCase kCases[] = {
+    {"root current, nothing selected", "/", "", 1, false, {false, false, false, false, false, true, false}},
+    {"root current and selected", "/", "/", 1, false, {false, true, false, true, false, true, false}},
+    {"a directory with entries", "/", "A", 1, false, {true, true, false, true, false, true, false}},
+    {"an empty directory", "/", "empty", 1, false, {true, true, false, true, true, true, false}},
+    {"a file", "/", "top.txt", 1, false, {false, true, true, true, true, true, false}},
+    {"a directory of hidden files",
+     "/",
+     "onlyfiles",
+     2,
+     false,
+     {true, true, false, true, false, true, false}},
+    {"a directory without explorer", "/", "empty", 1, true, {true, false, false, true, true, true, false}},
+    {"a file without explorer", "/", "top.txt", 1, true, {false, true, true, true, true, true, false}},
+    {"current directory with entries selected",
+     "A",
+     "A",
+     1,
+     false,
+     {false, true, false, true, false, true, true}},
+    {"root line below the current directory",
+     "A",
+     "/",
+     1,
+     false,
+     {true, true, false, true, false, true, true}},
+    {"current empty directory selected",
+     "empty",
+     "empty",
+     1,
+     false,
+     {false, true, false, true, true, true, true}},
+};
+
+TEST_F(CommandsTest, EnablingFollowsTheSelectionAndTheCurrentDirectory) {
+  for (const EnablingCase& c : kCases) {
+    Options.Show = c.show;
+    form->IsNT3 = c.nt3;
+    form->ShowDirectory(TopEntry(c.current));
+    form->SelectTreeNode(*c.selected != '\0' ? Line(c.selected) : nullptr);
+    // The toolbar follows the selection change; the menus as they open.
+    emit form->MenuFile->aboutToShow();
+    PopUpOver(form->TreeView1->viewport(), QPoint(-1, -1));
+    ExpectEnabled(*form, c.want, c.label);
+  }
+}
+
+TEST_F(CommandsTest, EmptyDriveRootCannotBeDeleted) {
+  TmpfsDrive bare;
+  REQUIRE_TMPFS(bare);
+  form->FillDriveList();
+  ChooseDrive(bare);
+  form->BtnStart->click();
+  ASSERT_EQ(form->CurrentNode, &Root);
+  ASSERT_EQ(FirstChild(&Root), nullptr);
+  form->SelectTreeNode(&Root);
+  ExpectEnabled(*form, {false, true, false, true, false, true, false}, "empty drive's root");
+}
+
+TEST_F(CommandsTest, HiddenCommandsAreStillEnabledByTheRules) {
+  form->HideQuickViewCommands();
+  form->HideExploreCommands();
+  form->SelectTreeNode(Line("top.txt"));
+  for (QAction* a : {form->MenuView, form->pomTreeView, form->MenuExplore, form->pomTreeExplore}) {
+    EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+    EXPECT_TRUE(RuleEnabled(a)) << a->text().toStdString();
+  }
+  EXPECT_TRUE(form->spdView->isHidden());
+  EXPECT_TRUE(form->spdView->isEnabled());
+  EXPECT_TRUE(form->spdExplore->isHidden());
+  EXPECT_TRUE(form->spdExplore->isEnabled());
+  form->ArrangeToolButtons();
+  // The buttons after the hidden two close up.
+  EXPECT_EQ(form->spdDelete->x(), form->spdOpen->x() + 23 + 4);
+}
+
+TEST_F(CommandsTest, PopupOverAnEmptyPartOfThePieDisablesTheEntryCommands) {
+  form->SetGraphOption(3);
+  ASSERT_TRUE(form->pntChart->isVisible());
+  form->pntChart->grab();  // paints the pie, which places its slices
+  const QSize box = form->pntChart->size();
+  form->SelectTreeNode(Line("top.txt"));
+
+  PopUpOver(form->pntChart, QPoint(box.width() - 2, box.height() - 2));
+  EXPECT_EQ(form->SelectedNode(), nullptr);
+  ExpectEnabled(*form, {false, false, false, false, false, true, false}, "empty part of the pie");
+
+  // Over a slice, its entry becomes the selected line.
+  QPoint slice(-1, -1);
+  for (int y = 0; y < box.height() && slice.x() < 0; y += 2) {
+    for (int x = 0; x < box.width(); x += 2) {
+      if (form->PieHitTest(x, y) == Line("top.txt")) {
+        slice = {x, y};
+        break;
+      }
+    }
+  }
+  ASSERT_GE(slice.x(), 0) << "no slice of top.txt found";
+  PopUpOver(form->pntChart, slice);
+  EXPECT_EQ(form->SelectedNode(), Line("top.txt"));
+  EXPECT_TRUE(form->pomTreeOpen->isEnabled());
+  EXPECT_TRUE(form->PomTreeDelete->isEnabled());
+}
+
+TEST_F(CommandsTest, RightClickOnALineOpensThePopupForIt) {
+  const QRect line =
+      form->TreeView1->visualRect(form->TreeView1->model()->index(form->TreeRowOf(Line("empty")), 0));
+  const QPoint point(line.left() + 40, line.center().y());
+  QTest::mousePress(form->TreeView1->viewport(), Qt::RightButton, {}, point);
+  PopUpOver(form->TreeView1->viewport(), point);
+  QTest::mouseRelease(form->TreeView1->viewport(), Qt::RightButton, {}, point);
+  EXPECT_EQ(form->SelectedNode(), Line("empty"));
+  EXPECT_TRUE(form->pomTreeSelect->isEnabled());
+  EXPECT_TRUE(form->PomTreeDelete->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The main menu, the popup menu and the toolbar as built: items, captions,
+// order, hints and pictures; the about box; commands reaching their operations.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSet>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands_fixture.h"
+#include "fileops/launcher.h"
+#include "fileops/qt/TDlgDelete.h"
+#include "mainwindow/qt/TDlgAbout.h"
+#include "mainwindow/qt/help.h"
+#include "mainwindow/qt/toolbar_icons.h"
+#include "modal_answer.h"
+
+namespace {
+
+// A menu's captions in display order; "-" a separator, ">" before a submenu's
+// caption.
+std::vector<std::string> Captions(const QMenu* menu) {
+  std::vector<std::string> out;
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      out.push_back("-");
+    } else {
+      out.push_back((a->menu() != nullptr ? ">" : "") + a->text().toStdString());
+    }
+    EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString() << " has a shortcut key";
+  }
+  return out;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
+  SetDefaultOptions();
+  TForm1 f;
+  std::vector<std::string> bar;
+  for (const QAction* a : f.MainMenu1->actions()) bar.push_back(a->text().toStdString());
+  EXPECT_EQ(bar, (Names{"ﾌｧｲﾙ(&F)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"}));
+  EXPECT_EQ(Captions(f.MenuFile),
+            (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "開く(&O)", "ｸｲｯｸﾋﾞｭｰﾜ(&Q)", "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-",
+                   "削除(&D)", "-", "ﾃｷｽﾄ保存(&T)...", "-", "終了(&X)"}));
+  EXPECT_EQ(Captions(f.MenuOption), (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)",
+                                           "ﾂｰﾙﾊﾞｰ表示切替(&T)", "-", "詳細ｵﾌﾟｼｮﾝ(&A)..."}));
+  EXPECT_EQ(Captions(f.MenuOptionSort),
+            (Names{"名称順(&N)", "種類順(&T)", "ｻｲｽﾞ順(&S)", "日付順(&D)", "-", "ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"}));
+  EXPECT_EQ(Captions(f.MenuOptionGraph),
+            (Names{"ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)", "割合を棒ｸﾞﾗﾌ表示(&W)", "割合を円ｸﾞﾗﾌ表示(&E)"}));
+  EXPECT_EQ(Captions(f.MenuOptionSize), (Names{"ﾌｧｲﾙｻｲｽﾞ(&F)", "ｸﾗｽﾀｰ占有量(&C)"}));
+  EXPECT_EQ(Captions(f.MenuOptionShow), (Names{"ﾃﾞｨﾚｸﾄﾘのみ(&D)", "ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)"}));
+  EXPECT_EQ(Captions(f.MenuHelp), (Names{"使用方法(&U)", "目次(&I)", "新機能(N)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
+  EXPECT_EQ(Captions(f.PomTree), (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "開く(&O)", "ｸｲｯｸﾋﾞｭｰﾜ(&Q)",
+                                        "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-", "削除(&D)"}));
+  // The popup is shared: the tree and the chart ask for it themselves.
+  EXPECT_EQ(f.TreeView1->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(f.pntChart->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
+  SetDefaultOptions();
+  TForm1 f;
+  struct Expected {
+    QToolButton* button;
+    const char* name;
+    const char* hint;
+    bool twoState;
+  };
+  const Expected buttons[] = {
+      {f.spdGoUp, "spdGoUp", "上のﾃﾞｨﾚｸﾄﾘ", false},
+      {f.spdSelect, "spdSelect", "ﾃﾞｨﾚｸﾄﾘ選択", false},
+      {f.spdOpen, "spdOpen", "開く", false},
+      {f.spdView, "spdView", "ｸｲｯｸﾋﾞｭｰﾜ", false},
+      {f.spdExplore, "spdExplore", "ｴｸｽﾌﾟﾛｰﾗ", false},
+      {f.spdDelete, "spdDelete", "削除", false},
+      {f.spdSave, "spdSave", "ﾃｷｽﾄ保存", false},
+      {f.spdSortName, "spdSortName", "名称順表示", true},
+      {f.spdSortExt, "spdSortExt", "種類順表示", true},
+      {f.spdSortSize, "spdSortSize", "ｻｲｽﾞ順表示", true},
+      {f.spdSortTime, "spdSortTime", "日付順表示", true},
+      {f.spdSortDir, "spdSortDir", "ﾃﾞｨﾚｸﾄﾘを先に表示", true},
+      {f.spdGraphSize, "spdGraphSize", "ｻｲｽﾞを棒ｸﾞﾗﾌ", true},
+      {f.spdGraphPer, "spdGraphPer", "割合を棒ｸﾞﾗﾌ", true},
+      {f.spdGraphPie, "spdGraphPie", "割合を円ｸﾞﾗﾌ", true},
+      {f.spdHelp, "spdHelp", "ﾍﾙﾌﾟ", false},
+  };
+  int left = -1;
+  for (const Expected& e : buttons) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NE(e.button, nullptr);
+    EXPECT_EQ(e.button->parentWidget(), f.pnlToolbar);
+    EXPECT_EQ(e.button->objectName().toStdString(), e.name);
+    EXPECT_EQ(e.button->toolTip().toStdString(), e.hint);
+    EXPECT_EQ(e.button->isCheckable(), e.twoState);
+    EXPECT_EQ(e.button->geometry().size(), QSize(23, 23));
+    EXPECT_EQ(e.button->y(), 4);
+    if (!e.button->isHidden()) {
+      EXPECT_GT(e.button->x(), left) << "left to right in toolbar order";
+      left = e.button->x();
+    }
+    EXPECT_FALSE(e.button->icon().isNull());
+  }
+  EXPECT_EQ(f.pnlToolbar->height(), 30);
+  // Groups 1 and 2 are exclusive; group 3 is the toggling button alone.
+  EXPECT_EQ(f.spdSortName->group(), f.spdSortTime->group());
+  EXPECT_EQ(f.spdGraphSize->group(), f.spdGraphPie->group());
+  ASSERT_NE(f.spdSortName->group(), nullptr);
+  ASSERT_NE(f.spdGraphSize->group(), nullptr);
+  EXPECT_NE(f.spdSortName->group(), f.spdGraphSize->group());
+  EXPECT_EQ(f.spdSortDir->group(), nullptr);
+}
+
+TEST(CommandToolbar, EveryPictureIsDrawnAndDiffersFromTheOthers) {
+  QSet<QByteArray> seen;
+  for (int i = 0; i < kToolbarPictureCount; ++i) {
+    const QImage image = ToolbarPictureOf(ToolbarPicture(i)).toImage();
+    ASSERT_EQ(image.size(), QSize(16, 16)) << i;
+    int painted = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) painted += qAlpha(image.pixel(x, y)) != 0;
+    }
+    EXPECT_GT(painted, 16) << "picture " << i << " is nearly empty";
+    const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    EXPECT_FALSE(seen.contains(bytes)) << "picture " << i << " repeats another";
+    seen.insert(bytes);
+  }
+}
+
+TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
+  SetDefaultOptions();
+  TForm1 f;
+  f.show();
+  QPointer<TDlgAbout> shown;
+  bool appeared = false;
+  int result = -1;
+  AnswerModal<TDlgAbout>([&](TDlgAbout* d) {
+    shown = d;
+    appeared = true;
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_EQ(d->size(), QSize(383, 51));
+    EXPECT_EQ(d->lblMsg->text(), QStringLiteral("Moltaru 1.3"));
+    EXPECT_EQ(d->lblMsg->pos(), QPoint(24, 16));
+    EXPECT_EQ(d->OKBtn->geometry(), QRect(304, 12, 75, 25));
+    EXPECT_TRUE(d->OKBtn->isDefault());
+    EXPECT_EQ(d->parent(), &f);
+    QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
+    d->OKBtn->click();
+  });
+  f.MenuAbout->trigger();
+  ASSERT_TRUE(appeared) << "the about box did not show";
+  EXPECT_EQ(result, 1);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(shown.isNull()) << "the about box is freed when it closes";
+}
+
+// Records what the shell would be asked to do.
+class RecordingLauncher : public Launcher {
+ public:
+  bool Execute(const std::string& verb, const std::string& target, const std::string&,
+               const std::string&) override {
+    calls.push_back(verb + " " + target);
+    return true;
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
+  RecordingLauncher shell;
+  form->ShellLauncher = &shell;
+  s_flinfo* folder = TopEntry("empty");
+  form->SelectTreeNode(folder);
+  form->MenuOpen->trigger();
+  form->pomTreeOpen->trigger();
+  form->spdOpen->click();
+  ASSERT_EQ(shell.calls.size(), 3u);
+  EXPECT_EQ(shell.calls[0], shell.calls[1]);
+  EXPECT_EQ(shell.calls[0], shell.calls[2]);
+  EXPECT_NE(shell.calls[0].find(form->NodePath(folder)), std::string::npos) << shell.calls[0];
+
+  // Delete asks about the selected entry; Cancel keeps it.
+  QString asked;
+  AnswerModal<TDlgDelete>([&](TDlgDelete* d) {
+    asked = d->lblName->text();
+    d->CancelBtn->click();
+  });
+  form->PomTreeDelete->trigger();
+  EXPECT_TRUE(asked.contains(QString::fromStdString(form->NodePath(folder)))) << asked.toStdString();
+  EXPECT_EQ(form->TreeRowOf(folder), form->TreeRowOf(TopEntry("empty")));
+
+  form->spdSelect->click();
+  EXPECT_EQ(form->CurrentNode, folder);
+  form->pomTreeGoup->trigger();
+  EXPECT_EQ(form->CurrentNode, &Root);
+  form->ShellLauncher = nullptr;
+}
+
+TEST_F(CommandsTest, HelpCommandsOpenTheirTopics) {
+  SetHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath("../Moltaru.hlp"));
+  if (HelpFilePath().isEmpty()) GTEST_SKIP() << "the build folder holds no Moltaru.hlp";
+  const std::pair<std::function<void()>, const char*> commands[] = {
+      {[&] { form->menuHelpHow->trigger(); }, "main"},
+      {[&] { form->MenuHelpTopics->trigger(); }, "index"},
+      {[&] { form->MenuHelpNew->trigger(); }, "version"},
+      {[&] { form->spdHelp->click(); }, "index"},
+  };
+  for (const auto& [command, topic] : commands) {
+    CloseHelp();
+    command();
+    ASSERT_NE(HelpWindow(), nullptr) << topic;
+    EXPECT_EQ(HelpWindow()->source().fragment().toStdString(), topic);
+  }
+  CloseHelp();
+}
+
+TEST_F(CommandsTest, ExitClosesTheMainWindow) {
+  ASSERT_TRUE(form->isVisible());
+  form->MenuExit->trigger();
+  EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
