@@ -9,6 +9,7 @@
 #include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
 #include "scan/drive_info.h"
+#include "scan/reader.h"
 #include "window_fixture.h"
 
 namespace {
@@ -158,6 +159,20 @@ TEST_F(StartupTest, AFailedReadShowsItsMessageAndLeavesAnEmptyWindow) {
   EXPECT_TRUE(form->DriveComboBox1->isEnabled());
   EXPECT_FALSE(form->ReadInProgress);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StartupTest, ClosingTheWindowDuringAReadCancelsIt) {
+  Create();
+  ShowAndActivate();
+  CancelRequested = false;
+  form->close();
+  EXPECT_FALSE(CancelRequested) << "no read, nothing to cancel";
+  form->show();
+  form->ReadInProgress = true;  // as while the reader pumps events
+  form->close();
+  EXPECT_TRUE(CancelRequested);
+  form->ReadInProgress = false;
+  CancelRequested = false;
 }
 
 TEST_F(StartupTest, DriveSelectorListsMountPointsWithTheirType) {

@@ -217,6 +217,11 @@ TEST(FolderImages, EveryPictureIsSixteenPixelsSquare) {
   }
 }
 
+TEST(FolderImages, ASelectedLineKeepsItsPicture) {
+  const QIcon icon = FolderIcon(kImageOpenFolder);
+  EXPECT_EQ(icon.pixmap(16, 16, QIcon::Selected).toImage(), FolderImage(kImageOpenFolder).toImage());
+}
+
 TEST(FolderImages, RootPictureFollowsTheDriveType) {
   const struct {
     uint32_t type;

@@ -2,6 +2,7 @@
 #include "mainwindow/qt/TForm1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -164,6 +165,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Closing during a read ends the read as its Cancel button does, so that
+  // the program does not go on reading with no window left.
+  if (ReadInProgress) CancelRequested = true;
+  QMainWindow::closeEvent(event);
 }
 
 void TForm1::FillDriveList() {

@@ -170,7 +170,7 @@ class TForm1 : public QMainWindow {
   int SplitterGrabX = 0;
   int LastClientWidth = 0;
   bool SizeListFilling = false;
-  WindowPlacement MainWindowPlacement;  // frame position and size, screen coordinates
+  WindowPlacement MainWindowPlacement;  // pos() and size(), as move() and resize() take them
 
   // ---- commands, menus, toolbar (commands) ----
   void CreateCommandControls();
@@ -342,6 +342,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -161,6 +161,19 @@ QPixmap FolderImage(int index) {
   return index >= 0 && index < kFolderImageCount ? images[size_t(index)] : QPixmap();
 }
 
+QIcon FolderIcon(int index) {
+  static const std::array<QIcon, kFolderImageCount> icons = [] {
+    std::array<QIcon, kFolderImageCount> made;
+    for (int i = 0; i < kFolderImageCount; ++i) {
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active}) {
+        made[size_t(i)].addPixmap(FolderImage(i), mode);
+      }
+    }
+    return made;
+  }();
+  return index >= 0 && index < kFolderImageCount ? icons[size_t(index)] : QIcon();
+}
+
 int RootImageForDriveType(uint32_t driveType) {
   switch (driveType) {
     case kDriveRemovable: return kImageFloppy;

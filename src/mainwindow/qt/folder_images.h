@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <cstdint>
 
@@ -24,6 +25,10 @@ QColor SliceColour(int slice);
 
 // Picture `index` (0..27); a null pixmap for any other index.
 QPixmap FolderImage(int index);
+
+// The picture as an icon that looks the same when its line is selected (a
+// line's picture and selected picture are always one).
+QIcon FolderIcon(int index);
 
 // The picture of a drive's root line for a drive type code.
 int RootImageForDriveType(uint32_t driveType);

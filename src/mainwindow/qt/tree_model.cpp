@@ -19,7 +19,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
       const std::string_view name = row.node->name();
       return QString::fromUtf8(name.data(), qsizetype(name.size()));
     }
-    case Qt::DecorationRole: return FolderImage(row.picture);
+    case Qt::DecorationRole: return FolderIcon(row.picture);
     case LevelRole: return Level(index.row());
     case PictureRole: return row.picture;
     default: return {};
