@@ -141,6 +141,15 @@ TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+TEST_F(MainWindowSettingsTest, AFontSizeOfZeroKeepsTheWindowsFontAndIsWrittenBack) {
+  WriteSettings("[OPTION]\nFontSize=0\n");
+  form_ = std::make_unique<TForm1>();
+  EXPECT_EQ(form_->TreeView1->font(), form_->font());
+  EXPECT_EQ(form_->GrdVal->font(), form_->font());
+  form_.reset();
+  EXPECT_NE(ReadFile(path_).find("FontSize=0\n"), std::string::npos);
+}
+
 TEST_F(MainWindowSettingsTest, APlacementOffTheScreenIsPulledBackOntoIt) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
   WriteSettings("[GENERAL]\nForm1Top=" + std::to_string(screen.height() + 1000) + "\nForm1Height=" +
