@@ -138,35 +138,51 @@ TEST_F(SizeListLayout, MinimumSizeKeepsRoomForListAndClientHeight) {
   EXPECT_EQ(f->width(), 100);
 }
 
+TEST_F(SizeListLayout, HidingTheToolbarMovesTheViewsUpByItsHeight) {
+  ShowFolder({{"a", 10}});
+  TForm1* f = form.get();
+  Options.Graph = 3;
+  f->ShowDirectory(f->CurrentNode);
+  ASSERT_TRUE(Options.ToolBar);
+  const int height = f->pnlToolbar->height();
+  auto tops = [f] {
+    return std::vector<int>{f->TreeView1->y(), f->BtnCenter->y(), f->GrdVal->y(), f->pnlChart->y()};
+  };
+  const std::vector<int> shown = tops();
+
+  f->menuOptionToolbarClick();
+  EXPECT_FALSE(Options.ToolBar);
+  EXPECT_TRUE(f->pnlToolbar->isHidden());
+  std::vector<int> hidden = tops();
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(hidden[i], shown[i] - height) << i;
+  EXPECT_EQ(f->GrdVal->height(), f->TreeView1->height() - 1);
+
+  f->menuOptionToolbarClick();
+  EXPECT_TRUE(Options.ToolBar);
+  EXPECT_EQ(tops(), shown);
+}
+
 TEST_F(SizeListLayout, ToolbarButtonsTakeTheirPlacesVisibleOnly) {
   ShowFolder({{"a", 10}});
-  const char* names[kToolButtonSlots] = {"spdGoUp",      "spdSelect",   "spdOpen",     "spdView",
-                                         "spdExplore",   "spdDelete",   "spdSave",     "spdSortName",
-                                         "spdSortExt",   "spdSortSize", "spdSortTime", "spdSortDir",
-                                         "spdGraphSize", "spdGraphPer", "spdGraphPie", "spdHelp"};
-  // The toolbar's own buttons where they exist, 23-pixel stand-ins elsewhere.
-  std::vector<QWidget*> buttons;
-  for (const char* name : names) {
-    QWidget* button = form->findChild<QWidget*>(name);
-    if (button == nullptr) {
-      button = new QToolButton(form->client);
-      button->setObjectName(name);
-      button->setGeometry(0, 4, 23, 23);
-    }
-    button->setVisible(true);
-    buttons.push_back(button);
-  }
-  form->ArrangeToolButtons();
-  const int all[] = {4, 27, 54, 77, 100, 127, 154, 189, 212, 235, 258, 293, 328, 351, 374, 409};
-  for (int i = 0; i < kToolButtonSlots; ++i) EXPECT_EQ(buttons[i]->x(), all[i]) << names[i];
+  TForm1* f = form.get();
+  const std::vector<QWidget*> buttons = {f->spdGoUp,      f->spdSelect,   f->spdOpen,     f->spdView,
+                                         f->spdExplore,   f->spdDelete,   f->spdSave,     f->spdSortName,
+                                         f->spdSortExt,   f->spdSortSize, f->spdSortTime, f->spdSortDir,
+                                         f->spdGraphSize, f->spdGraphPer, f->spdGraphPie, f->spdHelp};
+  auto lefts = [&buttons] {
+    std::vector<int> xs;
+    for (QWidget* b : buttons) xs.push_back(b->isHidden() ? -1 : b->x());
+    return xs;
+  };
+  for (QWidget* b : buttons) b->setVisible(true);
+  f->ArrangeToolButtons();
+  EXPECT_EQ(lefts(),
+            (std::vector<int>{4, 27, 54, 77, 100, 127, 154, 189, 212, 235, 258, 293, 328, 351, 374, 409}));
 
-  buttons[3]->hide();  // no quick viewer
-  form->ArrangeToolButtons();
-  const int noView[] = {4, 27, 54, -1, 77, 104, 131, 166, 189, 212, 235, 270, 305, 328, 351, 386};
-  for (int i = 0; i < kToolButtonSlots; ++i) {
-    if (i == 3) continue;
-    EXPECT_EQ(buttons[i]->x(), noView[i]) << names[i];
-  }
+  f->HideQuickViewCommands();
+  f->ArrangeToolButtons();
+  EXPECT_EQ(lefts(),
+            (std::vector<int>{4, 27, 54, -1, 77, 104, 131, 166, 189, 212, 235, 270, 305, 328, 351, 386}));
 }
 
 }  // namespace

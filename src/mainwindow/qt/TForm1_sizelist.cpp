@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <array>
 
 #include "chart/qt/pie_paint_box.h"
@@ -314,20 +315,13 @@ void TForm1::ApplyMinimumSize() {
 }
 
 void TForm1::ArrangeToolButtons() {
-  // The toolbar's buttons in their order, by object name; a button not built
-  // takes no place, like a hidden one.
-  static constexpr std::array<const char*, kToolButtonSlots> kNames = {
-      "spdGoUp",      "spdSelect",   "spdOpen",     "spdView",     "spdExplore",  "spdDelete",
-      "spdSave",      "spdSortName", "spdSortExt",  "spdSortSize", "spdSortTime", "spdSortDir",
-      "spdGraphSize", "spdGraphPer", "spdGraphPie", "spdHelp"};
-  std::array<QWidget*, kToolButtonSlots> buttons{};
+  // In the toolbar's order; a button not built takes no place, like a hidden one.
+  const std::array<QWidget*, kToolButtonSlots> buttons = {
+      spdGoUp,    spdSelect,   spdOpen,     spdView,    spdExplore,   spdDelete,   spdSave,     spdSortName,
+      spdSortExt, spdSortSize, spdSortTime, spdSortDir, spdGraphSize, spdGraphPer, spdGraphPie, spdHelp};
   std::array<bool, kToolButtonSlots> shown{};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    buttons[i] = findChild<QWidget*>(QLatin1String(kNames[i]));
-    shown[i] = buttons[i] != nullptr && !buttons[i]->isHidden();
-  }
-  const int width = buttons[0] != nullptr ? buttons[0]->width() : 23;
-  const std::vector<int> lefts = ToolButtonLefts(shown, width);
+  for (size_t i = 0; i < buttons.size(); ++i) shown[i] = buttons[i] != nullptr && !buttons[i]->isHidden();
+  const std::vector<int> lefts = ToolButtonLefts(shown, spdGoUp != nullptr ? spdGoUp->width() : 23);
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (lefts[i] >= 0) buttons[i]->move(lefts[i], buttons[i]->y());
   }
