@@ -70,21 +70,18 @@ struct ThreadState {
   std::vector<s_flinfo*> subdirs;  // of the directory just listed, in listing order
 };
 
-// The directory's path ending in "/"; false when it is too long to open.
+// Puts the directory's path, ending in "/", in ts.path; false when it is too
+// long to open. Only directories whose parent could be opened get here, so
+// the path is never much longer than that.
 bool BuildPath(const ReadScope& scope, const s_flinfo* dir, ThreadState& ts) {
   ts.chain.clear();
-  size_t length = scope.topPath.size();
-  for (const s_flinfo* p = dir; p != scope.top; p = p->parent) {
-    length += p->namelen + 1;
-    if (length >= PATH_MAX) return false;
-    ts.chain.push_back(p);
-  }
+  for (const s_flinfo* p = dir; p != scope.top; p = p->parent) ts.chain.push_back(p);
   ts.path.assign(scope.topPath);
   for (auto it = ts.chain.rbegin(); it != ts.chain.rend(); ++it) {
     ts.path.append((*it)->name());
     ts.path.push_back('/');
   }
-  return true;
+  return ts.path.size() < PATH_MAX;
 }
 
 int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }

@@ -377,14 +377,18 @@ TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
 }
 
 TEST_F(ScanReaderTest, RunningOutOfMemoryAbandonsTheReadWithTheNodesStillLinked) {
-  // Enough entries for several arena chunks on one thread.
-  MakeDir(tmp / "many");
-  for (int f = 0; f < 8000; ++f) MakeFile(tmp / ("many/entry_with_a_long_name_" + std::to_string(f)));
+  // Enough entries for several arena chunks on one thread; on a tmpfs where
+  // possible, which makes and removes them much faster than a busy disk.
+  const std::string onTmpfs = tmp / "fs";
+  ScanTmpfs fs(onTmpfs);
+  const std::string base = fs.ok() ? onTmpfs : tmp.path();
+  MakeDir(base + "/many");
+  for (int f = 0; f < 8000; ++f) MakeFile(base + "/many/entry_with_a_long_name_" + std::to_string(f));
   for (unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
     s_flinfo* top = NewDirNode();
     NodeArena::FailChunksAfterForTesting(2);
-    EXPECT_THROW(ReadDirectory(tmp.path(), top, {}, threads), std::bad_alloc);
+    EXPECT_THROW(ReadDirectory(base, top, {}, threads), std::bad_alloc);
     NodeArena::FailChunksAfterForTesting(-1);
     // Whatever was linked before the failure is still valid memory.
     int64_t nodes = 0;
