@@ -189,4 +189,24 @@ TEST_F(StartupTest, DriveSelectorListsMountPointsWithTheirType) {
   EXPECT_NE(DriveInfo.Letter, drive.MountPoint());
 }
 
+TEST_F(StartupTest, OpeningTheSelectorListsTheDrivesMountedSinceTheStart) {
+  Create();
+  ShowAndActivate();
+  auto later = std::make_unique<TmpfsDrive>();
+  REQUIRE_TMPFS(*later);
+  EXPECT_LT(form->DriveComboBox1->IndexOfLetter(later->MountPoint()), 0);
+  form->DriveComboBox1->showPopup();
+  form->DriveComboBox1->hidePopup();
+  ASSERT_GE(form->DriveComboBox1->IndexOfLetter(later->MountPoint()), 0);
+  ChooseDrive(*later);
+
+  // Unmounted while chosen: it stays the chosen drive, and nothing is raised.
+  const std::string mountPoint = later->MountPoint();
+  later.reset();
+  form->DriveComboBox1->showPopup();
+  form->DriveComboBox1->hidePopup();
+  EXPECT_EQ(form->SelectedDrive(), mountPoint);
+  EXPECT_EQ(DriveInfo.Letter, mountPoint);
+}
+
 }  // namespace

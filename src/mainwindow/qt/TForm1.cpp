@@ -88,6 +88,8 @@ void TForm1::CreateDriveControls() {
   DriveComboBox1->setToolTip(QStringLiteral("ﾄﾞﾗｲﾌﾞを選択してｽﾀｰﾄ"));
   FillDriveList();
   connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { DriveComboBox1Change(); });
+  // Drives mounted or unmounted since the start show up when the list opens.
+  connect(DriveComboBox1, &DriveComboBox::aboutToPopup, this, [this] { FillDriveList(); });
 
   BtnStart = new QPushButton(QStringLiteral("ｽﾀｰﾄ"), pnlTop);
   BtnStart->setGeometry(152, 4, 49, 21);

@@ -20,11 +20,18 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
 
 void DriveComboBox::SetDrives(const std::vector<Entry>& drives) {
   const std::string selected = Letter();
+  const QString selectedText = currentText();
   QSignalBlocker block(this);
   clear();
   for (const Entry& e : drives) addItem(e.text, LetterBytes(e.letter));
+  if (!selected.empty() && IndexOfLetter(selected) < 0) addItem(selectedText, LetterBytes(selected));
   const int index = IndexOfLetter(selected);
   setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
+}
+
+void DriveComboBox::showPopup() {
+  emit aboutToPopup();
+  QComboBox::showPopup();
 }
 
 std::string DriveComboBox::Letter() const {

@@ -18,13 +18,19 @@ class DriveComboBox : public QComboBox {
 
   explicit DriveComboBox(QWidget* parent = nullptr);
 
-  // Replaces the list; the previously selected drive stays selected when it
-  // is still listed. Raises no change.
+  // Replaces the list and raises no change. The selected drive stays
+  // selected; when it is no longer mounted it stays listed, so that choosing
+  // it again, or reading it, reports the drive as it is.
   void SetDrives(const std::vector<Entry>& drives);
   std::string Letter() const;
   // Selects the drive without raising a change; false when it is not listed.
   bool SelectLetter(const std::string& letter);
   int IndexOfLetter(const std::string& letter) const;
+  void showPopup() override;
+
+ signals:
+  // The list is about to open: the drives may be listed again.
+  void aboutToPopup();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
