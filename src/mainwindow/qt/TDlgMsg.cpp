@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/app_setup.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ TDlgMsg::TDlgMsg(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(15);
-  setFont(font);
+  setFont(FormFont(15));
   QPalette palette = this->palette();
   palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);

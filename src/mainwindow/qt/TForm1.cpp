@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
 #include "model/node.h"
 #include "platform/drives.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kDesignClientWidth = 715;
 constexpr int kDesignClientHeight = 510;
-constexpr int kMainHelpContext = 30;
 const QColor kPromptRed(255, 0, 0);
 const QColor kPromptBlue(0, 0, 255);
 
@@ -42,10 +42,8 @@ QFrame* NewBevel(QWidget* parent, const QRect& geometry) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   Form1 = this;
   setWindowTitle("Moltaru");
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(15);
-  setFont(font);
-  SetHelpContext(this, kMainHelpContext);
+  setFont(FormFont(15));
+  SetHelpContext(this, kHelpContextMain);
 
   client = new QWidget(this);
   setCentralWidget(client);
@@ -98,9 +96,7 @@ void TForm1::CreateDriveControls() {
 
   lblMsg = new QLabel(pnlTop);
   lblMsg->move(12, 32);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(15);
-  lblMsg->setFont(font);
+  lblMsg->setFont(FormFont(15));
   QPalette palette = lblMsg->palette();
   palette.setColor(QPalette::WindowText, kPromptRed);
   lblMsg->setPalette(palette);

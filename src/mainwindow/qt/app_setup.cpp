@@ -23,6 +23,12 @@ class WholeMenuCaptionStyle : public QProxyStyle {
 
 }  // namespace
 
+QFont FormFont(int pixelSize) {
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
 void SetUpToolkit(QApplication& app) {
   const QStringList proportional{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
   QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportional);

@@ -2,6 +2,11 @@
 // names the forms ask for, and menus that show their whole captions.
 #pragma once
 
+#include <QFont>
+
 class QApplication;
 
 void SetUpToolkit(QApplication& app);
+
+// The forms' font: "ＭＳ Ｐゴシック" of the given character height in pixels.
+QFont FormFont(int pixelSize);
