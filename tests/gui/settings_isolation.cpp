@@ -15,14 +15,20 @@ class PrivateSettingsFiles : public ::testing::EmptyTestEventListener {
     if (mkdtemp(name) != nullptr) folder_ = name;
   }
   void OnTestStart(const ::testing::TestInfo& test) override {
-    if (!folder_.empty())
-      OverrideSettingsFilePath(folder_ + "/" + test.test_suite_name() + "." + test.name() + ".ini");
+    if (folder_.empty()) return;
+    file_ = folder_ + "/" + test.test_suite_name() + "." + test.name() + ".ini";
+    OverrideSettingsFilePath(file_);
+  }
+  // The windows of a test are gone by now; a crash leaves an empty folder.
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (!file_.empty()) std::filesystem::remove(file_);
   }
   void OnTestProgramEnd(const ::testing::UnitTest&) override {
     OverrideSettingsFilePath({});
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   std::string folder_;
+  std::string file_;
 };
 
 const bool kInstalled = [] {
