@@ -244,8 +244,10 @@ void TFormOption::OKBtnClick() {
   // Off the screen before the read starts, so that the read's progress
   // dialog, a sibling of this one, takes input; the read still runs inside
   // this handler.
+  // The dialog may be gone once it is done; the handler keeps what it needs.
+  const std::function<void()> startButtonClick = host_.startButtonClick;
   done(QDialog::Accepted);
-  if (current == nullptr && Options.OmitStart && omitStartChanged) host_.startButtonClick();
+  if (current == nullptr && Options.OmitStart && omitStartChanged) startButtonClick();
 }
 
 void TFormOption::CancelBtnClick() { reject(); }
