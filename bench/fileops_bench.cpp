@@ -8,13 +8,12 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_tree.h"
 #include "fileops/entry_location.h"
 #include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
@@ -24,15 +23,6 @@
 #include "settings/options.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 s_flinfo* LastChild(const s_flinfo* dir) {
   s_flinfo* last = dir->child();
@@ -73,39 +63,39 @@ int main(int argc, char** argv) {
     RecomputeOccupancy(&Root);
     s_flinfo* dir = Root.child();
 
-    const auto shown = Clock::now();
+    const auto shown = bench::Clock::now();
     form.ShowDirectory(dir);
-    const double showMs = Ms(Clock::now() - shown);
+    const double showMs = bench::Ms(bench::Clock::now() - shown);
 
     constexpr int kDeletes = 20;
     std::vector<double> disk, model, views, pie;
     for (int i = 0; i < kDeletes; ++i) {
       s_flinfo* victim = LastChild(dir);
-      auto t0 = Clock::now();
+      auto t0 = bench::Clock::now();
       if (!RemoveEntry(LocationOf(victim), KindOf(victim))) result = 1;
-      auto t1 = Clock::now();
+      auto t1 = bench::Clock::now();
       RemoveNode(victim);
-      auto t2 = Clock::now();
+      auto t2 = bench::Clock::now();
       form.RemoveTreeItem(victim);
       form.FillSizeList();
       form.UpdateStatusBar();
-      auto t3 = Clock::now();
+      auto t3 = bench::Clock::now();
       Options.Graph = 3;
       form.UpdatePieChart();
       Options.Graph = 1;
-      auto t4 = Clock::now();
-      disk.push_back(Ms(t1 - t0));
-      model.push_back(Ms(t2 - t1));
-      views.push_back(Ms(t3 - t2));
-      pie.push_back(Ms(t4 - t3));
+      auto t4 = bench::Clock::now();
+      disk.push_back(bench::Ms(t1 - t0));
+      model.push_back(bench::Ms(t2 - t1));
+      views.push_back(bench::Ms(t3 - t2));
+      pie.push_back(bench::Ms(t4 - t3));
     }
     std::printf("fileopsbench: %ld files in one directory, warm cache, median of %d deletes\n", entries,
                 kDeletes);
     std::printf("  showing the directory once     %9.3f ms\n", showMs);
-    std::printf("  removal on the disk            %9.3f ms\n", Median(disk));
-    std::printf("  RemoveNode (last of the list)  %9.3f ms\n", Median(model));
-    std::printf("  tree row, size list, status    %9.3f ms\n", Median(views));
-    std::printf("  pie chart recomputed           %9.3f ms\n", Median(pie));
+    std::printf("  removal on the disk            %9.3f ms\n", bench::Median(disk));
+    std::printf("  RemoveNode (last of the list)  %9.3f ms\n", bench::Median(model));
+    std::printf("  tree row, size list, status    %9.3f ms\n", bench::Median(views));
+    std::printf("  pie chart recomputed           %9.3f ms\n", bench::Median(pie));
     ClearModel();
   }
   std::filesystem::remove_all(top);

@@ -4,14 +4,13 @@
 // moltaru-sizelistbench [FILES] [RUNS]   (default 200000 files, 9 runs)
 #include <QApplication>
 #include <QPixmap>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_tree.h"
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
@@ -20,40 +19,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Root / BIG with `files` files of varied sizes and dates.
 s_flinfo* BuildModel(long files) {
-  ClearModel();
-  InitNode(&Root);
-  SetRootName("/bench");
-  Root.attr = kAttrDirectory;
-  s_flinfo* big = NewNode(ModelArena(), "BIG", true);
-  big->attr = kAttrDirectory;
-  AppendChild(&Root, big);
+  bench::ResetToBenchRoot();
+  s_flinfo* big = bench::AddDirectory(&Root, "BIG");
   std::mt19937 random(7);
-  s_flinfo* tail = nullptr;
-  int64_t total = 0;
-  for (long i = 0; i < files; ++i) {
-    s_flinfo* n = NewNode(ModelArena(), "file_" + std::to_string(i), false);
-    n->attr = kAttrArchive;
-    n->size = int64_t(random() % 100000000);
-    n->mtime = 40000.0 + double(random() % 10000);
-    n->parent = big;
-    (tail == nullptr ? big->Dir()->child : tail->next) = n;
-    tail = n;
-    total += n->size;
-  }
-  big->set_count(int32_t(files));
-  big->set_totsize(total);
-  Root.set_totsize(total);
+  const auto name = [](long i) { return "file_" + std::to_string(i); };
+  Root.set_totsize(bench::FillWithFiles(big, files, name, 100000000, random));
   RecomputeOccupancy(&Root);
   return big;
 }
@@ -78,22 +50,22 @@ int main(int argc, char** argv) {
     Options.Graph = graph;
     std::vector<double> fill, scrollPaint, ruler;
     for (int i = 0; i < runs; ++i) {
-      auto t0 = Clock::now();
+      auto t0 = bench::Clock::now();
       form.FillSizeList();
-      auto t1 = Clock::now();
+      auto t1 = bench::Clock::now();
       form.SetGridTopRow(int(random() % uint32_t(files)));
       const QPixmap rows = form.GrdVal->viewport()->grab();
-      auto t2 = Clock::now();
+      auto t2 = bench::Clock::now();
       const QPixmap scale = form.pntScale->grab();
-      auto t3 = Clock::now();
-      fill.push_back(Ms(t1 - t0));
-      scrollPaint.push_back(Ms(t2 - t1));
-      ruler.push_back(Ms(t3 - t2));
+      auto t3 = bench::Clock::now();
+      fill.push_back(bench::Ms(t1 - t0));
+      scrollPaint.push_back(bench::Ms(t2 - t1));
+      ruler.push_back(bench::Ms(t3 - t2));
     }
     std::printf(
         "%s, %ld rows: FillSizeList %.2f ms, scroll + paint %.2f ms, ruler paint %.2f ms (median of %d)\n",
-        graph == 1 ? "size bars" : "share bars", files + 2, Median(fill), Median(scrollPaint), Median(ruler),
-        runs);
+        graph == 1 ? "size bars" : "share bars", files + 2, bench::Median(fill), bench::Median(scrollPaint),
+        bench::Median(ruler), runs);
   }
   form.close();
   ClearModel();

@@ -5,66 +5,35 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_tree.h"
 #include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
 #include "settings/options.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Root / BIG with `files` files in a shuffled order, with varied names,
 // sizes and times, so that every sort key has real work to do.
 s_flinfo* BuildModel(long files) {
-  ClearModel();
-  InitNode(&Root);
-  SetRootName("/bench");
-  Root.attr = kAttrDirectory;
-  s_flinfo* big = NewNode(ModelArena(), "BIG", true);
-  big->attr = kAttrDirectory;
-  AppendChild(&Root, NewNode(ModelArena(), "small", true));
-  Root.child()->attr = kAttrDirectory;
-  AppendChild(&Root, big);
+  bench::ResetToBenchRoot();
+  bench::AddDirectory(&Root, "small");
+  s_flinfo* big = bench::AddDirectory(&Root, "BIG");
 
   std::mt19937 random(42);
   std::vector<long> order(static_cast<size_t>(files));
   for (long i = 0; i < files; ++i) order[size_t(i)] = i;
   std::shuffle(order.begin(), order.end(), random);
-  s_flinfo* tail = nullptr;
-  int64_t total = 0;
-  for (long i : order) {
-    const std::string name = "file_" + std::to_string(i * 7919 % 1000003) + (i % 3 ? ".dat" : ".txt");
-    s_flinfo* n = NewNode(ModelArena(), name, false);
-    n->attr = kAttrArchive;
-    n->size = int64_t(random() % 10000000);
-    n->mtime = 40000.0 + double(random() % 10000);
-    n->parent = big;
-    if (tail == nullptr) {
-      big->set_child(n);
-    } else {
-      tail->next = n;
-    }
-    tail = n;
-    total += n->size;
-  }
-  big->set_count(int32_t(files));
-  big->set_totsize(total);
-  Root.set_totsize(total);
-  Root.set_count(2);
+  const auto name = [&order](long k) {
+    const long i = order[size_t(k)];
+    return "file_" + std::to_string(i * 7919 % 1000003) + (i % 3 ? ".dat" : ".txt");
+  };
+  Root.set_totsize(bench::FillWithFiles(big, files, name, 10000000, random));
   RecomputeOccupancy(&Root);
   return big;
 }
@@ -76,17 +45,17 @@ struct Timing {
 Timing TimeRuns(TForm1& form, s_flinfo* big, int runs, bool paint) {
   std::vector<double> into, back;
   for (int i = 0; i < runs; ++i) {
-    auto t0 = Clock::now();
+    auto t0 = bench::Clock::now();
     form.ShowDirectory(big);
     if (paint) QApplication::processEvents();
-    auto t1 = Clock::now();
+    auto t1 = bench::Clock::now();
     form.menuGoUpClick();
     if (paint) QApplication::processEvents();
-    auto t2 = Clock::now();
-    into.push_back(Ms(t1 - t0));
-    back.push_back(Ms(t2 - t1));
+    auto t2 = bench::Clock::now();
+    into.push_back(bench::Ms(t1 - t0));
+    back.push_back(bench::Ms(t2 - t1));
   }
-  return {Median(into), Median(back)};
+  return {bench::Median(into), bench::Median(back)};
 }
 
 }  // namespace
