@@ -10,6 +10,7 @@
 
 #include "model/node.h"
 #include "model/text_format.h"
+#include "node_builder.h"
 #include "settings/options.h"
 
 inline double Day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
@@ -28,39 +29,28 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
-class ReportModelTest : public ::testing::Test {
+class ReportModelTest : public ModelTreeTest {
  protected:
   void SetUp() override {
-    SetDefaultOptions();
+    ModelTreeTest::SetUp();
     SaveTextOptions = TSaveTextOptions{};
-    ClearModel();
-    ResetModel();
     SetRootName("/home");
-    Root.attr = kAttrDirectory;
   }
   void TearDown() override {
-    ClearModel();
-    ResetModel();
-    SetDefaultOptions();
+    ModelTreeTest::TearDown();
     SaveTextOptions = TSaveTextOptions{};
   }
 
   static s_flinfo* AddDir(s_flinfo* parent, std::string_view name, double ctime = 0.0, double mtime = 0.0) {
-    s_flinfo* d = NewNode(ModelArena(), name, true);
-    d->attr = kAttrDirectory;
+    s_flinfo* d = ModelTreeTest::AddDir(parent, name);
     d->ctime = ctime;
     d->mtime = mtime;
-    AppendChild(parent, d);
     return d;
   }
 
   static s_flinfo* AddFile(s_flinfo* parent, std::string_view name, int64_t size, double mtime = 0.0) {
-    s_flinfo* f = NewNode(ModelArena(), name, false);
-    f->attr = kAttrArchive;
-    f->size = size;
+    s_flinfo* f = ModelTreeTest::AddFile(parent, name, size);
     f->mtime = mtime;
-    AppendChild(parent, f);
-    for (s_flinfo* p = parent; p != nullptr; p = p->parent) p->set_totsize(p->totsize() + size);
     return f;
   }
 
