@@ -16,7 +16,6 @@ class StatusPanels : public QFrame {
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const;
   void SetFirstPanelWidth(int width);
-  int FirstPanelWidth() const { return firstWidth_; }
   // The panel's rectangle in the bar's coordinates.
   QRect PanelRect(int panel) const;
 

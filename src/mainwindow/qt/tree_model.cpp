@@ -1,11 +1,8 @@
 #include "mainwindow/qt/tree_model.h"
 
-#include <algorithm>
-
 #include "mainwindow/node_sort.h"
 #include "mainwindow/qt/folder_images.h"
 #include "model/node.h"
-#include "model/ordering.h"
 
 TreeModel::TreeModel(QObject* parent) : QAbstractListModel(parent) {}
 
