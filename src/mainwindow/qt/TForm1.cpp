@@ -170,6 +170,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // the program does not go on reading with no window left.
   if (ReadInProgress) CancelRequested = true;
   QMainWindow::closeEvent(event);
+  // The help window is a top-level window of its own: left open, it would
+  // keep the program running with no main window and the settings unsaved.
+  if (event->isAccepted()) CloseHelp();
 }
 
 void TForm1::FillDriveList() {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary prefix and checks it as a
+# desktop user meets it: the files in their usual places, the desktop entry
+# and the metainfo valid, and the installed program, started on its own
+# virtual X server, opening its help from <prefix>/share/moltaru and keeping
+# its settings in $XDG_CONFIG_HOME/moltaru.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$(realpath "$1")"
+# shellcheck source=tests/e2e/x_session.sh
+source "$here/x_session.sh"
+require_tools cmake desktop-file-validate appstreamcli Xvfb xdotool import compare timeout
+
+work="$(mktemp -d)"
+on_exit "rm -rf '$work'"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
+
+app=io.moltaru.Moltaru
+for file in bin/moltaru share/moltaru/Moltaru.hlp "share/applications/$app.desktop" \
+  "share/icons/hicolor/scalable/apps/$app.svg" "share/metainfo/$app.metainfo.xml"; do
+  [[ -s "$prefix/$file" ]] || fail "$file was not installed"
+done
+desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "the desktop entry is not valid"
+grep -q '^Name\[ja\]=' "$prefix/share/applications/$app.desktop" || fail "the desktop entry has no Name[ja]"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  fail "the metainfo is not valid: $(cat "$work/appstream.log")"
+
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+start_x_server "$work"
+
+# Starts the installed program from an unrelated folder, opens the help with
+# F1, saves a picture of the help window to $1 and quits.
+session() {
+  (cd "$HOME" && exec timeout -k 5 60 "$prefix/bin/moltaru") >"$work/program.log" 2>&1 &
+  local pid=$!
+  on_exit "kill $pid 2>/dev/null"
+  local main help
+  main="$(wait_window Moltaru 30)"
+  focus "$main"
+  xdotool key F1
+  help="$(wait_window "Moltaru ヘルプ")"
+  sleep 0.5 # let the page finish painting
+  import -window "$help" "$1"
+  focus "$main"
+  xdotool key alt+f x
+  local status=0
+  wait_exit "$pid" 20 || status=$?
+  ((status == 0)) || fail "the installed program ended with status $status: $(cat "$work/program.log")"
+}
+
+session "$work/help.png"
+settings="$XDG_CONFIG_HOME/moltaru/Moltaru.ini"
+[[ -s "$settings" ]] || fail "the installed program kept no settings in $settings"
+grep -q '^VERSION=' "$settings" || fail "$settings is not the program's settings file"
+[[ ! -e "$prefix/bin/Moltaru.ini" ]] || fail "the installed program wrote its settings beside itself"
+
+# The help window must show the installed file: without it, it shows
+# something else.
+mv "$prefix/share/moltaru/Moltaru.hlp" "$work/Moltaru.hlp.away"
+session "$work/no-help.png"
+differing="$(compare -metric AE "$work/help.png" "$work/no-help.png" null: 2>&1 || true)"
+[[ "$differing" =~ ^[0-9]+$ ]] && ((differing > 1000)) ||
+  fail "the help window looks the same with and without the installed help file ($differing pixels differ)"
+
+echo "PASS: installed files valid; the installed program finds its help and keeps its settings in $XDG_CONFIG_HOME/moltaru"

@@ -1,0 +1,89 @@
+# Shared by the end-to-end scripts (sourced, not run): a private virtual X
+# server, waits for the program's windows, and cleanup that runs on any exit.
+# Every wait has a deadline, so a window that never comes fails the test
+# instead of hanging it.
+
+readonly SKIP_CODE=77
+
+skip() {
+  echo "SKIP: $*"
+  exit "$SKIP_CODE"
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cleanup_steps=()
+run_cleanup() {
+  local i
+  for ((i = ${#cleanup_steps[@]} - 1; i >= 0; i--)); do eval "${cleanup_steps[i]}" || true; done
+}
+trap run_cleanup EXIT
+on_exit() { cleanup_steps+=("$1"); }
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup installs it)"
+  done
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_x_server() {
+  local displayFile="$1/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" >"$1/xvfb.log" 2>&1 &
+  local xvfb=$!
+  on_exit "kill $xvfb; wait $xvfb 2>/dev/null"
+  local deadline=$((SECONDS + 20))
+  until [[ -s "$displayFile" ]]; do
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb gave no display within 20 s"
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n 1 "$displayFile")"
+}
+
+# The visible windows whose title is exactly $1 (xdotool's own name regex
+# misses titles in half-width katakana, so compare the titles here).
+windows_named() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && echo "$w"
+  done
+  return 0
+}
+
+# Prints the id of the first visible window titled $1, waiting up to $2 s.
+wait_window() {
+  local deadline=$((SECONDS + ${2:-20})) found
+  while :; do
+    found="$(windows_named "$1" | head -n 1)"
+    [[ -n "$found" ]] && { echo "$found"; return 0; }
+    ((SECONDS < deadline)) || fail "no window titled \"$1\" appeared within ${2:-20} s"
+    sleep 0.1
+  done
+}
+
+# Waits up to $2 s until window $1 is no longer shown.
+wait_window_gone() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
+    ((SECONDS < deadline)) || fail "window $1 ($(xdotool getwindowname "$1")) did not close within ${2:-20} s"
+    sleep 0.1
+  done
+}
+
+# Without a window manager nothing moves the keyboard focus: give it by hand.
+focus() { xdotool windowfocus --sync "$1"; }
+
+# Waits up to $2 s for process $1 to end and returns its exit status.
+wait_exit() {
+  local deadline=$((SECONDS + ${2:-20}))
+  while kill -0 "$1" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the program did not end within ${2:-20} s"
+    sleep 0.1
+  done
+  wait "$1"
+}
