@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QApplication>
 #include <QTemporaryDir>
-#include <QTest>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,26 +13,18 @@
 #include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
 #include "scan/reader.h"
-#include "settings/options.h"
+#include "window_fixture.h"
 
-class SizeListWindow : public ::testing::Test {
+class SizeListWindow : public MainWindowTest {
  protected:
   // Relative path and size of each file; directories are made as needed.
   void ShowFolder(const std::vector<std::pair<std::string, int>>& files) {
     ASSERT_TRUE(folder.isValid());
     const std::string root = folder.path().toStdString();
-    for (const auto& [path, size] : files) {
-      const std::string full = root + "/" + path;
-      QDir().mkpath(QString::fromStdString(full.substr(0, full.rfind('/'))));
-      std::ofstream(full, std::ios::binary) << std::string(size_t(size), 'x');
-    }
-    form = std::make_unique<TForm1>();
+    for (const auto& [path, size] : files) WriteFileOfSize(root + "/" + path, size_t(size));
     // Known options whatever the window loaded; listed by name for known rows.
-    SetDefaultOptions();
-    Options.Sort = 1;
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Create();
+    ASSERT_NO_FATAL_FAILURE(ShowAndActivate());
 
     ClearModel();
     SetRootName(root);
@@ -44,12 +33,6 @@ class SizeListWindow : public ::testing::Test {
     RecomputeOccupancy(&Root);
     form->ShowDirectory(nullptr);
     QApplication::processEvents();
-  }
-
-  void TearDown() override {
-    form.reset();
-    ClearModel();
-    SetDefaultOptions();
   }
 
   int RowOf(const char* name) const {
@@ -61,5 +44,4 @@ class SizeListWindow : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  std::unique_ptr<TForm1> form;
 };

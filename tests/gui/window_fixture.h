@@ -18,6 +18,12 @@
 #include "model/node.h"
 #include "settings/options.h"
 
+// A file of `size` bytes at the absolute `path`, its folders made as needed.
+inline void WriteFileOfSize(const std::string& path, size_t size) {
+  QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+  std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+}
+
 class TmpfsDrive {
  public:
   TmpfsDrive() {
@@ -35,12 +41,8 @@ class TmpfsDrive {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
     mounted_ = false;
   }
-  // A file of `size` bytes at the relative `path`, its folders made as needed.
-  void File(const std::string& path, size_t size) const {
-    const std::string full = path_ + "/" + path;
-    QDir().mkpath(QString::fromStdString(full.substr(0, full.rfind('/'))));
-    std::ofstream(full, std::ios::binary) << std::string(size, 'x');
-  }
+  // A file of `size` bytes at the relative `path`.
+  void File(const std::string& path, size_t size) const { WriteFileOfSize(path_ + "/" + path, size); }
   void Folder(const std::string& path) const { QDir().mkpath(QString::fromStdString(path_ + "/" + path)); }
 
  private:
