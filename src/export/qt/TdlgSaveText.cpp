@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "export/qt/save_text_file.h"
+#include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
 #include "settings/options.h"
 
@@ -59,9 +60,7 @@ TdlgSaveText::TdlgSaveText(QWidget* owner, const s_flinfo* currentDir)
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("ﾃｷｽﾄ出力ｵﾌﾟｼｮﾝ"));
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(13);
-  setFont(font);
+  setFont(FormFont(13));
   setFixedSize(kClientWidth, kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();

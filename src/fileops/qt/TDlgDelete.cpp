@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "mainwindow/qt/app_setup.h"
+
 namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
@@ -19,9 +21,7 @@ TDlgDelete::TDlgDelete(QWidget* owner)
   setFont(system);
 
   lblName = new QLabel(this);
-  QFont gothic(QStringLiteral("ＭＳ Ｐゴシック"));
-  gothic.setPixelSize(15);
-  lblName->setFont(gothic);
+  lblName->setFont(FormFont(15));
   lblName->setTextFormat(Qt::PlainText);
   lblName->move(20, 12);
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "mainwindow/qt/app_setup.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
 
@@ -71,9 +72,7 @@ TDlgDrvInfo::TDlgDrvInfo(QWidget* owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
   setFixedSize(515, 241);
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(15);
-  setFont(font);
+  setFont(FormFont(15));
 
   AddBevel(this, 0, 56, 237, 69);
   AddBevel(this, 240, 56, 265, 69);
