@@ -2,7 +2,6 @@
 // on PATH that writes down how it was started.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fstream>

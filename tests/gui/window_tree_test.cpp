@@ -1,7 +1,6 @@
 // The tree view: the path to the current directory, then its listed entries.
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "mainwindow/qt/folder_images.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <array>
 #include <cstdint>
 
