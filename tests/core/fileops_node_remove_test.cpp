@@ -2,6 +2,7 @@
 
 #include "model/node.h"
 #include "model/node_remove.h"
+#include "node_builder.h"
 #include "settings/options.h"
 
 namespace {
@@ -14,46 +15,20 @@ namespace {
 //       c.txt  9000 bytes
 //     empty/
 //   top.bin    4096 bytes
-class RemoveNodeTest : public ::testing::Test {
+class RemoveNodeTest : public ModelTreeTest {
  protected:
   void SetUp() override {
-    SetDefaultOptions();
+    ModelTreeTest::SetUp();
     Options.Cluster = 2;
     Options.ClusterSize = 4096;
-    ClearModel();
-    InitNode(&Root);
-    SetRootName("/");
-    Root.attr = kAttrDirectory;
-    docs = Dir(&Root, "docs");
-    a = File(docs, "a.txt", 5000);
-    b = File(docs, "b.txt", 1);
-    sub = Dir(docs, "sub");
-    c = File(sub, "c.txt", 9000);
-    empty = Dir(docs, "empty");
-    top = File(&Root, "top.bin", 4096);
-    SumSizes(&Root);
+    docs = AddDir(&Root, "docs");
+    a = AddFile(docs, "a.txt", 5000);
+    b = AddFile(docs, "b.txt", 1);
+    sub = AddDir(docs, "sub");
+    c = AddFile(sub, "c.txt", 9000);
+    empty = AddDir(docs, "empty");
+    top = AddFile(&Root, "top.bin", 4096);
     RecomputeOccupancy(&Root);
-  }
-  void TearDown() override { ClearModel(); }
-
-  static s_flinfo* Dir(s_flinfo* parent, const char* name) {
-    s_flinfo* n = NewNode(ModelArena(), name, true);
-    n->attr = kAttrDirectory;
-    AppendChild(parent, n);
-    return n;
-  }
-  static s_flinfo* File(s_flinfo* parent, const char* name, int64_t size) {
-    s_flinfo* n = NewNode(ModelArena(), name, false);
-    n->attr = kAttrArchive;
-    n->size = size;
-    AppendChild(parent, n);
-    return n;
-  }
-  static int64_t SumSizes(s_flinfo* d) {
-    int64_t total = 0;
-    for (s_flinfo* c = d->child(); c != nullptr; c = c->next) total += IsDir(c) ? SumSizes(c) : c->size;
-    d->set_totsize(total);
-    return total;
   }
 
   // The model's invariants over the whole tree, checked from scratch.
