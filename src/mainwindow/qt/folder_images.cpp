@@ -4,14 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/pie_slices.h"
 #include "scan/drive_info.h"
 
 namespace {
 
 constexpr int kSize = 16;
-
-constexpr std::array<QRgb, 10> kSliceRgb = {0xFF0000, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF,
-                                            0x808080, 0x800000, 0x808000, 0x000080, 0x800080};
 
 const QColor kOutline(64, 64, 64);
 const QColor kFolderYellow(240, 200, 64);
@@ -152,7 +150,7 @@ std::array<QPixmap, kFolderImageCount> MakeImages() {
 }  // namespace
 
 QColor SliceColour(int slice) {
-  return slice >= 0 && slice < int(kSliceRgb.size()) ? QColor(kSliceRgb[size_t(slice)]) : QColor();
+  return slice >= 0 && slice < kPieEntryMax ? QColor(QRgb(SliceColors[size_t(slice)])) : QColor();
 }
 
 QPixmap FolderImage(int index) {
