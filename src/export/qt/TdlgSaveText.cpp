@@ -12,18 +12,13 @@
 #include "export/qt/save_text_file.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
+#include "mainwindow/qt/place_control.h"
 #include "settings/options.h"
 
 namespace {
 
 constexpr int kClientWidth = 395;
 constexpr int kClientHeight = 258;
-
-template <class Control>
-Control* Place(Control* control, int x, int y, int w, int h) {
-  control->setGeometry(x, y, w, h);
-  return control;
-}
 
 QRadioButton* NewRadio(QWidget* group, const QString& text, int y) {
   return Place(new QRadioButton(text, group), 16, y, 245, 21);

@@ -13,6 +13,7 @@
 #include <QShowEvent>
 
 #include "mainwindow/qt/help.h"
+#include "mainwindow/qt/place_control.h"
 #include "model/node.h"
 #include "settings/number_text.h"
 #include "settings/options.h"
@@ -24,12 +25,6 @@ constexpr int kClientHeight = 362;
 constexpr int kHelpContext = 40;
 constexpr int kUnparsedClusterSize = 512;
 constexpr int kLineHeight = 21;
-
-template <class Control>
-Control* Place(Control* control, int x, int y, int w, int h) {
-  control->setGeometry(x, y, w, h);
-  return control;
-}
 
 QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y) {
   auto* label = new QLabel(text, parent);
