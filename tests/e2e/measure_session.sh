@@ -72,12 +72,22 @@ start_program "$read_dir"
 focus "$(wait_window Moltaru 30)" # the first activation starts the read
 progress="$(wait_window "読み込み処理中" 30)"
 t0="$(now_ms)"
-import -window "$progress" "$work/progress-1.png"
-sleep 0.25
-import -window "$progress" "$work/progress-2.png"
-changed="$(compare -metric AE "$work/progress-1.png" "$work/progress-2.png" null: 2>&1 || true)"
-echo "progress dialog repainted between two pictures 0.25 s apart: $changed pixels differ"
+# Pictures of the dialog while it lasts: the painted ones must differ as its
+# label follows the read.
+shots=0
+# import can hang on a window that closes under it: bound each picture.
+while timeout 3 import -window "$progress" "$work/progress-$shots.png" 2>/dev/null; do shots=$((shots + 1)); done
 wait_window_gone "$progress" 300
+painted=0 distinct=0 previous=
+for ((i = 0; i < shots; i++)); do
+  [[ "$(convert "$work/progress-$i.png" -format '%[fx:maxima]' info:)" == 0 ]] && continue # not painted yet
+  painted=$((painted + 1))
+  if [[ -z "$previous" ]] || [[ "$(compare -metric AE "$previous" "$work/progress-$i.png" null: 2>&1 || true)" != 0 ]]; then
+    distinct=$((distinct + 1))
+  fi
+  previous="$work/progress-$i.png"
+done
+echo "progress dialog during the read: $shots pictures, $painted painted, $distinct different from the one before"
 echo "read of $tree: about $(($(now_ms) - t0)) ms from the progress dialog's appearing to its closing"
 sleep 1
 echo "after the read: VmRSS $(vm VmRSS) kB, VmHWM $(vm VmHWM) kB"
