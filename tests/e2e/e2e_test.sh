@@ -65,21 +65,42 @@ main="$(wait_window Moltaru 30)"
 focus "$main"
 # The drive selector has the focus: typing a drive's mount point selects it.
 xdotool type --delay 20 "$drive"
-keys Tab space
 
-# The read of this small drive is over when the tree shows lines.
-tree_has_lines() {
-  [[ "$(import -window "$main" png:- | convert png:- -crop 160x60+8+110 +repage -format '%[fx:minima]' info:)" != 1 ]]
+# Pictures of the tree's first lines tell what it shows.
+tree_picture() { import -window "$main" png:- | convert png:- -crop 160x100+8+110 +repage "$1"; }
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# Waits until the tree's picture differs from $1 (or, with "same", equals it).
+wait_tree() {
+  local deadline=$((SECONDS + 20)) now="$work/tree-now.png"
+  while :; do
+    tree_picture "$now"
+    local n
+    n="$(differing_pixels "$1" "$now")"
+    if [[ "$2" == same ]]; then [[ "$n" == 0 ]] && return 0; else [[ "$n" != 0 ]] && return 0; fi
+    ((SECONDS < deadline)) || fail "$3"
+    sleep 0.1
+  done
 }
-deadline=$((SECONDS + 20))
-until tree_has_lines; do
-  ((SECONDS < deadline)) || fail "the tree showed nothing within 20 s of pressing the start button"
-  sleep 0.1
-done
 
-# The root item is selected: down to "docs", Enter goes in, the menu's
-# "up" comes back; then the pie chart from the option menu.
-keys Down Return alt+f u
+tree_picture "$work/tree-empty.png"
+keys Tab space
+wait_tree "$work/tree-empty.png" differs "the tree showed nothing within 20 s of pressing the start button"
+# Click the root's line, go down to "docs" and in with Enter; the menu's
+# "up" comes back to the same picture. Then the pie chart from the option menu.
+xdotool mousemove --window "$main" 60 118 click 1
+# The click has been handled once two pictures in a row agree.
+tree_picture "$work/tree-root.png"
+for ((tries = 0; ; tries++)); do
+  sleep 0.2
+  tree_picture "$work/tree-again.png"
+  [[ "$(differing_pixels "$work/tree-root.png" "$work/tree-again.png")" == 0 ]] && break
+  ((tries < 50)) || fail "the tree did not settle after the click on its root"
+  mv "$work/tree-again.png" "$work/tree-root.png"
+done
+keys Down Return
+wait_tree "$work/tree-root.png" differs "Enter on docs did not go into it"
+keys alt+f u
+wait_tree "$work/tree-root.png" same "going up from docs did not come back to the root's view"
 keys alt+o g e
 
 keys alt+f t
