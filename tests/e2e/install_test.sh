@@ -64,7 +64,8 @@ grep -q '^VERSION=' "$settings" || fail "$settings is not the program's settings
 mv "$prefix/share/moltaru/Moltaru.hlp" "$work/Moltaru.hlp.away"
 session "$work/no-help.png"
 differing="$(compare -metric AE "$work/help.png" "$work/no-help.png" null: 2>&1 || true)"
-[[ "$differing" =~ ^[0-9]+$ ]] && ((differing > 1000)) ||
+if ! [[ "$differing" =~ ^[0-9]+$ ]] || ((differing <= 1000)); then
   fail "the help window looks the same with and without the installed help file ($differing pixels differ)"
+fi
 
 echo "PASS: installed files valid; the installed program finds its help and keeps its settings in $XDG_CONFIG_HOME/moltaru"

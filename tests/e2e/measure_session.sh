@@ -61,7 +61,7 @@ for ((i = 0; i < runs; i++)); do
   fi
   quit_program
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+mapfile -t sorted < <(printf '%s\n' "${times[@]}" | sort -n)
 echo "  ${times[*]}; median ${sorted[runs / 2]}"
 echo "idle VmRSS: $idle_rss kB"
 

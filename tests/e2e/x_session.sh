@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts (sourced, not run): a private virtual X
 # server, waits for the program's windows, and cleanup that runs on any exit.
 # Every wait has a deadline, so a window that never comes fails the test
@@ -42,7 +43,8 @@ start_x_server() {
     ((SECONDS < deadline)) || fail "Xvfb gave no display within 20 s"
     sleep 0.05
   done
-  export DISPLAY=":$(head -n 1 "$displayFile")"
+  DISPLAY=":$(head -n 1 "$displayFile")"
+  export DISPLAY
 }
 
 # The visible windows whose title is exactly $1 (xdotool's own name regex
