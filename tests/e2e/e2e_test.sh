@@ -26,7 +26,7 @@ if [[ -z "${MOLTARU_E2E_NAMESPACE:-}" ]]; then
   exit "$status"
 fi
 
-require_tools Xvfb xdotool import convert stat date
+require_tools Xvfb xdpyinfo xdotool import convert stat date
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"
 drive="$work/drive"

@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(realpath "$1")"
 # shellcheck source=tests/e2e/x_session.sh
 source "$here/x_session.sh"
-require_tools cmake desktop-file-validate appstreamcli Xvfb xdotool import compare timeout
+require_tools cmake desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
 
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"

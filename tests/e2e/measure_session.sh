@@ -24,7 +24,7 @@ if [[ -z "${MOLTARU_MEASURE_NAMESPACE:-}" ]]; then
   MOLTARU_MEASURE_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 mount --bind "$tree" "$tree"
-require_tools Xvfb xdotool import compare
+require_tools Xvfb xdpyinfo xdotool import compare
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"
 mkdir -m 700 "$work/runtime"

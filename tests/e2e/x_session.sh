@@ -31,20 +31,29 @@ require_tools() {
   done
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. The display is drawn
+# from a high range: programs that fall back on :0 or take the first free
+# number must not reach this server.
 start_x_server() {
-  local displayFile="$1/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" >"$1/xvfb.log" 2>&1 &
-  local xvfb=$!
-  on_exit "kill $xvfb; wait $xvfb 2>/dev/null"
-  local deadline=$((SECONDS + 20))
-  until [[ -s "$displayFile" ]]; do
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$1/xvfb.log")"
-    ((SECONDS < deadline)) || fail "Xvfb gave no display within 20 s"
-    sleep 0.05
+  local attempt number xvfb deadline
+  for ((attempt = 0; attempt < 20; attempt++)); do
+    number=$((200 + RANDOM % 700))
+    [[ -e "/tmp/.X$number-lock" ]] && continue
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    xvfb=$!
+    deadline=$((SECONDS + 20))
+    while kill -0 "$xvfb" 2>/dev/null && ! xdpyinfo -display ":$number" >/dev/null 2>&1; do
+      ((SECONDS < deadline)) || fail "Xvfb :$number did not answer within 20 s"
+      sleep 0.05
+    done
+    if kill -0 "$xvfb" 2>/dev/null; then
+      on_exit "kill $xvfb; wait $xvfb 2>/dev/null"
+      DISPLAY=":$number"
+      export DISPLAY
+      return 0
+    fi
   done
-  DISPLAY=":$(head -n 1 "$displayFile")"
-  export DISPLAY
+  fail "Xvfb did not start: $(cat "$1/xvfb.log")"
 }
 
 # The visible windows whose title is exactly $1 (xdotool's own name regex
