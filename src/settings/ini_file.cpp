@@ -54,7 +54,9 @@ IniLoadResult TIniFile::Load() {
     case FileReadResult::Error: return IniLoadResult::Unreadable;
     case FileReadResult::Ok: break;
   }
-  size_t start = 0;
+  // Editors on other systems may start the file with a UTF-8 byte-order
+  // mark; left in, it would hide the first section's header.
+  size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == npos) end = bytes.size();

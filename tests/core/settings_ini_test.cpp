@@ -104,6 +104,16 @@ TEST_F(IniFixture, SectionsAndKeysMatchInAnyCaseAndTheFirstDuplicateWins) {
   EXPECT_EQ(ini.ReadString("Other", "Form1Top", "none"), "none");
 }
 
+TEST_F(IniFixture, AByteOrderMarkDoesNotHideTheFirstSection) {
+  const std::string path = WriteFile("\xEF\xBB\xBF[GENERAL]\r\nForm1Top=42\r\n");
+  TIniFile ini(path);
+  ASSERT_EQ(ini.Load(), IniLoadResult::Ok);
+  EXPECT_EQ(ini.ReadInteger("GENERAL", "Form1Top", 5), 42);
+  ini.WriteInteger("GENERAL", "Form1Top", 7);
+  ASSERT_TRUE(ini.Save());
+  EXPECT_EQ(ReadFile(path).rfind("[GENERAL]", 0), 0u) << "the rewritten file starts with its first section";
+}
+
 TEST_F(IniFixture, RewritingKeepsUnknownLinesAndUpdatesKnownOnesInPlace) {
   const std::string path = WriteFile(
       "; written by hand\n"
