@@ -19,15 +19,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "platform/linux_dirent.h"
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[1];
-};
+namespace {
 
 class Walk {
  public:

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/linux_dirent.h"
+
 namespace {
 
 // A 64 KiB getdents64 buffer saves system calls over readdir's 32 KiB.
@@ -18,14 +20,6 @@ constexpr long kBufferBytes = 64 * 1024;
 thread_local char listingBuffer[kBufferBytes];
 
 std::function<void(int, const char*)> listingHook;
-
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[1];
-};
 
 constexpr unsigned kStatxMask =
     STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
