@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -89,17 +90,30 @@ TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
     MakeDir(tmp / ("d" + std::to_string(d)));
     for (int f = 0; f < 20; ++f) MakeFile(tmp / ("d" + std::to_string(d) + "/f" + std::to_string(f)));
   }
-  // About 2.4 s of listing without a cancel, ten times what the test allows.
-  SetListingHook([](int, const char*) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  // The root's entries and those of the first dozen or so directories pass,
+  // so that a path is shown; every later entry waits for the Cancel. The read
+  // cannot end by itself: only a read that never hears the Cancel waits out
+  // the deadline.
+  constexpr auto kDeadline = std::chrono::seconds(60);
+  const auto until = std::chrono::steady_clock::now() + kDeadline;
+  std::atomic<int> entries = 0;
+  SetListingHook([&entries, until](int, const char*) {
+    if (++entries <= 60 + 20 * 15) return;
+    while (!CancelRequested && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
 
   ShowProgress(&owner);
   QPointer<TFormProcessing> form = FormProcessing.data();
   QString shown;
-  QTimer::singleShot(300, [form, &shown] {
-    if (!form) return;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [form, &shown, &poll] {
+    if (!form || form->Label1->text().isEmpty()) return;
     shown = form->Label1->text();
     form->btnCancel->click();
+    poll.stop();
   });
+  poll.start(5);
   const auto start = std::chrono::steady_clock::now();
   s_flinfo* top = NewDirNode();
   const ReadResult r = ReadDirectory(tmp.path(), top, ReadProgressForUi(), 4);
@@ -107,7 +121,7 @@ TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
   CloseProgress();
 
   EXPECT_EQ(r, ReadCancelled);
-  EXPECT_LT(took, std::chrono::milliseconds(1200));
+  EXPECT_LT(took, kDeadline);
   EXPECT_TRUE(shown.startsWith(QString::fromStdString(tmp.path() + "/"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith('/')) << shown.toStdString();
 }
