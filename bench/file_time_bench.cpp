@@ -2,7 +2,8 @@
 //
 // Every thread converts the same spread of file times (eight years, any hour
 // of the day, as a real drive has them) with FileTimeToDate, then with
-// localtime_r alone, and prints the wall time of each round.
+// localtime_r alone, and prints the wall time of each round and of the very
+// first conversion.
 #include <time.h>
 
 #include <chrono>
@@ -75,7 +76,11 @@ int main(int argc, char** argv) {
   }
   if (threads < 1 || calls < 1) return 2;
   const std::vector<int64_t> times = SpreadTimes(calls);
-  FileTimeToDate(kFirst, 0);  // any one-time preparation stays out of the round
+  // The first call prepares what later calls share; it is timed on its own.
+  const auto before = std::chrono::steady_clock::now();
+  FileTimeToDate(kFirst, 0);
+  const double first =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
   const double convert = Round(threads, times, [](int64_t t) { return FileTimeToDate(t, 0); });
   const double local = Round(threads, times, [](int64_t t) {
     const time_t v = static_cast<time_t>(t);
@@ -84,8 +89,9 @@ int main(int argc, char** argv) {
   });
   const char* zone = std::getenv("TZ");
   std::printf(
-      "threads=%u calls_per_thread=%zu tz=%s filetime_ms=%.1f filetime_ns_per_call=%.1f localtime_ms=%.1f\n",
-      threads, calls, zone != nullptr ? zone : "(unset)", convert, convert * 1e6 / static_cast<double>(calls),
-      local);
+      "threads=%u calls_per_thread=%zu tz=%s first_call_ms=%.1f filetime_ms=%.1f filetime_ns_per_call=%.1f "
+      "localtime_ms=%.1f\n",
+      threads, calls, zone != nullptr ? zone : "(unset)", first, convert,
+      convert * 1e6 / static_cast<double>(calls), local);
   return 0;
 }
