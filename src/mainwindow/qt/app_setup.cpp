@@ -5,6 +5,9 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include "model/text_format.h"
+#include "platform/qt/system_locale.h"
+
 namespace {
 
 // Qt 6.4's Fusion style measures a menu item that mixes half-width kana with
@@ -36,4 +39,9 @@ void SetUpToolkit(QApplication& app) {
                              {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   QFont::insertSubstitutions(QStringLiteral("System"), proportional);
   app.setStyle(new WholeMenuCaptionStyle);
+}
+
+void LoadSystemLocale() {
+  const LocaleFacts facts = LocaleFactsOf(QLocale::system());
+  SystemLocale() = {facts.thousandsSeparator, facts.decimalSeparator, facts.shortDatePattern};
 }
