@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,7 +16,7 @@ LocaleFormat WithSeparator(char thousands) {
 
 TEST(GroupedNumberTest, GroupsByThousandsRightAlignedAndNeverCut) {
   struct Case {
-    double value;
+    int64_t value;
     int width;
     char separator;
     const char* text;
@@ -26,14 +27,14 @@ TEST(GroupedNumberTest, GroupsByThousandsRightAlignedAndNeverCut) {
       {888'888'888'888, 15, ',', "888,888,888,888"},
       {4'400'000'000, 13, ',', "4,400,000,000"},
       {1'234'567'890'123'456, 15, ',', "1,234,567,890,123,456"},
-      {9'223'372'036'854'775'807.0, 0, ',', "9,223,372,036,854,775,808"},
-      {1e21, 0, ',', "1,000,000,000,000,000,000,000"},
+      // Beyond 2^53 a double would lose the last digits.
+      {9'007'199'254'740'993, 0, ',', "9,007,199,254,740,993"},
+      {2'199'023'255'552, 15, ',', "2,199,023,255,552"},
+      {INT64_MAX, 0, ',', "9,223,372,036,854,775,807"},
+      {INT64_MIN, 0, ',', "-9,223,372,036,854,775,808"},
       {-999, 6, ',', "  -999"},
       {-1234, 8, ',', "  -1,234"},
       {-123'456, 0, ',', "-123,456"},
-      {2.5, 3, ',', "  3"},
-      {-2.5, 3, ',', " -3"},
-      {-0.4, 2, ',', " 0"},
       {1'234'567, 10, '.', " 1.234.567"},
       {1'234'567, 0, ' ', "1 234 567"},
   };
@@ -125,6 +126,39 @@ TEST(DayCountTest, TimeOfDayWithMilliseconds) {
       EXPECT_EQ(back.hour * 3'600'000 + back.minute * 60'000 + back.second * 1'000 + back.millisecond, ms)
           << base << " + " << ms << " ms";
     }
+}
+
+TEST(DayCountTest, DayAndMillisecondsTakeTheSignAwareForm) {
+  struct Case {
+    int64_t days, ms;
+    double dayCount;
+  } cases[] = {
+      {0, 43'200'000, 0.5},    {1, 0, 1.0},
+      {-1, 21'600'000, -1.25}, {-1, 0, -1.0},
+      {-2, 64'800'000, -2.75}, {-36'522, 43'200'000, -36'522.5},  // 1800-01-01 12:00, not 1800-01-02
+  };
+  for (const Case& c : cases) EXPECT_EQ(DayCountOf(c.days, c.ms), c.dayCount) << c.days << " " << c.ms;
+  const CivilDateTime noon1800 = DecodeDayCount(DayCountOf(-36'522, 43'200'000));
+  EXPECT_EQ(noon1800.year, 1800);
+  EXPECT_EQ(noon1800.month, 1);
+  EXPECT_EQ(noon1800.day, 1);
+  EXPECT_EQ(noon1800.hour, 12);
+}
+
+TEST(DayCountTest, InstantsGrowWithTimeAcrossThe1899Epoch) {
+  // Every quarter day from 27 December 1899 to 2 January 1900, as encoded.
+  std::vector<double> counts;
+  for (int64_t quarter = -12; quarter <= 12; ++quarter) {
+    const int64_t day = quarter >= 0 ? quarter / 4 : -((-quarter + 3) / 4);
+    counts.push_back(DayCountOf(day, (quarter - day * 4) * 21'600'000));
+  }
+  for (size_t i = 1; i < counts.size(); ++i)
+    EXPECT_LT(DayCountInstant(counts[i - 1]), DayCountInstant(counts[i]))
+        << counts[i - 1] << " " << counts[i];
+  EXPECT_EQ(DayCountInstant(-1.25), -0.75);
+  EXPECT_EQ(DayCountInstant(36'526.25), 36'526.25);
+  // Decoding reads -0.5 as 30 December 1899, 12:00: the instant of 0.5.
+  EXPECT_EQ(DayCountInstant(-0.5), DayCountInstant(0.5));
 }
 
 TEST(DayCountTest, RejectsWhatIsNoCalendarDate) {

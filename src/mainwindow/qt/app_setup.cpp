@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include "mainwindow/qt/desktop_identity.h"
 #include "model/text_format.h"
 #include "platform/qt/system_locale.h"
 
@@ -39,6 +40,7 @@ void SetUpToolkit(QApplication& app) {
                              {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   QFont::insertSubstitutions(QStringLiteral("System"), proportional);
   app.setStyle(new WholeMenuCaptionStyle);
+  SetUpDesktopIdentity(app);
 }
 
 void LoadSystemLocale() {
