@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+// The name that stands for standard output (for the command line; a file
+// dialog always gives a full path).
+inline constexpr const char* kStandardOutput = "-";
+
 class ReportFile {
  public:
-  // Creates the file, or empties an existing one. Throws ReportIoError.
+  // Creates the file, or empties an existing one. The target is opened
+  // without blocking, and anything but a regular file (a FIFO, a device) is
+  // refused with ENXIO; only kStandardOutput may be a pipe or a terminal.
+  // Throws ReportIoError.
   explicit ReportFile(const std::string& path);
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;

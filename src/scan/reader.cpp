@@ -116,6 +116,13 @@ size_t SpareLimit(unsigned workers) {
   return half > reserve ? static_cast<size_t>(std::min<rlim_t>(half - reserve, 4096)) : 0;
 }
 
+// Until the listing reports the allocated blocks, whole clusters stand in
+// for them.
+int64_t WholeClusters(const s_flinfo* n) {
+  const int64_t c = EffectiveClusterSize();
+  return IsDir(n) ? c : (n->size + c - 1) / c * c;
+}
+
 int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
 int64_t& TotClSize(s_flinfo* d) { return d->Dir()->totclsize; }
 
@@ -256,7 +263,7 @@ class Walk {
       node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
       node->atime = TimeOrNone(e.statOk, e.accessTime);
       node->mtime = TimeOrNone(e.statOk, e.writeTime);
-      node->clsize = ClusterOccupancy(node);
+      SetAllocated(node, WholeClusters(node));
       node->parent = dir;
       if (tail == nullptr) {
         dir->set_child(node);
@@ -267,7 +274,7 @@ class Walk {
       ++count;
       if (!e.isDirectory) {
         total += node->size;
-        clusters += node->clsize;
+        clusters += ClusterOccupancy(node);
       } else if (Enters(scope_, e)) {
         ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
       } else {
@@ -512,6 +519,7 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
     SetRootName(mountPoint);
     Root.attr = kAttrDirectory;
     if (!QueryDrive(mountPoint)) return ReadDriveError;
+    SetAllocated(&Root, WholeClusters(&Root));
     const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads);
     if (r != ReadOk) {
       ClearModel();
