@@ -27,10 +27,10 @@ std::ostream& operator<<(std::ostream& out, const Call& c) {
 
 class RecordingLauncher : public Launcher {
  public:
-  bool Execute(const std::string& verb, const std::string& target, const std::string& parameters,
-               const std::string& workingDirectory) override {
+  void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
+               const std::string& workingDirectory, Reply reply) override {
     calls.push_back({verb, target, parameters, workingDirectory});
-    return succeed;
+    reply(succeed);
   }
   std::vector<Call> calls;
   bool succeed = true;

@@ -125,8 +125,9 @@ void TForm1::GetOSVersion() {
 void TForm1::OpenItem(s_flinfo* item) {
   if (item == nullptr) return;
   const std::string path = NodePath(item);
-  if (!Shell().Execute("open", path, "", DirectoryPart(path)))
-    ShowInfMsg(QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
+  Shell().Execute("open", path, "", DirectoryPart(path), [](bool ok) {
+    if (!ok) ShowInfMsg(QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
+  });
 }
 
 void TForm1::QuickViewItem(s_flinfo* item) {
@@ -134,15 +135,16 @@ void TForm1::QuickViewItem(s_flinfo* item) {
   if (item == nullptr || QuickViewerPath.empty()) return;
   const std::string path = NodePath(item);
   // The previewer takes the path as one argument: no quoting.
-  Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path));
+  Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path), [](bool) {});
 }
 
 void TForm1::ExploreItem(s_flinfo* item) {
   if (item == nullptr) return;
   const std::string path = NodePath(item);
   const std::string target = IsDir(item) ? path : DirectoryPart(path);
-  if (!Shell().Execute("explore", target, "", DirectoryPart(target)))
-    ShowInfMsg(QStringLiteral("エクスプローラ起動に失敗しました"));
+  Shell().Execute("explore", target, "", DirectoryPart(target), [](bool ok) {
+    if (!ok) ShowInfMsg(QStringLiteral("エクスプローラ起動に失敗しました"));
+  });
 }
 
 // ---- drive usage ----
