@@ -55,8 +55,12 @@ ReportFile::ReportFile(const std::string& path) : file_(CreateFile(path)), buffe
   stream_.exceptions(std::ios::badbit);
 }
 
+ReportFile::ReportFile(StandardOutputTag) : file_(stdout), borrowed_(true), buffer_(file_), stream_(&buffer_) {
+  stream_.exceptions(std::ios::badbit);
+}
+
 ReportFile::~ReportFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr && !borrowed_) std::fclose(file_);
 }
 
 void ReportFile::Close() {
@@ -64,5 +68,5 @@ void ReportFile::Close() {
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
-  if (std::fclose(file) != 0) ThrowLastError();
+  if ((borrowed_ ? std::fflush(file) : std::fclose(file)) != 0) ThrowLastError();
 }

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+struct StandardOutputTag {};
+inline constexpr StandardOutputTag kStandardOutput{};
+
 class ReportFile {
  public:
   // Creates the file, or empties an existing one. Throws ReportIoError.
   explicit ReportFile(const std::string& path);
+  // Writes to standard output, which Close() flushes and leaves open.
+  explicit ReportFile(StandardOutputTag);
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
   // Closes a file that was not closed, dropping what is still buffered.
@@ -39,6 +44,7 @@ class ReportFile {
   };
 
   std::FILE* file_;
+  bool borrowed_ = false;
   Buffer buffer_;
   std::ostream stream_;
 };

@@ -9,9 +9,12 @@
 #include "model/node.h"
 #include "settings/options.h"
 
-int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
+namespace {
+
+template <class Place>
+int Save(const Place& place, const s_flinfo* currentDir, const LocaleFormat& locale) {
   try {
-    ReportFile file(path);
+    ReportFile file(place);
     ReportWriter writer(file.stream(), locale);
     switch (SaveTextOptions.DIR) {
       case 1: writer.WriteReport(currentDir, false); break;
@@ -28,6 +31,16 @@ int SaveReport(const std::string& path, const s_flinfo* currentDir, const Locale
     // with a message, not the program.
     return ENOMEM;
   }
+}
+
+}  // namespace
+
+int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
+  return Save(path, currentDir, locale);
+}
+
+int SaveReportToStandardOutput(const s_flinfo* currentDir, const LocaleFormat& locale) {
+  return Save(kStandardOutput, currentDir, locale);
 }
 
 std::string ReportErrorMessage(int code) {
