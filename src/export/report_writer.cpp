@@ -149,5 +149,5 @@ void ReportWriter::WriteTextLine(std::string_view text) {
 }
 
 std::string ReportWriter::SizeText(const s_flinfo* node) const {
-  return GroupedNumber(static_cast<double>(NodeSize(node)), 15, locale_);
+  return GroupedNumber(NodeSize(node), 15, locale_);
 }

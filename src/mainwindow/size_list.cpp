@@ -24,7 +24,7 @@ __int128 DivideRoundHalfEven(__int128 num, __int128 den) {
 }  // namespace
 
 std::string SizeCellText(const s_flinfo* n, const LocaleFormat& locale) {
-  return GroupedNumber(static_cast<double>(NodeSize(n)), 15, locale);
+  return GroupedNumber(NodeSize(n), 15, locale);
 }
 
 std::string DateCellText(const s_flinfo* n, int row, const LocaleFormat& locale) {
@@ -32,7 +32,7 @@ std::string DateCellText(const s_flinfo* n, int row, const LocaleFormat& locale)
   return time == 0.0 ? std::string(" ") : " " + ShortDateText(time, locale);
 }
 
-std::string SizeColumnSample(const LocaleFormat& locale) { return GroupedNumber(888888888888.0, 15, locale); }
+std::string SizeColumnSample(const LocaleFormat& locale) { return GroupedNumber(888888888888, 15, locale); }
 
 std::string DateColumnSample(const LocaleFormat& locale) {
   double day = 0;

@@ -1,9 +1,12 @@
 #include "model/node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "model/hard_links.h"
+#include "model/saturating.h"
 #include "scan/drive_info.h"
 #include "settings/options.h"
 
@@ -95,12 +98,13 @@ std::string NodeName(const s_flinfo* n) { return std::string(n->name()); }
 int64_t NodeSize(const s_flinfo* n) {
   const bool clusters = Options.Size == 2;
   if (IsDir(n)) return clusters ? n->totclsize() : n->totsize();
-  return clusters ? n->clsize : n->size;
+  return clusters ? ClusterOccupancy(n) : n->size;
 }
 
 int64_t ContentsSize(const s_flinfo* d) {
-  if (Options.Size == 2) return d->totclsize() - d->clsize;
-  return d->totsize() - d->size;
+  int64_t sum = 0;
+  for (const s_flinfo* c = d->child(); c != nullptr; c = c->next) sum = SaturatingAdd(sum, NodeSize(c));
+  return sum;
 }
 
 double NodeTime(const s_flinfo* n) {
@@ -159,28 +163,45 @@ int64_t EffectiveClusterSize() {
   return c > 0 ? c : 1;
 }
 
+void SetAllocated(s_flinfo* n, int64_t bytes) {
+  if (!n->hasDirPart) {
+    n->clsize = bytes;
+    return;
+  }
+  constexpr int64_t kBlock = 512;
+  const int64_t blocks = bytes <= 0 ? 0 : bytes / kBlock + (bytes % kBlock != 0 ? 1 : 0);
+  n->Dir()->allocatedBlocks = static_cast<uint32_t>(std::min<int64_t>(blocks, UINT32_MAX));
+  n->clsize = ClusterOccupancy(n);
+}
+
+int64_t AllocatedBytes(const s_flinfo* n) {
+  return n->hasDirPart ? int64_t{n->Dir()->allocatedBlocks} * 512 : n->clsize;
+}
+
 int64_t ClusterOccupancy(const s_flinfo* n) {
+  if (Options.Cluster == 1) return AllocatedBytes(n);
   const int64_t c = EffectiveClusterSize();
   if (IsDir(n)) return c;
-  return (n->size + c - 1) / c * c;
+  // Rounded up without overflowing near the largest size.
+  return SaturatingAdd(n->size / c * c, n->size % c != 0 ? c : 0);
 }
 
 void RecomputeOccupancy(s_flinfo* n) {
-  // Pre-order sets every node's own cluster and starts each directory's total
-  // at it; each node then adds itself to its parent once its own subtree is
+  // Pre-order sets every directory's own occupancy and starts its total at
+  // it; each node then adds itself to its parent once its own subtree is
   // complete, which in pre-order is when the walk leaves it.
-  const int64_t c = EffectiveClusterSize();
-  auto own = [c](const s_flinfo* p) { return IsDir(p) ? c : (p->size + c - 1) / c * c; };
   auto finish = [n](s_flinfo* p) {
     if (p != n) {
-      const int64_t add = IsDir(p) ? p->totclsize() : p->clsize;
-      p->parent->set_totclsize(p->parent->totclsize() + add);
+      const int64_t add = IsDir(p) ? p->totclsize() : ClusterOccupancy(p);
+      p->parent->set_totclsize(SaturatingAdd(p->parent->totclsize(), add));
     }
   };
   s_flinfo* p = n;
   while (p != nullptr) {
-    p->clsize = own(p);
-    if (p->hasDirPart) p->set_totclsize(IsDir(p) ? p->clsize : 0);
+    if (p->hasDirPart) {
+      p->clsize = ClusterOccupancy(p);
+      p->set_totclsize(IsDir(p) ? p->clsize : 0);
+    }
     if (s_flinfo* c0 = p->child()) {
       p = c0;
       continue;
@@ -199,6 +220,7 @@ void RecomputeOccupancy(s_flinfo* n) {
       p = p->parent;
     }
   }
+  TakeOutRepeatedOccupancy(n);
 }
 
 void FreeChildren(s_flinfo* n) {
@@ -210,4 +232,7 @@ void FreeChildren(s_flinfo* n) {
   if (n == &Root) modelArena.Release();
 }
 
-void ClearModel() { FreeChildren(&Root); }
+void ClearModel() {
+  FreeChildren(&Root);
+  ForgetAllLinks();
+}

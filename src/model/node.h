@@ -20,6 +20,10 @@ inline constexpr uint32_t kAttrSystem = 0x04;
 inline constexpr uint32_t kAttrDirectory = 0x10;
 inline constexpr uint32_t kAttrArchive = 0x20;
 inline constexpr uint32_t kAttrSymlink = 0x400;
+// A non-directory whose link count is above 1 (set by CountLinksOnce).
+inline constexpr uint32_t kAttrHardLink = 0x100000;
+// A directory that could not be listed, whole or in part.
+inline constexpr uint32_t kAttrUnreadable = 0x200000;
 
 struct s_flinfo;
 
@@ -29,8 +33,16 @@ struct s_dirpart {
   int64_t totclsize = 0;
   s_flinfo* child = nullptr;
   int32_t count = 0;
+  // The directory's own allocated space in 512-byte blocks: it fills the
+  // padding after count, so the part does not grow; 2 TiB is far beyond any
+  // directory's own listing.
+  uint32_t allocatedBlocks = 0;
 };
 
+// `clsize` of a file is the space the file system allocated for it, whatever
+// the cluster options (write it only through SetAllocated); ClusterOccupancy
+// answers the occupancy in force. `clsize` of a directory is its own
+// occupancy in force; its allocated space is in the directory part.
 struct s_flinfo {
   double ctime;
   double atime;
@@ -93,6 +105,8 @@ inline s_flinfo* ParentNode(const s_flinfo* n) { return n->parent; }
 inline s_flinfo* NextSibling(const s_flinfo* n) { return n->next; }
 
 int64_t NodeSize(const s_flinfo* n);
+// The sum of what d's entries show (NodeSize), so that their shares add up
+// to 100 %; with hard links it can exceed d's own total.
 int64_t ContentsSize(const s_flinfo* d);
 double NodeTime(const s_flinfo* n);
 std::string NodeFullPath(const s_flinfo* n, bool withDrive);
@@ -101,9 +115,19 @@ int32_t CountDirs(const s_flinfo* n);
 
 // The cluster size in force: the drive's or the fixed one; 0 or less counts as 1.
 int64_t EffectiveClusterSize();
+// The space the file system allocated for n (st_blocks * 512); kept whatever
+// the cluster options. A directory's is rounded up to whole 512-byte blocks
+// and its clsize set to its occupancy in force.
+void SetAllocated(s_flinfo* n, int64_t bytes);
+int64_t AllocatedBytes(const s_flinfo* n);
+// Under the drive's cluster size (the default) the allocated bytes; under a
+// chosen cluster size what n would take on a drive with that cluster size.
 int64_t ClusterOccupancy(const s_flinfo* n);
+// Every clsize and totclsize of the subtree under n again, under the options
+// in force, each linked inode counted once in every directory below n.
 void RecomputeOccupancy(s_flinfo* n);
 void FreeChildren(s_flinfo* n);
+// Frees the Root's children and forgets every hard link.
 void ClearModel();
 
 // The next node of a depth-first pre-order walk of the subtree under `top`

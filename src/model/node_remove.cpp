@@ -1,26 +1,41 @@
 #include "model/node_remove.h"
 
 #include "model/node.h"
+#include "model/saturating.h"
 
-void SubtractFromAncestors(s_flinfo* n, int64_t occupancy, int64_t size) {
-  for (s_flinfo* a = n->parent; a != nullptr; a = a->parent) {
-    a->set_totsize(a->totsize() - size);
-    a->set_totclsize(a->totclsize() - occupancy);
-  }
-}
-
-bool RemoveNode(s_flinfo* n) {
-  SubtractFromAncestors(n, n->clsize, n->size);
-  FreeChildren(n);
+bool RemoveSubtree(s_flinfo* n) {
   s_flinfo* p = n->parent;
+  if (p == nullptr) return false;
+  SubtractSubtree(n);
   p->set_count(p->count() - 1);
   if (p->child() == n) {
     p->set_child(n->next);
-  } else {
-    s_flinfo* q = p->child();
-    while (q != nullptr && q->next != n) q = q->next;
-    if (q == nullptr) return false;
-    q->next = n->next;
+    return true;
   }
+  s_flinfo* q = p->child();
+  while (q != nullptr && q->next != n) q = q->next;
+  if (q == nullptr) return false;
+  q->next = n->next;
   return true;
+}
+
+void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links) {
+  SubtractSubtree(dir);
+  // dir keeps its own figures; only what is below it comes from fresh.
+  const int64_t size = SaturatingAdd(SaturatingSub(fresh->totsize(), fresh->size), dir->size);
+  const int64_t occupancy =
+      SaturatingAdd(SaturatingSub(fresh->totclsize(), ClusterOccupancy(fresh)), ClusterOccupancy(dir));
+  for (s_flinfo* c = fresh->child(); c != nullptr; c = c->next) c->parent = dir;
+  dir->set_child(fresh->child());
+  dir->set_count(fresh->count());
+  dir->set_totsize(size);
+  dir->set_totclsize(occupancy);
+  dir->attr = (dir->attr & ~kAttrUnreadable) | (fresh->attr & kAttrUnreadable);
+  fresh->set_child(nullptr);
+  fresh->set_count(0);
+  for (s_flinfo* a = dir->parent; a != nullptr; a = a->parent) {
+    a->set_totsize(SaturatingAdd(a->totsize(), size));
+    a->set_totclsize(SaturatingAdd(a->totclsize(), occupancy));
+  }
+  CountLinksOnce(links);
 }

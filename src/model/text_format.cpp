@@ -55,22 +55,20 @@ LocaleFormat& SystemLocale() {
   return locale;
 }
 
-std::string GroupedNumber(double value, int width, const LocaleFormat& locale) {
-  std::string digits;
-  if (std::isfinite(value)) {
-    // Halves round away from zero; printf alone would round them to even.
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(std::round(value)));
-    digits = buffer;
-  } else {
-    digits = std::isnan(value) ? "NAN" : "INF";
-  }
+std::string GroupedNumber(int64_t value, int width, const LocaleFormat& locale) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char digits[32];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   std::string text;
-  if (std::signbit(value) && digits != "0") text += '-';
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0 && std::isdigit(static_cast<unsigned char>(digits[i])))
-      text += locale.thousandsSeparator;
+  if (value < 0) text += '-';
+  for (int i = n - 1; i >= 0; --i) {
     text += digits[i];
+    if (i > 0 && i % 3 == 0) text += locale.thousandsSeparator;
   }
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;

@@ -18,8 +18,9 @@ struct LocaleFormat {
 LocaleFormat& SystemLocale();
 
 // "%W.0n": a whole number grouped by thousands, right-aligned in `width`
-// characters; a longer number is not cut.
-std::string GroupedNumber(double value, int width, const LocaleFormat& locale);
+// characters; a longer number is not cut. Every digit of the 64-bit value is
+// exact.
+std::string GroupedNumber(int64_t value, int width, const LocaleFormat& locale);
 // "%Wd": right-aligned in `width` characters, growing for longer numbers.
 std::string PaddedInt(int64_t value, int width);
 

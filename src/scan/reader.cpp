@@ -84,6 +84,13 @@ bool BuildPath(const ReadScope& scope, const s_flinfo* dir, ThreadState& ts) {
   return ts.path.size() < PATH_MAX;
 }
 
+// Until the listing reports the allocated blocks, whole clusters stand in
+// for them.
+int64_t WholeClusters(const s_flinfo* n) {
+  const int64_t c = EffectiveClusterSize();
+  return IsDir(n) ? c : (n->size + c - 1) / c * c;
+}
+
 int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
 int64_t& TotClSize(s_flinfo* d) { return d->Dir()->totclsize; }
 
@@ -136,7 +143,7 @@ void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Re
       node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
       node->atime = TimeOrNone(e.statOk, e.accessTime);
       node->mtime = TimeOrNone(e.statOk, e.writeTime);
-      node->clsize = ClusterOccupancy(node);
+      SetAllocated(node, WholeClusters(node));
       node->parent = dir;
       if (tail == nullptr) {
         dir->set_child(node);
@@ -147,7 +154,7 @@ void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Re
       ++count;
       if (!e.isDirectory) {
         total += node->size;
-        clusters += node->clsize;
+        clusters += ClusterOccupancy(node);
       } else if (Enters(scope, e, ts.path)) {
         ts.subdirs.push_back(node);
       } else {
@@ -351,6 +358,7 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
     SetRootName(mountPoint);
     Root.attr = kAttrDirectory;
     if (!QueryDrive(mountPoint)) return ReadDriveError;
+    SetAllocated(&Root, WholeClusters(&Root));
     const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads);
     if (r != ReadOk) {
       ClearModel();

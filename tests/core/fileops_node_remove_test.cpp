@@ -39,7 +39,7 @@ class RemoveNodeTest : public ModelTreeTest {
       EXPECT_EQ(c->parent, d);
       ++count;
       size += IsDir(c) ? c->totsize() : c->size;
-      occupancy += IsDir(c) ? c->totclsize() : c->clsize;
+      occupancy += IsDir(c) ? c->totclsize() : ClusterOccupancy(c);
       if (IsDir(c)) ExpectConsistent(c);
     }
     EXPECT_EQ(d->totsize(), size) << d->name();
@@ -61,7 +61,7 @@ class RemoveNodeTest : public ModelTreeTest {
 TEST_F(RemoveNodeTest, DeepFileLeavesEveryAncestorShrunkByItsFigures) {
   const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
   const int64_t docsSize = docs->totsize(), docsOcc = docs->totclsize();
-  ASSERT_EQ(c->clsize, 12288);
+  ASSERT_EQ(ClusterOccupancy(c), 12288);
 
   ASSERT_TRUE(RemoveNode(c));
 
@@ -106,6 +106,22 @@ TEST_F(RemoveNodeTest, EmptyDirectoryTakesOnlyItsClusterAway) {
   ExpectConsistent(&Root);
 }
 
+TEST_F(RemoveNodeTest, WholeSubtreeTakesAllOfItsFiguresAway) {
+  const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
+  const int64_t docsSize = docs->totsize(), docsOcc = docs->totclsize();
+  ASSERT_TRUE(RemoveSubtree(docs));
+  EXPECT_EQ(Root.totsize(), rootSize - docsSize);
+  EXPECT_EQ(Root.totclsize(), rootOcc - docsOcc);
+  EXPECT_EQ(Root.count(), 1);
+  ExpectConsistent(&Root);
+}
+
+TEST_F(RemoveNodeTest, TheRootCannotBeRemoved) {
+  const int64_t rootSize = Root.totsize();
+  EXPECT_FALSE(RemoveSubtree(&Root));
+  EXPECT_EQ(Root.totsize(), rootSize);
+}
+
 TEST_F(RemoveNodeTest, EntryOfTheRootItself) {
   ASSERT_TRUE(RemoveNode(top));
   EXPECT_FALSE(Listed(&Root, top));
@@ -129,29 +145,40 @@ TEST_F(RemoveNodeTest, NodeMissingFromItsParentsListIsReportedAfterTheTotalsFoll
   EXPECT_TRUE(Listed(docs, a) && Listed(docs, b) && Listed(docs, sub) && Listed(docs, empty));
 }
 
-TEST(SubtractFromAncestors, ReachesTheRootAndLeavesTheNodeAlone) {
-  ClearModel();
-  InitNode(&Root);
-  Root.attr = kAttrDirectory;
-  s_flinfo* d = NewNode(ModelArena(), "d", true);
-  d->attr = kAttrDirectory;
-  AppendChild(&Root, d);
-  s_flinfo* f = NewNode(ModelArena(), "f", false);
-  AppendChild(d, f);
-  f->size = 10;
-  d->set_totsize(10);
-  d->set_totclsize(30);
-  Root.set_totsize(10);
-  Root.set_totclsize(40);
+// One file with three links: two in one directory, one in another.
+using RemoveLinkTest = ModelTreeTest;
+TEST_F(RemoveLinkTest, EachDeleteTakesOnlyWhatAnAncestorNoLongerHolds) {
+  s_flinfo* one = AddDir(&Root, "one");
+  s_flinfo* two = AddDir(&Root, "two");
+  s_flinfo* l1 = AddFile(one, "l1", 7000);
+  s_flinfo* l2 = AddFile(one, "l2", 7000);
+  s_flinfo* l3 = AddFile(two, "l3", 7000);
+  RecomputeOccupancy(&Root);
+  const LinkedNode links[] = {{1, 42, l1}, {1, 42, l2}, {1, 42, l3}};
+  CountLinksOnce(links);
+  constexpr int64_t kDir = 4096, kFile = 8192;
+  ASSERT_EQ(one->totsize(), 7000);
+  ASSERT_EQ(Root.totsize(), 7000);
+  ASSERT_EQ(Root.totclsize(), 3 * kDir + kFile);
 
-  SubtractFromAncestors(f, 20, 10);
+  ASSERT_TRUE(RemoveNode(l1));
+  EXPECT_EQ(one->totsize(), 7000);
+  EXPECT_EQ(one->totclsize(), kDir + kFile);
+  EXPECT_EQ(one->count(), 1);
+  EXPECT_EQ(Root.totsize(), 7000);
+  EXPECT_EQ(Root.totclsize(), 3 * kDir + kFile);
 
-  EXPECT_EQ(d->totsize(), 0);
-  EXPECT_EQ(d->totclsize(), 10);
+  ASSERT_TRUE(RemoveNode(l2));
+  EXPECT_EQ(one->totsize(), 0);
+  EXPECT_EQ(one->totclsize(), kDir);
+  EXPECT_EQ(two->totsize(), 7000);
+  EXPECT_EQ(Root.totsize(), 7000);
+  EXPECT_EQ(Root.totclsize(), 3 * kDir + kFile);
+
+  ASSERT_TRUE(RemoveNode(l3));
   EXPECT_EQ(Root.totsize(), 0);
-  EXPECT_EQ(Root.totclsize(), 20);
-  EXPECT_EQ(f->size, 10);
-  ClearModel();
+  EXPECT_EQ(Root.totclsize(), 3 * kDir);
+  EXPECT_TRUE(LinksOf(1, 42).empty());
 }
 
 }  // namespace

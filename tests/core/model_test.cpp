@@ -78,68 +78,82 @@ TEST_F(NodeModel, TimeFollowsTheFileTimeOption) {
   }
 }
 
-TEST_F(NodeModel, ClusterOccupancyAtTheBoundaries) {
+TEST_F(NodeModel, ClusterOccupancyIsTheAllocationUnlessAClusterSizeIsChosen) {
   struct Case {
-    int32_t cluster, clusterSize, driveBytes;
-    int64_t size;
+    int32_t cluster, clusterSize;
+    int64_t allocated, size;
     bool dir;
     int64_t expected;
   } cases[] = {
-      {1, 512, 4096, 0, false, 0},
-      {1, 512, 4096, 1, false, 4096},
-      {1, 512, 4096, 4096, false, 4096},
-      {1, 512, 4096, 4097, false, 8192},
-      {1, 512, 4096, 8192, false, 8192},
+      // The drive's cluster size: what the file system allocated, whatever the size.
+      {1, 512, 0, 5'000'000'000, false, 0},  // sparse
+      {1, 512, 8192, 4097, false, 8192},
+      {1, 512, 4096, 0, false, 4096},  // preallocated
       {1, 512, 4096, 0, true, 4096},
-      {1, 512, 4096, 1'099'511'627'777, false, 1'099'511'631'872},
-      {2, 512, 4096, 513, false, 1024},
-      {0, 512, 4096, 1, false, 512},  // any Cluster but 1 takes the fixed size
-      {2, 512, 4096, 0, true, 512},
+      {1, 512, 0, 0, true, 0},        // not entered
+      {1, 512, 1000, 0, true, 1024},  // a directory keeps whole 512-byte blocks
+      {1, 512, int64_t{1} << 50, 0, true, int64_t{UINT32_MAX} * 512},
+      {1, 512, INT64_MAX, INT64_MAX, false, INT64_MAX},
+      // A chosen cluster size: the arithmetic from the size.
+      {2, 512, 0, 0, false, 0},
+      {2, 512, 0, 1, false, 512},
+      {2, 512, 4096, 512, false, 512},
+      {2, 512, 0, 513, false, 1024},
+      {0, 512, 0, 1, false, 512},  // any Cluster but 1 takes the fixed size
+      {2, 512, 0, 0, true, 512},
+      {2, 4096, 0, 1'099'511'627'777, false, 1'099'511'631'872},
+      {2, 4096, 0, INT64_MAX, false, INT64_MAX},  // rounding up stops at the largest value
       // A cluster size of 0 or less counts as one byte.
-      {2, 0, 4096, 4097, false, 4097},
-      {2, -4096, 4096, 4097, false, 4097},
-      {2, 0, 4096, 0, true, 1},
-      {1, 512, 0, 4097, false, 4097},
-      {1, 512, -1, 0, true, 1},
+      {2, 0, 0, 4097, false, 4097},
+      {2, -4096, 0, 4097, false, 4097},
+      {2, 0, 0, 0, true, 1},
   };
   for (const Case& c : cases) {
     Options.Cluster = c.cluster;
     Options.ClusterSize = c.clusterSize;
-    DriveInfo.ClusterBytes = c.driveBytes;
     s_flinfo* n = NewNode(ModelArena(), "n", c.dir);
     n->attr = c.dir ? kAttrDirectory : kAttrArchive;
     n->size = c.size;
+    SetAllocated(n, c.allocated);
     EXPECT_EQ(ClusterOccupancy(n), c.expected)
-        << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize << " drive " << c.driveBytes
+        << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize << " allocated " << c.allocated
         << " size " << c.size << (c.dir ? " dir" : " file");
   }
 }
 
-TEST_F(NodeModel, RecomputeOccupancySetsEveryNodeAndReplacesOldValues) {
+TEST_F(NodeModel, RecomputeOccupancyFollowsTheOptionsAndKeepsTheAllocation) {
   s_flinfo* a = AddFile(&Root, "a", 1);
   s_flinfo* d = AddDir(&Root, "d");
   s_flinfo* x = AddFile(d, "x", 4096);
   s_flinfo* y = AddFile(d, "y", 4097);
+  SetAllocated(y, 0);  // sparse
   s_flinfo* e = AddDir(d, "e");
   s_flinfo* z = AddFile(&Root, "z", 0);
 
-  for (int32_t cluster : {4096, 512, 4096}) {
-    DriveInfo.ClusterBytes = cluster;
+  struct Case {
+    int32_t cluster, clusterSize;
+    int64_t a, x, y, z, dir;
+  } cases[] = {
+      {2, 512, 512, 4096, 4608, 0, 512},
+      {1, 512, 4096, 4096, 0, 0, 4096},
+      {2, 4096, 4096, 4096, 8192, 0, 4096},
+      {1, 4096, 4096, 4096, 0, 0, 4096},
+  };
+  for (const Case& c : cases) {
+    Options.Cluster = c.cluster;
+    Options.ClusterSize = c.clusterSize;
     RecomputeOccupancy(&Root);
-    const int64_t c = cluster;
-    auto up = [c](int64_t size) { return (size + c - 1) / c * c; };
-    SCOPED_TRACE(cluster);
-    EXPECT_EQ(a->clsize, c);
-    EXPECT_EQ(x->clsize, up(4096));
-    EXPECT_EQ(y->clsize, up(4097));
-    EXPECT_EQ(z->clsize, 0);
-    EXPECT_EQ(e->clsize, c);
-    EXPECT_EQ(e->totclsize(), c);
-    EXPECT_EQ(d->clsize, c);
-    EXPECT_EQ(d->totclsize(), c + up(4096) + up(4097) + c);
-    EXPECT_EQ(Root.clsize, c);
-    EXPECT_EQ(Root.totclsize(), c + c + d->totclsize());
-    EXPECT_EQ(x->totclsize(), 0);
+    SCOPED_TRACE(testing::Message() << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize);
+    EXPECT_EQ(ClusterOccupancy(a), c.a);
+    EXPECT_EQ(ClusterOccupancy(x), c.x);
+    EXPECT_EQ(ClusterOccupancy(y), c.y);
+    EXPECT_EQ(ClusterOccupancy(z), c.z);
+    EXPECT_EQ(e->clsize, c.dir);
+    EXPECT_EQ(e->totclsize(), c.dir);
+    EXPECT_EQ(d->clsize, c.dir);
+    EXPECT_EQ(d->totclsize(), c.dir + c.x + c.y + c.dir);
+    EXPECT_EQ(Root.clsize, c.dir);
+    EXPECT_EQ(Root.totclsize(), c.dir + c.a + c.z + d->totclsize());
   }
   // Sizes, totals and counts come from the read alone.
   EXPECT_EQ(Root.totsize(), 1 + 4096 + 4097);
@@ -153,11 +167,28 @@ TEST_F(NodeModel, RecomputeOccupancyOfASubtreeLeavesTheRestAlone) {
   AddFile(d, "x", 10);
   s_flinfo* other = AddFile(&Root, "other", 10);
   RecomputeOccupancy(&Root);
-  DriveInfo.ClusterBytes = 512;
+  Options.Cluster = 2;
+  Options.ClusterSize = 512;
   RecomputeOccupancy(d);
   EXPECT_EQ(d->totclsize(), 1024);
   EXPECT_EQ(other->clsize, 4096);
   EXPECT_EQ(Root.totclsize(), 4 * 4096) << "the totals above the subtree are not touched";
+}
+
+TEST_F(NodeModel, SumsStopAtTheLargestValue) {
+  s_flinfo* d = AddDir(&Root, "d");
+  s_flinfo* x = AddFile(d, "x", 0);
+  s_flinfo* y = AddFile(d, "y", 0);
+  x->size = y->size = INT64_MAX / 2 + 1;
+  SetAllocated(x, INT64_MAX / 2 + 1);
+  SetAllocated(y, INT64_MAX / 2 + 1);
+  RecomputeOccupancy(&Root);
+  EXPECT_EQ(d->totclsize(), INT64_MAX);
+  EXPECT_EQ(Root.totclsize(), INT64_MAX);
+  Options.Size = 2;
+  EXPECT_EQ(ContentsSize(d), INT64_MAX);
+  Options.Size = 1;
+  EXPECT_EQ(ContentsSize(d), INT64_MAX);
 }
 
 TEST_F(NodeModel, ContentsSizeIsTheSumOfTheEntries) {
@@ -282,6 +313,7 @@ TEST_F(NodeModel, DeepTreeNeedsNoStackPerLevel) {
   for (int i = 0; i < kDepth; ++i) {
     s_flinfo* file = NewNode(ModelArena(), "f", false);
     file->size = 1;
+    SetAllocated(file, 4096);
     AppendChild(deepest, file);
     deepest = AddDir(deepest, "d");
   }

@@ -20,6 +20,7 @@ class ModelTreeTest : public ::testing::Test {
     ResetModel();
     SetRootName("/");
     Root.attr = kAttrDirectory;
+    SetAllocated(&Root, DriveInfo.ClusterBytes);
   }
   void TearDown() override {
     ClearModel();
@@ -28,9 +29,11 @@ class ModelTreeTest : public ::testing::Test {
     DriveInfo = TDriveInfo{};
   }
 
+  // Allocated as a file system with the drive's cluster size would.
   static s_flinfo* AddDir(s_flinfo* parent, std::string_view name) {
     s_flinfo* d = NewNode(ModelArena(), name, true);
     d->attr = kAttrDirectory;
+    SetAllocated(d, DriveInfo.ClusterBytes);
     AppendChild(parent, d);
     return d;
   }
@@ -40,6 +43,8 @@ class ModelTreeTest : public ::testing::Test {
     s_flinfo* f = NewNode(ModelArena(), name, false);
     f->attr = kAttrArchive;
     f->size = size;
+    const int64_t c = DriveInfo.ClusterBytes;
+    SetAllocated(f, c > 0 ? (size + c - 1) / c * c : size);
     AppendChild(parent, f);
     for (s_flinfo* p = parent; p != nullptr; p = p->parent) p->set_totsize(p->totsize() + size);
     return f;

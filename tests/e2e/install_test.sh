@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(realpath "$1")"
 # shellcheck source=tests/e2e/x_session.sh
 source "$here/x_session.sh"
-require_tools cmake desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
+require_tools cmake man desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
 
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"
@@ -20,11 +20,16 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 
 app=io.moltaru.Moltaru
 for file in bin/moltaru share/moltaru/Moltaru.hlp "share/applications/$app.desktop" \
-  "share/icons/hicolor/scalable/apps/$app.svg" "share/metainfo/$app.metainfo.xml"; do
+  "share/icons/hicolor/scalable/apps/$app.svg" "share/metainfo/$app.metainfo.xml" share/man/man1/moltaru.1 \
+  share/doc/moltaru/LICENSE; do
   [[ -s "$prefix/$file" ]] || fail "$file was not installed"
 done
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "the desktop entry is not valid"
-grep -q '^Name\[ja\]=' "$prefix/share/applications/$app.desktop" || fail "the desktop entry has no Name[ja]"
+for key in 'Name\[ja\]=' 'Exec=moltaru %f$' 'MimeType=inode/directory;$' 'StartupWMClass=Moltaru$'; do
+  grep -q "^$key" "$prefix/share/applications/$app.desktop" || fail "the desktop entry has no $key"
+done
+man --warnings -l "$prefix/share/man/man1/moltaru.1" >/dev/null 2>"$work/man.log" || true
+[[ ! -s "$work/man.log" ]] || fail "the man page does not format cleanly: $(cat "$work/man.log")"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   fail "the metainfo is not valid: $(cat "$work/appstream.log")"
 

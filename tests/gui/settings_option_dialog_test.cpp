@@ -121,7 +121,7 @@ TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRe
   Options.ClusterSize = 2048;
   Options.FileAboveSize = 77;
   Options.FixedScale = true;
-  file_->clsize = 12345;  // RecomputeOccupancy would replace it
+  Root.set_totclsize(12345);  // RecomputeOccupancy would replace it
   Open(&Root);
   EXPECT_EQ(dialog_->size(), QSize(603, 362));
   // Centred up to the window frame's few pixels.
@@ -141,7 +141,7 @@ TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRe
   EXPECT_EQ(PressOk(), 0);
   EXPECT_EQ(Options, before);
   EXPECT_TRUE(shown_.empty());
-  EXPECT_EQ(file_->clsize, 12345);
+  EXPECT_EQ(Root.totclsize(), 12345);
   EXPECT_EQ(starts_, 0);
   EXPECT_TRUE(dialog_.isNull() || !dialog_->isVisible());
 }
@@ -154,7 +154,7 @@ TEST_F(OptionDialogTest, AChangeWhileADriveIsShownRecomputesAndShowsTheCurrentDi
   PressOk();
   EXPECT_EQ(Options.Cluster, 2);
   EXPECT_EQ(Options.ClusterSize, 1024);
-  EXPECT_EQ(file_->clsize, 1024);
+  EXPECT_EQ(Root.totclsize(), 1024 + 1024) << "the Root's own cluster and the file's";
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0], &Root);
 }
@@ -235,14 +235,14 @@ TEST_F(OptionDialogTest, TheStartShortcutIsApartFromTheOtherOptions) {
     Options.OmitStart = c.before;
     shown_.clear();
     starts_ = 0;
-    file_->clsize = 12345;
+    Root.set_totclsize(12345);
     Open(c.drive ? &Root : nullptr);
     dialog_->chkOmitStart->click();
     EXPECT_EQ(PressOk(), 0) << c.what;
     EXPECT_EQ(Options.OmitStart, !c.before) << c.what;
     EXPECT_EQ(starts_, c.starts) << c.what;
     EXPECT_TRUE(shown_.empty()) << c.what;
-    EXPECT_EQ(file_->clsize, 12345) << c.what;
+    EXPECT_EQ(Root.totclsize(), 12345) << c.what;
     delete dialog_;
   }
 }

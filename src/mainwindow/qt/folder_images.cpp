@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "chart/pie_slices.h"
+#include "mainwindow/qt/drawn_icon.h"
 #include "scan/drive_info.h"
 
 namespace {
@@ -13,12 +14,6 @@ constexpr int kSize = 16;
 
 const QColor kOutline(64, 64, 64);
 const QColor kFolderYellow(240, 200, 64);
-
-QPixmap Blank() {
-  QPixmap pixmap(kSize, kSize);
-  pixmap.fill(Qt::transparent);
-  return pixmap;
-}
 
 // A drive body: a flat box seen slightly from above, with a light.
 void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light) {
@@ -35,16 +30,9 @@ void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light)
   p.drawRect(10, top + 5, 2, 2);
 }
 
-QPixmap HardDisk() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
-  DrawDriveBox(p, 4, QColor(176, 176, 176), QColor(0, 200, 0));
-  return pixmap;
-}
+void DrawHardDisk(QPainter& p) { DrawDriveBox(p, 4, QColor(176, 176, 176), QColor(0, 200, 0)); }
 
-QPixmap Floppy() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawFloppy(QPainter& p) {
   p.setPen(kOutline);
   p.setBrush(QColor(40, 60, 140));
   p.drawPolygon(QPolygon{{1, 1}, {13, 1}, {14, 2}, {14, 14}, {1, 14}});
@@ -54,24 +42,18 @@ QPixmap Floppy() {
   p.drawRect(8, 2, 2, 2);
   p.setBrush(Qt::white);
   p.drawRect(3, 8, 9, 6);
-  return pixmap;
 }
 
-QPixmap Network() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawNetwork(QPainter& p) {
   DrawDriveBox(p, 1, QColor(176, 176, 176), QColor(0, 200, 0));
   p.setPen(QPen(QColor(0, 0, 160), 1));
   p.drawLine(7, 9, 7, 13);
   p.drawLine(1, 13, 14, 13);
   p.setBrush(QColor(0, 0, 160));
   p.drawRect(6, 12, 2, 2);
-  return pixmap;
 }
 
-QPixmap CdRom() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawCdRom(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   DrawDriveBox(p, 7, QColor(176, 176, 176), QColor(230, 160, 0));
   p.setPen(kOutline);
@@ -79,12 +61,9 @@ QPixmap CdRom() {
   p.drawEllipse(QRectF(3.5, 0.5, 9, 9));
   p.setBrush(Qt::white);
   p.drawEllipse(QRectF(6.5, 3.5, 3, 3));
-  return pixmap;
 }
 
-QPixmap RamDisk() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawRamDisk(QPainter& p) {
   p.setPen(kOutline);
   p.setBrush(QColor(0, 120, 60));
   p.drawRect(1, 4, 13, 7);
@@ -92,34 +71,25 @@ QPixmap RamDisk() {
   for (int x = 3; x <= 10; x += 4) p.drawRect(x, 6, 2, 3);
   p.setPen(QColor(200, 170, 40));
   for (int x = 2; x <= 13; x += 2) p.drawLine(x, 12, x, 14);
-  return pixmap;
 }
 
-QPixmap Page(const QColor& fill) {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawPage(QPainter& p, const QColor& fill) {
   p.setPen(kOutline);
   p.setBrush(fill);
   p.drawPolygon(QPolygon{{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}});
   p.setBrush(fill.lighter(150));
   p.drawPolygon(QPolygon{{10, 1}, {10, 4}, {13, 4}});
-  return pixmap;
 }
 
-QPixmap ClosedFolder(const QColor& fill) {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawClosedFolder(QPainter& p, const QColor& fill) {
   p.setPen(kOutline);
   p.setBrush(fill.darker(115));
   p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}});
   p.setBrush(fill);
   p.drawRect(1, 6, 13, 7);
-  return pixmap;
 }
 
-QPixmap OpenFolder() {
-  QPixmap pixmap = Blank();
-  QPainter p(&pixmap);
+void DrawOpenFolder(QPainter& p) {
   p.setPen(kOutline);
   p.setBrush(kFolderYellow.darker(120));
   p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {13, 5}, {13, 13}, {1, 13}});
@@ -127,24 +97,36 @@ QPixmap OpenFolder() {
   p.drawRect(3, 6, 8, 5);
   p.setBrush(kFolderYellow.lighter(110));
   p.drawPolygon(QPolygon{{1, 13}, {4, 8}, {15, 8}, {12, 13}});
-  return pixmap;
 }
 
-std::array<QPixmap, kFolderImageCount> MakeImages() {
-  std::array<QPixmap, kFolderImageCount> images;
-  images[kImageHardDisk] = HardDisk();
-  images[kImageFloppy] = Floppy();
-  images[kImageNetwork] = Network();
-  images[kImageCdRom] = CdRom();
-  images[kImageRamDisk] = RamDisk();
-  images[kImageClosedFolder] = ClosedFolder(kFolderYellow);
-  images[kImageBlankPage] = Page(Qt::white);
-  images[kImageOpenFolder] = OpenFolder();
+PictureDrawing Plain(void (*draw)(QPainter&)) {
+  return [draw](QPainter& p, const QColor&) { draw(p); };
+}
+
+PictureDrawing Coloured(void (*draw)(QPainter&, const QColor&), const QColor& fill) {
+  return [draw, fill](QPainter& p, const QColor&) { draw(p, fill); };
+}
+
+std::array<PictureDrawing, kFolderImageCount> MakeDrawings() {
+  std::array<PictureDrawing, kFolderImageCount> drawings;
+  drawings[kImageHardDisk] = Plain(DrawHardDisk);
+  drawings[kImageFloppy] = Plain(DrawFloppy);
+  drawings[kImageNetwork] = Plain(DrawNetwork);
+  drawings[kImageCdRom] = Plain(DrawCdRom);
+  drawings[kImageRamDisk] = Plain(DrawRamDisk);
+  drawings[kImageClosedFolder] = Coloured(DrawClosedFolder, kFolderYellow);
+  drawings[kImageBlankPage] = Coloured(DrawPage, Qt::white);
+  drawings[kImageOpenFolder] = Plain(DrawOpenFolder);
   for (int i = 0; i < 10; ++i) {
-    images[size_t(kImageSlicePage + i)] = Page(SliceColour(i));
-    images[size_t(kImageSliceFolder + i)] = ClosedFolder(SliceColour(i));
+    drawings[size_t(kImageSlicePage + i)] = Coloured(DrawPage, SliceColour(i));
+    drawings[size_t(kImageSliceFolder + i)] = Coloured(DrawClosedFolder, SliceColour(i));
   }
-  return images;
+  return drawings;
+}
+
+const std::array<PictureDrawing, kFolderImageCount>& Drawings() {
+  static const std::array<PictureDrawing, kFolderImageCount> drawings = MakeDrawings();
+  return drawings;
 }
 
 }  // namespace
@@ -154,18 +136,15 @@ QColor SliceColour(int slice) {
 }
 
 QPixmap FolderImage(int index) {
-  static const std::array<QPixmap, kFolderImageCount> images = MakeImages();
-  return index >= 0 && index < kFolderImageCount ? images[size_t(index)] : QPixmap();
+  if (index < 0 || index >= kFolderImageCount) return QPixmap();
+  return DrawPicture(Drawings()[size_t(index)], kSize, QSize(kSize, kSize), Qt::black);
 }
 
 QIcon FolderIcon(int index) {
   static const std::array<QIcon, kFolderImageCount> icons = [] {
     std::array<QIcon, kFolderImageCount> made;
-    for (int i = 0; i < kFolderImageCount; ++i) {
-      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active}) {
-        made[size_t(i)].addPixmap(FolderImage(i), mode);
-      }
-    }
+    for (int i = 0; i < kFolderImageCount; ++i)
+      made[size_t(i)] = DrawnIcon(Drawings()[size_t(i)], kSize, false);
     return made;
   }();
   return index >= 0 && index < kFolderImageCount ? icons[size_t(index)] : QIcon();

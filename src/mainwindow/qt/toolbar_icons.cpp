@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include "mainwindow/qt/drawn_icon.h"
+
 namespace {
 
 const QColor kFolderYellow(240, 200, 80);
@@ -44,7 +46,8 @@ void DrawLetter(QPainter& p, const QRect& box, const QString& letter, const QCol
   p.drawText(box, Qt::AlignCenter, letter);
 }
 
-void Draw(QPainter& p, ToolbarPicture picture) {
+// `ink` is the colour of the plain black lines.
+void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
   switch (picture) {
     case ToolbarPicture::GoUp:
       DrawFolder(p, 0, 6, 12, 9);
@@ -52,7 +55,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       break;
     case ToolbarPicture::Select:
       DrawFolder(p, 4, 4, 12, 10);
-      p.setPen(QPen(Qt::black, 2));
+      p.setPen(QPen(ink, 2));
       p.drawLine(0, 9, 9, 9);
       p.drawLine(6, 6, 9, 9);
       p.drawLine(6, 12, 9, 9);
@@ -65,7 +68,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       break;
     case ToolbarPicture::View:
       DrawPage(p, 1, 0, 11, 14);
-      p.setPen(QPen(Qt::black, 2));
+      p.setPen(QPen(ink, 2));
       p.setBrush(QColor(200, 230, 255));
       p.drawEllipse(QRect(5, 5, 7, 7));
       p.drawLine(11, 11, 15, 15);
@@ -73,7 +76,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
     case ToolbarPicture::Explore:
       DrawFolder(p, 0, 0, 8, 6);
       DrawFolder(p, 7, 9, 9, 7);
-      p.setPen(Qt::black);
+      p.setPen(ink);
       p.drawLine(3, 6, 3, 12);
       p.drawLine(3, 12, 6, 12);
       break;
@@ -83,7 +86,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       p.drawLine(12, 3, 3, 12);
       break;
     case ToolbarPicture::Save:
-      p.setPen(Qt::black);
+      p.setPen(ink);
       p.setBrush(kBlue);
       p.drawRect(1, 1, 13, 13);
       p.setBrush(Qt::white);
@@ -94,7 +97,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
     case ToolbarPicture::SortName:
       DrawLetter(p, QRect(0, 0, 10, 8), QStringLiteral("A"), kBlue);
       DrawLetter(p, QRect(0, 8, 10, 8), QStringLiteral("Z"), kBlue);
-      p.setPen(QPen(Qt::black, 2));
+      p.setPen(QPen(ink, 2));
       p.drawLine(13, 1, 13, 13);
       p.drawLine(10, 10, 13, 14);
       p.drawLine(15, 11, 13, 14);
@@ -113,7 +116,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       break;
     case ToolbarPicture::SortTime:
       p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(Qt::black, 1.5));
+      p.setPen(QPen(ink, 1.5));
       p.setBrush(Qt::white);
       p.drawEllipse(QRectF(1, 1, 14, 14));
       p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
@@ -124,7 +127,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       DrawPage(p, 6, 7, 9, 9);
       break;
     case ToolbarPicture::GraphSize:
-      p.setPen(Qt::black);
+      p.setPen(ink);
       p.drawLine(1, 1, 1, 14);
       p.setPen(Qt::NoPen);
       p.setBrush(kBlue);
@@ -132,7 +135,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
       p.drawRect(2, 9, 7, 4);
       break;
     case ToolbarPicture::GraphPer:
-      p.setPen(Qt::black);
+      p.setPen(ink);
       p.setBrush(Qt::white);
       p.drawRect(0, 4, 15, 7);
       p.setPen(Qt::NoPen);
@@ -142,7 +145,7 @@ void Draw(QPainter& p, ToolbarPicture picture) {
     case ToolbarPicture::GraphPie: {
       p.setRenderHint(QPainter::Antialiasing);
       const QRectF circle(1, 1, 14, 14);
-      p.setPen(Qt::black);
+      p.setPen(ink);
       p.setBrush(kBlue);
       p.drawEllipse(circle);
       p.setBrush(kRed);
@@ -161,12 +164,15 @@ void Draw(QPainter& p, ToolbarPicture picture) {
   }
 }
 
+PictureDrawing DrawingOf(ToolbarPicture picture) {
+  return [picture](QPainter& p, const QColor& ink) { Draw(p, picture, ink); };
+}
+
 }  // namespace
 
 QPixmap ToolbarPictureOf(ToolbarPicture picture) {
-  QPixmap pixmap(kToolbarPictureSize, kToolbarPictureSize);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  Draw(painter, picture);
-  return pixmap;
+  return DrawPicture(DrawingOf(picture), kToolbarPictureSize, QSize(kToolbarPictureSize, kToolbarPictureSize),
+                     Qt::black);
 }
+
+QIcon ToolbarIcon(ToolbarPicture picture) { return DrawnIcon(DrawingOf(picture), kToolbarPictureSize, true); }

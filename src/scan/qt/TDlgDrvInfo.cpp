@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
 
@@ -17,7 +18,7 @@ constexpr int kResultOk = 1;
 const QColor kLime(0, 255, 0);
 const QColor kBlue(0, 0, 255);
 
-QString Grouped(double value, int width) {
+QString Grouped(int64_t value, int width) {
   return QString::fromStdString(GroupedNumber(value, width, SystemLocale()));
 }
 
@@ -137,21 +138,21 @@ QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize) {
 }
 
 void TDlgDrvInfo::ShowFigures() {
-  // Products in floating point: a drive's bytes overflow 32 bits easily.
-  const double clusterBytes = double(DriveInfo.SectorsPerCluster) * double(DriveInfo.BytesPerSector);
-  const double total = double(DriveInfo.TotalClusters);
-  const double free = double(DriveInfo.FreeClusters);
+  const uint64_t clusterBytes = uint64_t{DriveInfo.SectorsPerCluster} * DriveInfo.BytesPerSector;
+  const uint64_t total = DriveInfo.TotalClusters;
+  const uint64_t free = DriveInfo.FreeClusters;
+  const uint64_t used = free < total ? total - free : 0;
   // A mount point can be longer than the room before the type's caption.
   const QString drive = QString::fromUtf8(DriveInfo.Letter);
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
   lblDrive->setToolTip(drive);
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
-  lblCluBytes->setText(Grouped(clusterBytes, 8));
-  lblTotalClu->setText(Grouped(total, 13));
-  lblUsedBytes->setText(Grouped((total - free) * clusterBytes, 15));
-  lblFreeBytes->setText(Grouped(free * clusterBytes, 15));
-  lblTotalBytes->setText(Grouped(total * clusterBytes, 15));
+  lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));
+  lblTotalClu->setText(Grouped(SaturatingBytes(total, 1), 13));
+  lblUsedBytes->setText(Grouped(SaturatingBytes(used, clusterBytes), 15));
+  lblFreeBytes->setText(Grouped(SaturatingBytes(free, clusterBytes), 15));
+  lblTotalBytes->setText(Grouped(SaturatingBytes(total, clusterBytes), 15));
   Gauge1->setProgress(UsedPercent());
 }
 

@@ -1,0 +1,171 @@
+#include "model/hard_links.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/node.h"
+#include "model/saturating.h"
+
+namespace {
+
+using NodeSet = std::unordered_set<const s_flinfo*>;
+
+// Sorted by (device, inode); the links of one inode in the order registered.
+std::vector<LinkedNode> table;
+
+bool InodeLess(const LinkedNode& a, const LinkedNode& b) {
+  return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+}
+
+// Calls f with each run of links to one inode in the sorted `links`.
+template <class F>
+void ForEachInode(std::span<LinkedNode> links, F&& f) {
+  for (size_t i = 0; i < links.size();) {
+    size_t j = i + 1;
+    while (j < links.size() && !InodeLess(links[i], links[j])) ++j;
+    f(links.subspan(i, j - i));
+    i = j;
+  }
+}
+
+// A set that grew for one large inode is not cleared bucket by bucket for
+// each of the many small ones after it.
+void Reset(NodeSet& set) {
+  if (set.bucket_count() > 1024) {
+    set = NodeSet{};
+  } else {
+    set.clear();
+  }
+}
+
+void TakeOff(s_flinfo* a, int64_t size, int64_t occupancy) {
+  a->set_totsize(SaturatingSub(a->totsize(), size));
+  a->set_totclsize(SaturatingSub(a->totclsize(), occupancy));
+}
+
+// Marks every ancestor of n as holding the inode. An ancestor marked already
+// has its own ancestors marked too.
+void MarkHolders(const s_flinfo* n, NodeSet& held) {
+  for (const s_flinfo* a = n->parent; a != nullptr && held.insert(a).second; a = a->parent) {
+  }
+}
+
+int64_t SizeOf(const s_flinfo* n) { return n == nullptr ? 0 : n->size; }
+int64_t OccupancyOf(const s_flinfo* n) { return n == nullptr ? 0 : ClusterOccupancy(n); }
+
+}  // namespace
+
+void CountLinksOnce(std::span<const LinkedNode> links) {
+  std::vector<LinkedNode> batch;
+  batch.reserve(links.size());
+  for (const LinkedNode& l : links)
+    if (!IsDir(l.node)) batch.push_back(l);
+  std::stable_sort(batch.begin(), batch.end(), InodeLess);
+  const size_t registered = table.size();
+  NodeSet held, members;
+  ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
+    Reset(held);
+    Reset(members);
+    const auto known = std::equal_range(table.begin(), table.begin() + registered, fresh.front(), InodeLess);
+    for (auto it = known.first; it != known.second; ++it) {
+      members.insert(it->node);
+      MarkHolders(it->node, held);
+    }
+    for (const LinkedNode& l : fresh) {
+      s_flinfo* n = l.node;
+      if (!members.insert(n).second) continue;
+      n->attr |= kAttrHardLink;
+      const int64_t size = n->size;
+      const int64_t occupancy = ClusterOccupancy(n);
+      // The first link below a directory stays counted there; every later
+      // one is a repeat.
+      for (s_flinfo* a = n->parent; a != nullptr; a = a->parent)
+        if (!held.insert(a).second) TakeOff(a, size, occupancy);
+      table.push_back(l);
+    }
+  });
+  std::inplace_merge(table.begin(), table.begin() + registered, table.end(), InodeLess);
+}
+
+std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode) {
+  const auto found =
+      std::equal_range(table.begin(), table.end(), LinkedNode{device, inode, nullptr}, InodeLess);
+  std::vector<s_flinfo*> nodes;
+  for (auto it = found.first; it != found.second; ++it) nodes.push_back(it->node);
+  return nodes;
+}
+
+void SubtractSubtree(s_flinfo* n) {
+  std::vector<s_flinfo*> path;
+  for (s_flinfo* a = n->parent; a != nullptr; a = a->parent) path.push_back(a);
+  const bool dir = IsDir(n);
+  std::vector<int64_t> lessSize(path.size(), dir ? n->totsize() : n->size);
+  std::vector<int64_t> lessOccupancy(path.size(), dir ? n->totclsize() : ClusterOccupancy(n));
+
+  NodeSet gone;
+  for (const s_flinfo* p = n; p != nullptr; p = NextInSubtree(p, n))
+    if ((p->attr & kAttrHardLink) != 0 && !IsDir(p)) gone.insert(p);
+  if (!gone.empty()) {
+    std::unordered_map<const s_flinfo*, size_t> level;
+    for (size_t i = 0; i < path.size(); ++i) level.emplace(path[i], i);
+    // The first level of `path` that holds a link outside the subtree.
+    auto meet = [&level](const s_flinfo* link) {
+      for (const s_flinfo* a = link->parent; a != nullptr; a = a->parent)
+        if (auto it = level.find(a); it != level.end()) return it->second;
+      return level.size();
+    };
+    std::vector<const s_flinfo*> firstAll(path.size()), firstKept(path.size());
+    ForEachInode(table, [&](std::span<LinkedNode> links) {
+      const auto firstGone = std::find_if(links.begin(), links.end(),
+                                          [&](const LinkedNode& l) { return gone.contains(l.node); });
+      if (firstGone == links.end()) return;
+      std::fill(firstAll.begin(), firstAll.end(), nullptr);
+      std::fill(firstKept.begin(), firstKept.end(), nullptr);
+      for (const LinkedNode& l : links) {
+        const bool isGone = gone.contains(l.node);
+        const size_t from = isGone ? 0 : meet(l.node);
+        for (size_t i = from; i < path.size() && firstAll[i] == nullptr; ++i) firstAll[i] = l.node;
+        if (!isGone)
+          for (size_t i = from; i < path.size() && firstKept[i] == nullptr; ++i) firstKept[i] = l.node;
+      }
+      // Each ancestor counted the first link below it; the subtree's total
+      // holds its own first one; afterwards the ancestor counts the first
+      // link that is left below it, if any.
+      const s_flinfo* inSubtree = firstGone->node;
+      for (size_t i = 0; i < path.size(); ++i) {
+        lessSize[i] += SizeOf(firstAll[i]) - SizeOf(firstKept[i]) - SizeOf(inSubtree);
+        lessOccupancy[i] += OccupancyOf(firstAll[i]) - OccupancyOf(firstKept[i]) - OccupancyOf(inSubtree);
+      }
+    });
+    std::erase_if(table, [&gone](const LinkedNode& l) { return gone.contains(l.node); });
+  }
+  for (size_t i = 0; i < path.size(); ++i) TakeOff(path[i], lessSize[i], lessOccupancy[i]);
+}
+
+void TakeOutRepeatedOccupancy(s_flinfo* n) {
+  NodeSet held;
+  std::vector<s_flinfo*> chain;
+  ForEachInode(table, [&](std::span<LinkedNode> links) {
+    if (links.size() < 2) return;
+    Reset(held);
+    for (const LinkedNode& l : links) {
+      chain.clear();
+      s_flinfo* a = l.node->parent;
+      for (; a != nullptr; a = a->parent) {
+        chain.push_back(a);
+        if (a == n) break;
+      }
+      if (a == nullptr) continue;  // not below n
+      const int64_t occupancy = ClusterOccupancy(l.node);
+      for (s_flinfo* d : chain)
+        if (!held.insert(d).second) d->set_totclsize(SaturatingSub(d->totclsize(), occupancy));
+    }
+  });
+}
+
+void ForgetAllLinks() {
+  table.clear();
+  table.shrink_to_fit();
+}

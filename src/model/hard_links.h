@@ -1,0 +1,59 @@
+// Hard links counted once. Every directory total holds each linked inode
+// (device, inode) below it once, with the figures of the first of its links
+// below that directory in the order they were registered; each line still
+// shows its own entry's size. The links of every registered inode stay
+// findable until the model is cleared. Call everything here on one thread.
+//
+// Memory: 24 bytes a link in one sorted table, nothing per node.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct s_flinfo;
+
+struct LinkedNode {
+  uint64_t device;
+  uint64_t inode;
+  s_flinfo* node;
+};
+
+// Registers the hard links of a subtree that has just been linked into the
+// tree, whose ancestors' totals were summed counting every link (as the reader
+// and the importer sum them), and takes the repeats out of every directory
+// total up to the Root, so that each directory counts each (device, inode)
+// once, together with the links registered before. Sets kAttrHardLink on each
+// node. A node registered already, or a directory, is passed over.
+void CountLinksOnce(std::span<const LinkedNode> links);
+
+// The registered links of one inode, in the order registered.
+std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode);
+
+// Unlinks n (a file or a whole directory subtree) from its parent, taking
+// from each ancestor exactly what it no longer holds (hard links counted
+// once) and one off the parent's count; n's links are forgotten. False when n
+// is the Root or was not in its parent's list (an inconsistent model): the
+// totals and the count are reduced all the same. The nodes stay in the arena
+// until the model is cleared.
+bool RemoveSubtree(s_flinfo* n);
+
+// Replaces the children of `dir` (linked in the tree) by those of `fresh` (an
+// unlinked directory node that ReadDirectory filled, its totals counting every
+// link), keeping dir's address and its own name, times and occupancy; dir's
+// unreadable mark follows fresh's. Every ancestor's totals follow; `links` are
+// fresh's links. fresh is left without children.
+void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links);
+
+// For RemoveSubtree and ReplaceChildren: takes from each ancestor of n what
+// it no longer holds once n's subtree is gone, and forgets the links in it;
+// n stays linked.
+void SubtractSubtree(s_flinfo* n);
+
+// For RecomputeOccupancy: takes the repeated occupancy of linked inodes out of
+// the totclsize of every directory from n down, which were just summed
+// counting every link.
+void TakeOutRepeatedOccupancy(s_flinfo* n);
+
+// For ClearModel.
+void ForgetAllLinks();
