@@ -4,9 +4,14 @@
 
 namespace {
 
-CommandLine Invalid(std::string why) {
+CommandLine Only(CommandKind kind) {
   CommandLine c;
-  c.kind = CommandKind::Invalid;
+  c.kind = kind;
+  return c;
+}
+
+CommandLine Invalid(std::string why) {
+  CommandLine c = Only(CommandKind::Invalid);
   c.error = std::move(why);
   return c;
 }
@@ -33,8 +38,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") return CommandLine{.kind = CommandKind::Help};
-    if (arg == "--version") return CommandLine{.kind = CommandKind::Version};
+    if (arg == "--help" || arg == "-h") return Only(CommandKind::Help);
+    if (arg == "--version") return Only(CommandKind::Version);
     if (arg == "--csv" || arg == "--full-paths") {
       bool& flag = arg == "--csv" ? c.csv : c.fullPaths;
       if (flag) return Invalid(std::string(arg) + " given twice");

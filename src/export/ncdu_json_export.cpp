@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <map>
 #include <new>
 #include <sstream>
 #include <unordered_map>
@@ -98,12 +97,13 @@ using LinkTable = std::unordered_map<const s_flinfo*, LinkFacts>;
 
 LinkTable RegisteredLinks() {
   LinkTable table;
-  std::map<std::pair<uint64_t, uint64_t>, int64_t> counts;
-  ForEachLink([&](const LinkedNode& l) {
-    table[l.node] = {l.device, l.inode, 0};
-    ++counts[{l.device, l.inode}];
-  });
-  for (auto& [node, facts] : table) facts.links = counts[{facts.device, facts.inode}];
+  const std::span<const LinkedNode> all = AllLinks();
+  for (size_t first = 0, end; first < all.size(); first = end) {
+    end = first + 1;
+    while (end < all.size() && all[end].device == all[first].device && all[end].inode == all[first].inode) ++end;
+    for (size_t i = first; i < end; ++i)
+      table[all[i].node] = {all[i].device, all[i].inode, static_cast<int64_t>(end - first)};
+  }
   return table;
 }
 

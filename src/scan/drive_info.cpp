@@ -1,7 +1,5 @@
 #include "scan/drive_info.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "platform/drives.h"
@@ -12,27 +10,9 @@ void (*DriveUsageChanged)() = nullptr;
 
 namespace {
 
-// The mount visible at `path` or at the nearest folder above it.
-const MountEntry* MountHolding(const std::vector<MountEntry>& mounts, std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  for (;;) {
-    if (const MountEntry* m = FindMount(mounts, path)) return m;
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || path == "/") return nullptr;
-    path.resize(slash == 0 ? 1 : slash);
-  }
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A drive answers while it is still mounted there, a folder while it is a
-// folder, and either while its file system can be asked.
-bool Answers(const std::vector<MountEntry>& mounts, const std::string& id, FileSystemFigures& figures) {
-  if (id.empty() || id.front() != '/' || !IsDirectory(id)) return false;
-  return MountHolding(mounts, id) != nullptr && ReadFileSystemFigures(id, figures);
+// A drive answers while it is still mounted there and its file system can be asked.
+bool DriveAnswers(const std::vector<MountEntry>& mounts, const std::string& id, FileSystemFigures& figures) {
+  return FindMount(mounts, id) != nullptr && ReadFileSystemFigures(id, figures);
 }
 
 }  // namespace
@@ -41,9 +21,8 @@ bool QueryDrive(const std::string& letter) {
   DriveInfo.Letter = letter;
   const std::vector<MountEntry> mounts = ReadMountTable();
   FileSystemFigures figures;
-  if (!Answers(mounts, letter, figures)) return false;
-  const MountEntry& mount = *MountHolding(mounts, letter);
-  DriveInfo.MountPoint = mount.mountPoint;
+  if (!DriveAnswers(mounts, letter, figures)) return false;
+  const MountEntry& mount = *FindMount(mounts, letter);
   DriveInfo.SectorsPerCluster = 1;
   DriveInfo.BytesPerSector = figures.blockBytes;
   DriveInfo.TotalClusters = figures.totalBlocks;
@@ -59,14 +38,10 @@ std::string ValidDrive(const std::string& letter) {
   const std::vector<MountEntry> mounts = ReadMountTable();
   std::vector<std::string> listed;
   for (const MountEntry& m : DriveMounts()) listed.push_back(m.mountPoint);
-  return ChooseDrive(
-      letter, listed,
-      [&mounts](const std::string& id) {
-        FileSystemFigures figures;
-        return Answers(mounts, id, figures);
-      },
-      // A folder read last time is read again while it is there.
-      [](const std::string& id) { return !id.empty() && id.front() == '/' && IsDirectory(id); });
+  return ChooseDrive(letter, listed, [&mounts](const std::string& id) {
+    FileSystemFigures figures;
+    return DriveAnswers(mounts, id, figures);
+  });
 }
 
 int UsedPercent() {

@@ -15,9 +15,6 @@ inline constexpr uint32_t kDriveRamDisk = 6;
 
 struct TDriveInfo {
   std::string Letter;
-  // The mount point of the file system that holds Letter: Letter itself for
-  // a drive, the mount above it for a folder. What the displays name.
-  std::string MountPoint;
   uint32_t DriveType = 0;
   uint32_t SectorsPerCluster = 0;
   uint32_t BytesPerSector = 0;
@@ -33,8 +30,6 @@ extern TDriveInfo DriveInfo;
 // usage display. Empty until then.
 extern void (*DriveUsageChanged)();
 
-// Queries the drive or folder `letter` (a folder: the file system that holds
-// it). False, changing only Letter, when it is not there or does not answer.
 bool QueryDrive(const std::string& letter);
 std::string ValidDrive(const std::string& letter);
 int UsedPercent();

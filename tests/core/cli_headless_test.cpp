@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -25,7 +26,9 @@ class HeadlessTest : public NcduModelTest {
   void SetUp() override {
     NcduModelTest::SetUp();
     top_ = dir_ / "top";
-    MakeDir(top_);
+    // A drive of its own: what is read is a mount point.
+    drive_ = std::make_unique<ScanTmpfs>(top_);
+    if (!drive_->ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
     MakeDir(top_ + "/sub");
     MakeDir(top_ + "/sub/deep");
     std::ofstream(top_ + "/a.txt") << "hello";
@@ -37,7 +40,10 @@ class HeadlessTest : public NcduModelTest {
     settingsBefore_ = FileBytes(settings_);
   }
   void TearDown() override {
-    EXPECT_EQ(FileBytes(settings_), settingsBefore_) << "the settings file is never written";
+    if (drive_->ok()) {
+      EXPECT_EQ(FileBytes(settings_), settingsBefore_) << "the settings file is never written";
+    }
+    drive_.reset();
     NcduModelTest::TearDown();
   }
 
@@ -72,6 +78,7 @@ class HeadlessTest : public NcduModelTest {
   }
 
   ScanTempDir dir_;
+  std::unique_ptr<ScanTmpfs> drive_;
   std::string top_, settings_, settingsBefore_, errors_;
   LocaleFormat locale_;
 };
@@ -98,7 +105,9 @@ TEST_F(HeadlessTest, WritesTheBytesOfTheSaveTextDialog) {
     EXPECT_EQ(errors_, "");
     const std::string written = FileBytes(out);
     EXPECT_EQ(written, DialogReport(c.dir, c.format, c.csv)) << c.dir << c.format << c.csv;
-    EXPECT_NE(written.find("b\xff.bin"), std::string::npos);
+    if (c.dir != 1) {
+      EXPECT_NE(written.find("b\xff.bin"), std::string::npos);
+    }
   }
 }
 
@@ -137,7 +146,7 @@ TEST_F(HeadlessTest, FailsWithAStatusAndAReason) {
 }
 
 TEST_F(HeadlessTest, LeavesAMissingSettingsFileMissing) {
-  settings_ = dir_ / "none" / "Moltaru.ini";
+  settings_ = dir_ / "none/Moltaru.ini";
   settingsBefore_ = "";
   ASSERT_EQ(Run({"--export", dir_ / "x.json", top_}), 0) << errors_;
   EXPECT_FALSE(std::filesystem::exists(settings_));

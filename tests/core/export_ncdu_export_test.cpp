@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,7 +81,9 @@ TEST_F(NcduExportTest, ReportsAFileThatCannotBeWritten) {
   ASSERT_EQ(ImportText(kTree).result, ImportResult::Ok);
   EXPECT_EQ(SaveNcduJson("/no/such/folder/x.json"), ENOENT);
   EXPECT_EQ(SaveNcduJson(dir_.path()), EISDIR);
-  if (access("/dev/full", W_OK) == 0) EXPECT_EQ(SaveNcduJson("/dev/full"), ENOSPC);
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(SaveNcduJson("/dev/full"), ENOSPC);
+  }
 }
 
 // ncdu and gdu open what the export writes: the tree read back from ncdu's
@@ -116,13 +121,19 @@ TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfAnImport) {
 TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfARead) {
   if (!HaveTool("ncdu") && !HaveTool("gdu")) GTEST_SKIP() << "neither ncdu nor gdu is installed";
   const std::string top = dir_ / "top";
-  MakeDir(top);
+  ScanTmpfs drive(top);
+  if (!drive.ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   MakeDir(top + "/sub");
   MakeFile(top + "/sub/sparse", 1 << 24);
   std::ofstream(top + "/n\xff\n\"q\"", std::ios::binary) << "abc";
   std::ofstream(top + "/sub/linked", std::ios::binary) << std::string(9000, 'z');
   ASSERT_EQ(link((top + "/sub/linked").c_str(), (top + "/again").c_str()), 0);
   ASSERT_EQ(symlink("sub", (top + "/link").c_str()), 0);
+  // The format holds whole seconds.
+  const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+  for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+    ASSERT_EQ(utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, top.c_str(), times, 0), 0);
   ASSERT_EQ(ReadDrive(top, {}, 1), ReadOk);
   const std::string file = dir_ / "read.json";
   ASSERT_EQ(SaveNcduJson(file), 0);

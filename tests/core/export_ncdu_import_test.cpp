@@ -224,7 +224,7 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
   const int64_t size = Root.totsize(), occupancy = Root.totclsize();
 
   // Named against their kind on purpose: the name plays no part.
-  for (const std::string& name : {"a.json", "b.zst"}) {
+  for (const std::string name : {"a.json", "b.zst"}) {
     ClearModel();
     const ImportOutcome outcome = ImportNcduJsonFile(dir / name);
     ASSERT_EQ(outcome.result, ImportResult::Ok) << name << ": " << ImportFailureText(outcome);
