@@ -58,8 +58,7 @@ int ReportCode(const CommandLine& command, const LocaleFormat& locale) {
   SaveTextOptions.FORMAT = command.fullPaths ? 2 : 1;
   SaveTextOptions.CSV = command.csv;
   // The current directory of a run without a window is the Root.
-  return command.reportFile == "-" ? SaveReportToStandardOutput(&Root, locale)
-                                   : SaveReport(command.reportFile, &Root, locale);
+  return SaveReport(command.reportFile, &Root, locale);
 }
 
 }  // namespace
@@ -73,7 +72,7 @@ int RunHeadless(const CommandLine& command, const std::string& settingsPath, con
     if (code != 0) status = Fail(command.reportFile, std::strerror(code));
   }
   if (!command.exportFile.empty()) {
-    const int code = command.exportFile == "-" ? SaveNcduJsonToStandardOutput() : SaveNcduJson(command.exportFile);
+    const int code = SaveNcduJson(command.exportFile);
     if (code != 0) status = Fail(command.exportFile, std::strerror(code));
   }
   ClearModel();

@@ -133,10 +133,11 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
   w.Raw("}");
 }
 
-template <class... FileArgs>
-int Save(FileArgs&&... fileArgs) {
+}  // namespace
+
+int SaveNcduJson(const std::string& path) {
   try {
-    ReportFile file(std::forward<FileArgs>(fileArgs)...);
+    ReportFile file(path);
     WriteNcduJson(file.stream(), &Root, static_cast<int64_t>(std::time(nullptr)));
     file.Close();
     return 0;
@@ -146,8 +147,6 @@ int Save(FileArgs&&... fileArgs) {
     return ENOMEM;
   }
 }
-
-}  // namespace
 
 std::string JsonString(std::string_view text) {
   std::ostringstream out;
@@ -187,7 +186,3 @@ void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp) {
   }
   w.Raw("]]\n");
 }
-
-int SaveNcduJson(const std::string& path) { return Save(path); }
-
-int SaveNcduJsonToStandardOutput() { return Save(kStandardOutput); }

@@ -15,11 +15,10 @@ struct s_flinfo;
 // stream fails.
 void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp);
 
-// Creates (or empties) the file at `path` and writes the export of the whole
-// Root into it; 0, or the system's error code of the failure.
+// Creates (or empties) the file at `path` ("-": standard output, as
+// ReportFile takes it) and writes the export of the whole Root into it; 0, or
+// the system's error code of the failure.
 int SaveNcduJson(const std::string& path);
-// The same on standard output.
-int SaveNcduJsonToStandardOutput();
 
 // `text` between double quotes, escaping only '"', '\' and the control
 // characters below 0x20; every other byte stays as it is.

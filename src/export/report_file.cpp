@@ -1,5 +1,9 @@
 #include "export/report_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "export/report_error.h"
@@ -11,10 +15,31 @@ constexpr size_t kBufferBytes = 256 * 1024;
 // The system's code of the failure just seen; EIO when it left none.
 [[noreturn]] void ThrowLastError() { throw ReportIoError(errno != 0 ? errno : EIO); }
 
-std::FILE* CreateFile(const std::string& path) {
+[[noreturn]] void CloseAndThrow(int fd, int code) {
+  close(fd);
+  throw ReportIoError(code);
+}
+
+// A regular file, emptied; O_NONBLOCK keeps the open of a FIFO from waiting
+// for a reader, and is dropped again for the writes.
+int OpenRegularFile(const std::string& path) {
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) ThrowLastError();
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowLastError();
+  struct stat st;
+  if (fstat(fd, &st) != 0) CloseAndThrow(fd, errno);
+  if (!S_ISREG(st.st_mode)) CloseAndThrow(fd, ENXIO);
+  const int flags = fcntl(fd, F_GETFL);
+  if (ftruncate(fd, 0) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    CloseAndThrow(fd, errno);
+  return fd;
+}
+
+std::FILE* CreateFile(const std::string& path) {
+  const int fd = path == kStandardOutput ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenRegularFile(path);
+  if (fd < 0) ThrowLastError();
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) CloseAndThrow(fd, errno != 0 ? errno : EIO);
   // This class buffers; a second buffer in the C library would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
@@ -55,12 +80,8 @@ ReportFile::ReportFile(const std::string& path) : file_(CreateFile(path)), buffe
   stream_.exceptions(std::ios::badbit);
 }
 
-ReportFile::ReportFile(StandardOutputTag) : file_(stdout), borrowed_(true), buffer_(file_), stream_(&buffer_) {
-  stream_.exceptions(std::ios::badbit);
-}
-
 ReportFile::~ReportFile() {
-  if (file_ != nullptr && !borrowed_) std::fclose(file_);
+  if (file_ != nullptr) std::fclose(file_);
 }
 
 void ReportFile::Close() {
@@ -68,5 +89,5 @@ void ReportFile::Close() {
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;
-  if ((borrowed_ ? std::fflush(file) : std::fclose(file)) != 0) ThrowLastError();
+  if (std::fclose(file) != 0) ThrowLastError();
 }

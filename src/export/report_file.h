@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-struct StandardOutputTag {};
-inline constexpr StandardOutputTag kStandardOutput{};
+// The name that stands for standard output (for the command line; a file
+// dialog always gives a full path).
+inline constexpr const char* kStandardOutput = "-";
 
 class ReportFile {
  public:
-  // Creates the file, or empties an existing one. Throws ReportIoError.
+  // Creates the file, or empties an existing one. The target is opened
+  // without blocking, and anything but a regular file (a FIFO, a device) is
+  // refused with ENXIO; only kStandardOutput may be a pipe or a terminal.
+  // Throws ReportIoError.
   explicit ReportFile(const std::string& path);
-  // Writes to standard output, which Close() flushes and leaves open.
-  explicit ReportFile(StandardOutputTag);
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
   // Closes a file that was not closed, dropping what is still buffered.
@@ -44,7 +46,6 @@ class ReportFile {
   };
 
   std::FILE* file_;
-  bool borrowed_ = false;
   Buffer buffer_;
   std::ostream stream_;
 };

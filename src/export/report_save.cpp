@@ -9,12 +9,9 @@
 #include "model/node.h"
 #include "settings/options.h"
 
-namespace {
-
-template <class Place>
-int Save(const Place& place, const s_flinfo* currentDir, const LocaleFormat& locale) {
+int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
   try {
-    ReportFile file(place);
+    ReportFile file(path);
     ReportWriter writer(file.stream(), locale);
     switch (SaveTextOptions.DIR) {
       case 1: writer.WriteReport(currentDir, false); break;
@@ -31,16 +28,6 @@ int Save(const Place& place, const s_flinfo* currentDir, const LocaleFormat& loc
     // with a message, not the program.
     return ENOMEM;
   }
-}
-
-}  // namespace
-
-int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
-  return Save(path, currentDir, locale);
-}
-
-int SaveReportToStandardOutput(const s_flinfo* currentDir, const LocaleFormat& locale) {
-  return Save(kStandardOutput, currentDir, locale);
 }
 
 std::string ReportErrorMessage(int code) {

@@ -13,8 +13,6 @@ struct s_flinfo;
 // system's error code of the failure that stopped it; the lines written until
 // then stay in the file.
 int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale);
-// The same on standard output.
-int SaveReportToStandardOutput(const s_flinfo* currentDir, const LocaleFormat& locale);
 
 // The message shown for a failed save (UTF-8).
 std::string ReportErrorMessage(int code);

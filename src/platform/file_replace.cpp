@@ -5,15 +5,37 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now and says whether the close succeeded: a delayed write error
+  // of some file systems shows only here.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAllAt(int fd, const char* data, size_t size, off_t offset) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -23,13 +45,7 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Closes `fd` and keeps the first failure's errno.
-bool CloseKeepingErrno(int fd, bool ok) {
-  const int saved = errno;
-  const bool closed = close(fd) == 0;
-  if (!ok) errno = saved;
-  return ok && closed;
-}
+bool OutOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -38,76 +54,191 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file that a write should land in: the target of a symbolic link, so
-// that the link itself survives the rename.
-std::string ResolvedTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
+// The file that a save lands in: the end of a chain of symbolic links (a
+// dangling one included), so that the links survive the rename.
+bool ResolveTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> link(static_cast<size_t>(st.st_size) + 2);
+    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) return false;
+    const std::string next(link.data(), static_cast<size_t>(n));
+    if (next.empty()) return false;
+    target = next.front() == '/' ? next : FolderOf(target) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
 }
 
-mode_t NewFileMode(const std::string& path) {
+void SyncFolder(const std::string& folder) {
+  const Fd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.ok()) fsync(fd.get());
+}
+
+// Space for `size` bytes from offset 0, without changing the file's length.
+// Where the file system cannot reserve it, the part beyond the old end is
+// written first and cut off again when it does not fit.
+bool SecureSpace(int fd, const std::string& padded, off_t oldSize) {
+  const off_t size = static_cast<off_t>(padded.size());
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  if (size <= oldSize) return true;
+  if (WriteAllAt(fd, padded.data() + oldSize, padded.size() - static_cast<size_t>(oldSize), oldSize))
+    return true;
+  const int saved = errno;
+  // Should even this fail, the old content still stands whole before oldSize.
+  [[maybe_unused]] const int cut = ftruncate(fd, oldSize);
+  errno = saved;
+  return false;
+}
+
+// One write at offset 0 and no truncation, so whatever stops it leaves every
+// old line either whole or replaced by a whole new one or a blank one.
+bool RewriteInPlace(const std::string& target, const std::string& bytes) {
+  Fd fd(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) return false;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  if (fstat(fd.get(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string padded = bytes;
+  if (static_cast<off_t>(padded.size()) < st.st_size)
+    padded.append(static_cast<size_t>(st.st_size) - padded.size(), '\n');
+  const bool ok = SecureSpace(fd.get(), padded, st.st_size) &&
+                  WriteAllAt(fd.get(), padded.data(), padded.size(), 0) && fsync(fd.get()) == 0;
+  const int saved = errno;
+  const bool closed = fd.Close();
+  if (!ok) errno = saved;
+  return ok && closed;
+}
+
+// Unavailable: no new file can be made or filled in the folder (no write
+// permission there, no space), which leaves the rewrite in place.
+enum class NewFile { Stored, Unavailable, Failed };
+
+bool FillNewFile(Fd& fd, const std::string& bytes, mode_t mode) {
+  // fchmod, because the mode given at creation went through the umask.
+  return fchmod(fd.get(), mode) == 0 && WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0) &&
+         fsync(fd.get()) == 0;
+}
+
+NewFile Failure() { return OutOfSpace(errno) ? NewFile::Unavailable : NewFile::Failed; }
+
+bool LinkUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc; works for a privileged caller only.
+  return errno == ENOENT && linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+bool RenameOrRemove(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  const int saved = errno;
+  unlink(from.c_str());
+  errno = saved;
+  return false;
+}
+
+// An unnamed file, linked as TARGET.new (replacing one that an interrupted
+// save left) and renamed over the target.
+NewFile ReplaceThroughUnnamed(int fd, const std::string& target, const std::string& bytes, mode_t mode) {
+  Fd file(fd);
+  if (!FillNewFile(file, bytes, mode)) return Failure();
+  const std::string linked = target + ".new";
+  if (unlink(linked.c_str()) != 0 && errno != ENOENT) return NewFile::Failed;
+  if (!LinkUnnamed(file.get(), linked)) return Failure();
+  if (!file.Close()) {
+    const int saved = errno;
+    unlink(linked.c_str());
+    errno = saved;
+    return Failure();
+  }
+  return RenameOrRemove(linked, target) ? NewFile::Stored : NewFile::Failed;
+}
+
+// Where the file system has no unnamed files: a named temporary one.
+NewFile ReplaceThroughNamed(const std::string& target, const std::string& bytes, mode_t mode) {
+  std::string temp = target + ".XXXXXX";
+  Fd file(mkostemp(temp.data(), O_CLOEXEC));
+  if (!file.ok()) return NewFile::Unavailable;
+  const bool ok = FillNewFile(file, bytes, mode);
+  const int saved = errno;
+  const bool closed = file.Close();
+  if (!ok || !closed) {
+    if (!ok) errno = saved;
+    const NewFile failure = Failure();
+    unlink(temp.c_str());
+    return failure;
+  }
+  return RenameOrRemove(temp, target) ? NewFile::Stored : NewFile::Failed;
+}
+
+mode_t DefaultMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-bool RewriteInPlace(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // Truncating only after the new bytes are written keeps the old length's
-  // worth of data readable if the write stops early.
-  const bool ok =
-      WriteAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
-  return CloseKeepingErrno(fd, ok);
-}
-
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::string& bytes) {
+FileReadResult ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Error;
+  const Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.ok()) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Error;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return FileReadResult::Error;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return FileReadResult::Error;
+  }
   char buffer[16384];
-  bool ok = true;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return FileReadResult::Ok;
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      break;
+    }
+    // The size is checked as the bytes come, because the file may grow.
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+      errno = EFBIG;
       break;
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
-  if (!ok) bytes.clear();
-  return ok ? FileReadResult::Ok : FileReadResult::Error;
+  bytes.clear();
+  return FileReadResult::Error;
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  const std::string target = ResolvedTarget(path);
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return RewriteInPlace(target, bytes);
-  const bool ok = fchmod(fd, NewFileMode(target)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (!CloseKeepingErrno(fd, ok) || rename(temp.c_str(), target.c_str()) != 0) {
-    const int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
+  std::string target;
+  if (!ResolveTarget(path, target)) return false;
+  struct stat old;
+  const bool exists = lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = EINVAL;
     return false;
   }
-  SyncFolder(FolderOf(target));
-  return true;
+  // A file its owner made read-only stays as it is, whoever runs the program.
+  if (exists && (old.st_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  const mode_t mode = exists ? old.st_mode & 07777 : DefaultMode();
+  const std::string folder = FolderOf(target);
+
+  const int unnamed = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const NewFile result = unnamed >= 0 ? ReplaceThroughUnnamed(unnamed, target, bytes, mode)
+                                      : ReplaceThroughNamed(target, bytes, mode);
+  switch (result) {
+    case NewFile::Stored: SyncFolder(folder); return true;
+    case NewFile::Failed: return false;
+    case NewFile::Unavailable: break;
+  }
+  return exists && RewriteInPlace(target, bytes);
 }

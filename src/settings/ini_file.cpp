@@ -7,6 +7,9 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+// Far above any real settings file; a larger one is no settings file.
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::string_view Trimmed(std::string_view s) {
@@ -49,7 +52,7 @@ bool NeedsQuotes(std::string_view value) {
 IniLoadResult TIniFile::Load() {
   lines_.clear();
   std::string bytes;
-  switch (ReadWholeFile(path_, bytes)) {
+  switch (ReadWholeFile(path_, bytes, kMaxFileBytes)) {
     case FileReadResult::Missing: return IniLoadResult::Missing;
     case FileReadResult::Error: return IniLoadResult::Unreadable;
     case FileReadResult::Ok: break;

@@ -18,8 +18,9 @@ class TIniFile {
  public:
   explicit TIniFile(std::string path) : path_(std::move(path)) {}
 
-  // Reads the file. A missing file reads as empty; an unreadable one leaves
-  // the object empty too but says so.
+  // Reads the file. A missing file reads as empty; an unreadable one (also
+  // anything but a regular file, or one over 16 MB) leaves the object empty
+  // too but says so.
   IniLoadResult Load();
   const std::string& Path() const { return path_; }
 

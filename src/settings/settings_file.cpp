@@ -93,16 +93,15 @@ TGeneralSettings ReadGeneralSettings(const TIniFile& ini) {
   return g;
 }
 
-bool WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general) {
+void WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general) {
   ini.WriteInteger(kGeneral, "Form1Top", general.Top);
   ini.WriteInteger(kGeneral, "Form1Left", general.Left);
   ini.WriteInteger(kGeneral, "Form1Width", general.Width);
   ini.WriteInteger(kGeneral, "Form1Height", general.Height);
-  if (!ini.WriteString(kGeneral, "DRIVE", general.Drive)) return false;
+  ini.WriteString(kGeneral, "DRIVE", general.Drive);
   ini.WriteInteger(kGeneral, "CENTER", general.Center);
   ini.WriteString(kGeneral, "VERSION", kSettingsVersion);
   ini.WriteBool(kGeneral, "MAXIMIZED", general.Maximized);
-  return true;
 }
 
 TGeneralSettings ReadSettingsFile(const std::string& path) {
@@ -119,9 +118,9 @@ TGeneralSettings ReadSettingsFile(const std::string& path) {
 
 bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general) {
   TIniFile ini(path);
-  // An unreadable old file cannot lend its other lines; it is replaced whole.
-  ini.Load();
-  if (!WriteGeneralSettings(ini, general)) return false;
+  // What cannot be read cannot be kept; replacing it would lose it.
+  if (ini.Load() == IniLoadResult::Unreadable) return false;
+  WriteGeneralSettings(ini, general);
   WriteOptions(ini);
   WriteSaveTextOptions(ini);
   return EnsureFolderOf(path) && ini.Save();

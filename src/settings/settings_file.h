@@ -29,8 +29,9 @@ void ReadSaveTextOptions(const TIniFile& ini);
 void WriteSaveTextOptions(TIniFile& ini);
 
 TGeneralSettings ReadGeneralSettings(const TIniFile& ini);
-// False when the drive cannot be stored (see TIniFile::WriteString).
-bool WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general);
+// A drive that the file cannot carry (see TIniFile::WriteString) is left
+// out; every other value is written.
+void WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general);
 
 // Reads the whole file into the option records and returns "GENERAL". A file
 // that exists but cannot be read gives the default placement and drive and
@@ -38,5 +39,6 @@ bool WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general);
 TGeneralSettings ReadSettingsFile(const std::string& path);
 // Writes all three sections over the file's present content, keeping its
 // other lines; false when the file could not be stored, which leaves it as
-// it was.
+// it was. A file that cannot be read (see TIniFile::Load) or is read-only
+// is never written over.
 bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general);

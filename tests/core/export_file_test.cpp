@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +15,12 @@
 #include <sstream>
 #include <string>
 
+#include "child_process.h"
+#include "export/report_file.h"
 #include "export/report_save.h"
 #include "export/report_writer.h"
 #include "export_fixture.h"
+#include "platform/broken_pipe.h"
 #include "settings/options.h"
 
 namespace {
@@ -130,10 +135,63 @@ TEST_F(ReportFileTest, RunningProgramIsInUse) {
   EXPECT_EQ(code, ETXTBSY);
 }
 
-TEST_F(ReportFileTest, FullDeviceFailsAtTheEnd) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing";
+TEST_F(ReportFileTest, OnlyARegularFileIsATarget) {
   BuildFixture();
-  EXPECT_EQ(SaveReport("/dev/full", work_, locale_), ENOSPC);
+  const fs::path fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path zero = folder_ / "zero.txt";
+  fs::create_symlink("/dev/zero", zero);
+  struct Case {
+    const char* what;
+    fs::path target;
+    bool withReader;
+  };
+  for (const Case& c : {Case{"a FIFO nobody reads", fifo, false}, Case{"a FIFO with a reader", fifo, true},
+                        Case{"a link to /dev/zero", zero, false}, Case{"/dev/full", "/dev/full", false}}) {
+    SCOPED_TRACE(c.what);
+    const int reader = c.withReader ? open(c.target.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const ChildOutcome outcome = RunInChild([&] { return SaveReport(c.target.string(), work_, locale_); });
+    char byte;
+    const ssize_t readBack = reader >= 0 ? read(reader, &byte, 1) : 0;
+    if (reader >= 0) close(reader);
+    EXPECT_FALSE(outcome.hung) << "the open waited for a reader";
+    EXPECT_EQ(outcome.code, ENXIO);
+    EXPECT_LE(readBack, 0) << "the report went into the FIFO";
+  }
+  EXPECT_EQ(ReportErrorMessage(ENXIO), "ファイル出力エラー  エラーコード＝6");
+  EXPECT_TRUE(fs::is_symlink(zero));
+}
+
+TEST_F(ReportFileTest, StandardOutputMayBeAPipeAndAReaderThatQuitsIsAnError) {
+  BuildFixture();
+  SaveTextOptions.DIR = 3;
+  const std::string whole = InMemory(&Root, true);
+  for (const bool readerQuits : {false, true}) {
+    SCOPED_TRACE(readerQuits ? "the reader quit" : "the reader reads");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    if (readerQuits) close(pipeEnds[0]);
+    const ChildOutcome outcome = RunInChild([&] {
+      IgnoreBrokenPipe();
+      if (dup2(pipeEnds[1], STDOUT_FILENO) < 0) return kChildCannotSetUp;
+      close(pipeEnds[1]);
+      if (!readerQuits) close(pipeEnds[0]);
+      return SaveReport(kStandardOutput, &Root, locale_);
+    });
+    close(pipeEnds[1]);
+    std::string received;
+    if (!readerQuits) {
+      char buffer[4096];
+      for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+      close(pipeEnds[0]);
+    }
+    ASSERT_TRUE(outcome.exited) << "killed, as by SIGPIPE";
+    EXPECT_EQ(outcome.code, readerQuits ? EPIPE : 0);
+    if (!readerQuits) {
+      EXPECT_EQ(received, whole);
+    }
+  }
+  EXPECT_FALSE(fs::exists(kStandardOutput));
 }
 
 // As root a small tmpfs fills up for real; elsewhere mounting is refused.

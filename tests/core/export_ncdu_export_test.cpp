@@ -81,9 +81,7 @@ TEST_F(NcduExportTest, ReportsAFileThatCannotBeWritten) {
   ASSERT_EQ(ImportText(kTree).result, ImportResult::Ok);
   EXPECT_EQ(SaveNcduJson("/no/such/folder/x.json"), ENOENT);
   EXPECT_EQ(SaveNcduJson(dir_.path()), EISDIR);
-  if (access("/dev/full", W_OK) == 0) {
-    EXPECT_EQ(SaveNcduJson("/dev/full"), ENOSPC);
-  }
+  EXPECT_EQ(SaveNcduJson("/dev/null"), ENXIO) << "only a regular file";
 }
 
 // ncdu and gdu open what the export writes: the tree read back from ncdu's

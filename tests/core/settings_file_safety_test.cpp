@@ -1,0 +1,325 @@
+// The settings file against what may stand in its place: FIFOs, devices,
+// huge, unreadable and read-only files, links, full disks and saves that are
+// killed half-way.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "child_process.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
+#include "syscall_refusal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::set<std::string> NamesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Whether `text` holds every key a save writes, the last one included.
+bool IsCompleteSave(const std::string& text) {
+  for (const char* key :
+       {"[GENERAL]", "\nForm1Top=", "\nMAXIMIZED=", "[OPTION]", "\nClusterSize=", "[SAVETEXT]"})
+    if (text.find(key) == std::string::npos) return false;
+  return text.ends_with("CSV=1\n") || text.ends_with("CSV=0\n");
+}
+
+struct stat StatOf(const fs::path& p) {
+  struct stat st {};
+  lstat(p.c_str(), &st);
+  return st;
+}
+
+class SettingsSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/moltaru-safety-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = (dir_ / "Moltaru.ini").string();
+    savedOptions_ = Options;
+    savedSaveText_ = SaveTextOptions;
+  }
+  void TearDown() override {
+    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount(it->c_str());
+    fs::remove_all(dir_);
+    Options = savedOptions_;
+    SaveTextOptions = savedSaveText_;
+  }
+  // A tmpfs of `size` at `at`; false (the test then skips) when not root.
+  bool MountTmpfs(const fs::path& at, const char* size) {
+    fs::create_directories(at);
+    if (mount("tmpfs", at.c_str(), "tmpfs", 0, size) != 0) return false;
+    mounts_.push_back(at);
+    return true;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  std::vector<fs::path> mounts_;
+  TOptions savedOptions_;
+  TSaveTextOptions savedSaveText_;
+};
+
+TEST_F(SettingsSafetyTest, AnythingButARegularFileGivesTheDefaultsAndIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::function<bool(const std::string&)> unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+       [](const std::string& p) { return S_ISFIFO(StatOf(p).st_mode); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero"; }},
+      {"a file of 17 MB",
+       [](const std::string& p) {
+         std::ofstream(p) << "[OPTION]\nSort=3\n";
+         fs::resize_file(p, 17 * 1024 * 1024);
+       },
+       [](const std::string& p) { return fs::file_size(p) == 17u * 1024 * 1024; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path_);
+    c.make(path_);
+    const ChildOutcome outcome = RunInChild([this] {
+      Options.Sort = 9;
+      const TGeneralSettings general = ReadSettingsFile(path_);
+      if (!(Options == DefaultOptions()) || general.Top != 5) return 1;
+      return WriteSettingsFile(path_, general) ? 2 : 0;
+    });
+    EXPECT_FALSE(outcome.hung) << "the read or the save blocked";
+    EXPECT_EQ(outcome.code, 0) << "1: no defaults, 2: the save wrote over it";
+    EXPECT_TRUE(c.unchanged(path_));
+    EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+  }
+}
+
+TEST_F(SettingsSafetyTest, AFileThatCannotBeReadIsNotWrittenOver) {
+  const std::string lines = "[GENERAL]\nForm1Top=99\n[OPTION]\nSort=3\n";
+  std::ofstream(path_) << lines;
+  chmod(path_.c_str(), 0200);
+  chown(path_.c_str(), 65534, 65534);
+  chown(dir_.c_str(), 65534, 65534);
+  const ChildOutcome outcome = RunInChild([this] {
+    if (!BecomeNobody()) return kChildCannotSetUp;
+    const TGeneralSettings general = ReadSettingsFile(path_);
+    if (general.Top != 5) return 1;
+    return WriteSettingsFile(path_, general) ? 2 : 0;
+  });
+  if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(outcome.code, 0) << "1: not the defaults, 2: the save wrote over the file";
+  EXPECT_EQ(ReadFile(path_), lines);
+}
+
+TEST_F(SettingsSafetyTest, AReadOnlyFileIsNotReplacedEvenByRoot) {
+  const std::string lines = "[GENERAL]\nForm1Top=99\n";
+  std::ofstream(path_) << lines;
+  chmod(path_.c_str(), 0444);
+  const ino_t inode = StatOf(path_).st_ino;
+  Options.Sort = 3;
+  EXPECT_FALSE(WriteSettingsFile(path_, TGeneralSettings{}));
+  EXPECT_EQ(ReadFile(path_), lines);
+  EXPECT_EQ(StatOf(path_).st_ino, inode);
+  EXPECT_EQ(StatOf(path_).st_mode & 07777, 0444u);
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+}
+
+TEST_F(SettingsSafetyTest, ADriveTheFileCannotCarryIsLeftOutAndTheRestStored) {
+  for (const bool fileHadADrive : {false, true}) {
+    SCOPED_TRACE(fileHadADrive ? "the file names a drive" : "no file yet");
+    fs::remove(path_);
+    if (fileHadADrive) std::ofstream(path_) << "[GENERAL]\nDRIVE=/old\n";
+    SetDefaultOptions();
+    Options.Sort = 3;
+    TGeneralSettings general;
+    general.Top = 42;
+    general.Drive = "/mnt/a\nb";
+    ASSERT_TRUE(WriteSettingsFile(path_, general));
+    const std::string text = ReadFile(path_);
+    EXPECT_TRUE(IsCompleteSave(text)) << text;
+    EXPECT_NE(text.find("Form1Top=42\n"), std::string::npos);
+    EXPECT_NE(text.find("Sort=3\n"), std::string::npos);
+    EXPECT_EQ(text.find("a\nb"), std::string::npos);
+    EXPECT_EQ(text.find("DRIVE=/old\n") != std::string::npos, fileHadADrive);
+  }
+}
+
+TEST_F(SettingsSafetyTest, ASaveTakesTheNameACrashLeftAndLeavesNoOther) {
+  std::ofstream(path_) << "[GENERAL]\nForm1Top=99\n";
+  std::ofstream(path_ + ".new") << "half a save";
+  ASSERT_TRUE(WriteSettingsFile(path_, TGeneralSettings{}));
+  EXPECT_TRUE(IsCompleteSave(ReadFile(path_)));
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+}
+
+TEST_F(SettingsSafetyTest, ASaveKilledAtAnyMomentLeavesAWholeFileAndAtMostOneOtherName) {
+  ASSERT_TRUE(WriteSettingsFile(path_, TGeneralSettings{}));
+  std::mt19937 random(12345);
+  for (int kill = 0; kill < 100; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TGeneralSettings general;
+      for (int round = 0;; ++round) {
+        general.Top = round;
+        WriteSettingsFile(path_, general);
+      }
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(IsCompleteSave(ReadFile(path_))) << "after kill " << kill;
+    std::set<std::string> names = NamesIn(dir_);
+    names.erase("Moltaru.ini.new");
+    ASSERT_EQ(names, std::set<std::string>{"Moltaru.ini"}) << "after kill " << kill;
+  }
+  // The next save cleans up.
+  ASSERT_TRUE(WriteSettingsFile(path_, TGeneralSettings{}));
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+}
+
+TEST_F(SettingsSafetyTest, WithoutUnnamedFilesANamedTemporaryFileIsUsed) {
+  std::ofstream(path_) << "; mine\n";
+  chmod(path_.c_str(), 0640);
+  const ChildOutcome outcome = RunInChild([this] {
+    // As on NFS, vfat and many FUSE file systems.
+    const uint32_t tmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+    if (!RefuseSyscallWithBits(SYS_openat, 2, tmpfileBit, EOPNOTSUPP)) return kChildCannotSetUp;
+    if (open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != EOPNOTSUPP) return kChildCannotSetUp;
+    return WriteSettingsFile(path_, TGeneralSettings{}) ? 0 : 1;
+  });
+  if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot refuse O_TMPFILE here";
+  EXPECT_EQ(outcome.code, 0);
+  const std::string text = ReadFile(path_);
+  EXPECT_TRUE(text.starts_with("; mine\n"));
+  EXPECT_TRUE(IsCompleteSave(text));
+  EXPECT_EQ(StatOf(path_).st_mode & 07777, 0640u);
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+}
+
+TEST_F(SettingsSafetyTest, ASymbolicLinkIsSavedIntoItsTargetWithItsPermissionBits) {
+  struct Case {
+    const char* what;
+    bool targetExists;
+  };
+  for (const Case& c : {Case{"a link to a file elsewhere", true}, Case{"a dangling link", false}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path home = dir_ / "home", other = dir_ / "other";
+    fs::remove_all(home);
+    fs::remove_all(other);
+    fs::create_directories(home);
+    fs::create_directories(other);
+    const fs::path link = home / "Moltaru.ini", target = other / "real.ini";
+    if (c.targetExists) {
+      std::ofstream(target) << "; mine\n";
+      chmod(target.c_str(), 0604);
+    }
+    fs::create_symlink("../other/real.ini", link);
+    ASSERT_TRUE(WriteSettingsFile(link.string(), TGeneralSettings{}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../other/real.ini");
+    const std::string text = ReadFile(target);
+    EXPECT_TRUE(IsCompleteSave(text));
+    EXPECT_EQ(text.starts_with("; mine\n"), c.targetExists);
+    if (c.targetExists) {
+      EXPECT_EQ(StatOf(target).st_mode & 07777, 0604u);
+    }
+    EXPECT_EQ(NamesIn(home), std::set<std::string>{"Moltaru.ini"});
+    EXPECT_EQ(NamesIn(other), std::set<std::string>{"real.ini"});
+  }
+}
+
+// A folder that nobody may write to, on a full disk: only the rewrite in
+// place is left, and it must not cut the file.
+TEST_F(SettingsSafetyTest, InPlaceOnAFullDiskTheFileIsWholeOldOrWholeNew) {
+  struct Case {
+    const char* what;
+    std::string old;
+    bool stored;
+  };
+  const std::string page(4000, ';');
+  const std::vector<Case> cases = {
+      // Every key there already with longer values: the new text is shorter.
+      {"the new text fits",
+       "[GENERAL]\nForm1Top=" + std::string(3000, '7') + "\n" +
+           [] {
+             std::string keys;
+             for (int i = 0; i < 95; ++i) keys += "; line " + std::to_string(i) + "\n";
+             return keys;
+           }(),
+       true},
+      // 95 lines that fill a page: the keys need a page that the disk has not.
+      {"the new text needs more space",
+       [&] {
+         std::string lines;
+         for (int i = 0; i < 95; ++i)
+           lines += "; line " + std::to_string(i) + " " + std::string(32, '-') + "\n";
+         return lines.substr(0, 4096 - 8) + "\n";
+       }(),
+       false},
+  };
+  const fs::path disk = dir_ / "disk";
+  if (!MountTmpfs(disk, "size=64k,mode=0755")) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+  chmod(dir_.c_str(), 0755);
+  const std::string path = (disk / "Moltaru.ini").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(disk / "filler");
+    fs::remove(path);
+    std::ofstream(path) << c.old;
+    chown(path.c_str(), 65534, 65534);
+    {
+      std::ofstream filler(disk / "filler");
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size()) && filler.flush()) {
+      }
+    }
+    const ChildOutcome outcome = RunInChild([&] {
+      if (!BecomeNobody()) return kChildCannotSetUp;
+      TGeneralSettings general;
+      general.Top = 1;
+      return WriteSettingsFile(path, general) ? 0 : 1;
+    });
+    if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+    const std::string text = ReadFile(path);
+    if (c.stored) {
+      EXPECT_EQ(outcome.code, 0);
+      EXPECT_NE(text.find("Form1Top=1\n"), std::string::npos);
+      EXPECT_EQ(text.find("777"), std::string::npos);
+      EXPECT_NE(text.find("; line 94\n"), std::string::npos);
+      EXPECT_GE(text.size(), c.old.size()) << "the file was cut";
+      EXPECT_EQ(text.find_last_not_of('\n'), text.find("CSV=1\n") + 4) << "padding other than blank lines";
+    } else {
+      EXPECT_EQ(outcome.code, 1);
+      EXPECT_EQ(text, c.old);
+    }
+    EXPECT_EQ(NamesIn(disk), (std::set<std::string>{"Moltaru.ini", "filler"}));
+  }
+}
+
+}  // namespace
