@@ -72,7 +72,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
       continue;
     }
-    std::string& target = option == "--report" ? c.reportFile : option == "--export" ? c.exportFile : c.importFile;
+    std::string& target = option == "--report"   ? c.reportFile
+                          : option == "--export" ? c.exportFile
+                                                 : c.importFile;
     if (!target.empty()) return Invalid(std::string(option) + " given twice");
     target = value;
   }
@@ -81,7 +83,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if ((c.csv || c.fullPaths || scopeGiven) && c.reportFile.empty())
     return Invalid("--csv, --full-paths and --scope go with --report");
   if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
-  if (headless && !pathGiven && c.importFile.empty()) return Invalid("--report and --export need PATH or --import");
+  if (headless && !pathGiven && c.importFile.empty())
+    return Invalid("--report and --export need PATH or --import");
   if (c.reportFile == "-" && c.exportFile == "-") return Invalid("--report and --export cannot both be -");
   if (headless) c.kind = CommandKind::Headless;
   return c;

@@ -1,12 +1,12 @@
 #include "export/ncdu_json_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <new>
 #include <sstream>
 #include <unordered_map>
-#include <algorithm>
 
 #include "export/report_error.h"
 #include "export/report_file.h"
@@ -100,7 +100,8 @@ LinkTable RegisteredLinks() {
   const std::span<const LinkedNode> all = AllLinks();
   for (size_t first = 0, end; first < all.size(); first = end) {
     end = first + 1;
-    while (end < all.size() && all[end].device == all[first].device && all[end].inode == all[first].inode) ++end;
+    while (end < all.size() && all[end].device == all[first].device && all[end].inode == all[first].inode)
+      ++end;
     for (size_t i = first; i < end; ++i)
       table[all[i].node] = {all[i].device, all[i].inode, static_cast<int64_t>(end - first)};
   }

@@ -93,17 +93,32 @@ class JsonStream {
   size_t consumed_ = 0;
 };
 
-enum class Field { Other, Name, Asize, Dsize, Dev, Ino, Hlnkc, Nlink, ReadError, Notreg, Excluded, Mtime, Mode };
+enum class Field {
+  Other,
+  Name,
+  Asize,
+  Dsize,
+  Dev,
+  Ino,
+  Hlnkc,
+  Nlink,
+  ReadError,
+  Notreg,
+  Excluded,
+  Mtime,
+  Mode
+};
 
 Field FieldOf(std::string_view k) {
   static const struct {
     std::string_view text;
     Field key;
-  } kKeys[] = {{"name", Field::Name},           {"asize", Field::Asize},   {"dsize", Field::Dsize},
-               {"dev", Field::Dev},             {"ino", Field::Ino},       {"hlnkc", Field::Hlnkc},
-               {"nlink", Field::Nlink},         {"read_error", Field::ReadError},
-               {"notreg", Field::Notreg},       {"excluded", Field::Excluded},
-               {"mtime", Field::Mtime},         {"mode", Field::Mode}};
+  } kKeys[] = {{"name", Field::Name},     {"asize", Field::Asize},
+               {"dsize", Field::Dsize},   {"dev", Field::Dev},
+               {"ino", Field::Ino},       {"hlnkc", Field::Hlnkc},
+               {"nlink", Field::Nlink},   {"read_error", Field::ReadError},
+               {"notreg", Field::Notreg}, {"excluded", Field::Excluded},
+               {"mtime", Field::Mtime},   {"mode", Field::Mode}};
   for (const auto& k2 : kKeys)
     if (k2.text == k) return k2.key;
   return Field::Other;
@@ -163,7 +178,8 @@ class ImportHandler {
   bool Uint(unsigned u) { return Unsigned(u); }
   bool Uint64(uint64_t u) { return Unsigned(u); }
   bool Double(double) {
-    if (where_ == Where::Major || where_ == Where::Minor) return Damage("the format version is not a whole number");
+    if (where_ == Where::Major || where_ == Where::Minor)
+      return Damage("the format version is not a whole number");
     if (!ValueExpected()) return Scalar();
     if (key_ != Field::Other) return Damage("a field holds a fraction or a number too large");
     return ValueDone();
@@ -203,12 +219,8 @@ class ImportHandler {
       case Where::Value:
         if (key_ != Field::Other) return Damage("a field holds an object");
         return Skip(Where::Info);
-      case Where::DirInfoExpected:
-        infoIsDir_ = true;
-        break;
-      case Where::Items:
-        infoIsDir_ = false;
-        break;
+      case Where::DirInfoExpected: infoIsDir_ = true; break;
+      case Where::Items: infoIsDir_ = false; break;
       case Where::AfterRoot: return Skip(Where::AfterRoot);
       default: return Damage("unexpected object");
     }
@@ -241,7 +253,9 @@ class ImportHandler {
     switch (where_) {
       case Where::Items: return CloseDirectory();
       case Where::AfterRoot: where_ = Where::Done; return true;
-      default: return Damage(where_ == Where::DirInfoExpected ? "a directory without its info" : "the file ends early");
+      default:
+        return Damage(where_ == Where::DirInfoExpected ? "a directory without its info"
+                                                       : "the file ends early");
     }
   }
 
@@ -251,7 +265,19 @@ class ImportHandler {
   std::vector<LinkedNode>& links() { return links_; }
 
  private:
-  enum class Where { Top, Major, Minor, Meta, RootExpected, DirInfoExpected, Info, Value, Items, AfterRoot, Done };
+  enum class Where {
+    Top,
+    Major,
+    Minor,
+    Meta,
+    RootExpected,
+    DirInfoExpected,
+    Info,
+    Value,
+    Items,
+    AfterRoot,
+    Done
+  };
 
   struct Frame {
     s_flinfo* dir;
@@ -321,7 +347,9 @@ class ImportHandler {
       case Field::Dsize:
       case Field::Mtime:
         if (!fitsSigned) return Damage("a size or time is too large");
-        (key_ == Field::Asize ? info_.asize : key_ == Field::Dsize ? info_.dsize : info_.mtime) = static_cast<int64_t>(u);
+        (key_ == Field::Asize   ? info_.asize
+         : key_ == Field::Dsize ? info_.dsize
+                                : info_.mtime) = static_cast<int64_t>(u);
         info_.hasMtime = info_.hasMtime || key_ == Field::Mtime;
         break;
       case Field::Dev:
@@ -503,7 +531,8 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
   if (!handler.damage().empty()) return Damaged(parsed.Offset(), handler.damage());
   if (parsed.IsError()) return Damaged(parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
   // The parser stops at a NUL byte as at the end of its input.
-  if (!handler.Finished() || !stream.AtEnd()) return Damaged(stream.Tell(), "bytes after the end of the export");
+  if (!handler.Finished() || !stream.AtEnd())
+    return Damaged(stream.Tell(), "bytes after the end of the export");
   CountLinksOnce(handler.links());
   return {};
 }
@@ -532,7 +561,8 @@ ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump
 std::string ImportFailureText(const ImportOutcome& outcome) {
   switch (outcome.result) {
     case ImportResult::Ok: return {};
-    case ImportResult::FileError: return std::string("cannot read the file: ") + std::strerror(outcome.errorCode);
+    case ImportResult::FileError:
+      return std::string("cannot read the file: ") + std::strerror(outcome.errorCode);
     case ImportResult::Damaged:
       return "not a usable export (byte " + std::to_string(outcome.offset) + "): " + outcome.detail;
     case ImportResult::NoMemory: return "not enough memory for the export";

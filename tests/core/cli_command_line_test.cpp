@@ -28,7 +28,8 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_EQ(imported.kind, CommandKind::Window);
   EXPECT_EQ(imported.importFile, "-");
 
-  const CommandLine report = Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "/srv"});
+  const CommandLine report =
+      Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "/srv"});
   EXPECT_EQ(report.kind, CommandKind::Headless);
   EXPECT_EQ(report.reportFile, "out.txt");
   EXPECT_TRUE(report.csv);
@@ -43,7 +44,8 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_FALSE(defaults.fullPaths);
   EXPECT_EQ(defaults.scope, ReportScope::Drive);
 
-  const CommandLine both = Parse({"--import", "in.json.zst", "--report", "r.txt", "--scope=current", "--export", "-"});
+  const CommandLine both =
+      Parse({"--import", "in.json.zst", "--report", "r.txt", "--scope=current", "--export", "-"});
   EXPECT_EQ(both.kind, CommandKind::Headless);
   EXPECT_EQ(both.importFile, "in.json.zst");
   EXPECT_EQ(both.exportFile, "-");
@@ -52,7 +54,11 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
 
 TEST(CommandLineTest, TakesPathsAsTheirBytes) {
   // Not UTF-8, with a space, and after "--" even when it looks like an option.
-  EXPECT_EQ(Parse({"/tmp/b\xff" "d dir"}).path, "/tmp/b\xff" "d dir");
+  EXPECT_EQ(Parse({"/tmp/b\xff"
+                   "d dir"})
+                .path,
+            "/tmp/b\xff"
+            "d dir");
   EXPECT_EQ(Parse({"--", "--report"}).path, "--report");
   EXPECT_EQ(Parse({"--export", "x.json", "--", "-dir"}).path, "-dir");
   EXPECT_EQ(Parse({"-"}).path, "-") << "a lone dash is a folder's name";

@@ -21,7 +21,10 @@ TEST(NcduJsonStringTest, EscapesOnlyWhatJsonRequires) {
       {"q\"b\\", "\"q\\\"b\\\\\""},
       {"\n\t\r\b\f", "\"\\n\\t\\r\\b\\f\""},
       {std::string("a\x01\x1f", 3), "\"a\\u0001\\u001f\""},
-      {"b\xff" "d\x7f", "\"b\xff" "d\x7f\""},
+      {"b\xff"
+       "d\x7f",
+       "\"b\xff"
+       "d\x7f\""},
       {"日本/語", "\"日本/語\""},
       {"", "\"\""},
   };
@@ -48,7 +51,9 @@ const std::string kTree = R"([1,2,{},
 {"name":"h2","asize":1000,"dsize":4096,"dev":7,"ino":5,"nlink":2},
 {"name":"other","excluded":"otherfs"},
 {"name":"err","read_error":true}],
-[{"name":"bad","dsize":4096,"read_error":true},{"name":"\u0001)" "\xff" R"(","asize":1,"dsize":4096}],
+[{"name":"bad","dsize":4096,"read_error":true},{"name":"\u0001)"
+                          "\xff"
+                          R"(","asize":1,"dsize":4096}],
 [{"name":"mnt","dev":9},{"name":"h3","asize":1000,"dsize":4096,"ino":5,"hlnkc":true}],
 {"name":"l","asize":7,"notreg":true}]])";
 
@@ -97,7 +102,8 @@ class NcduExportToolTest : public NcduExportTest {
       ClearModel();
       InitNode(&Root);
       const ImportOutcome outcome = ImportText(again);
-      ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome) << "\n" << again.substr(0, 200);
+      ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome) << "\n"
+                                                  << again.substr(0, 200);
       EXPECT_EQ(DescribeTree(), written);
     }
     if (HaveTool("gdu")) {

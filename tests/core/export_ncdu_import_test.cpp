@@ -31,7 +31,9 @@ const std::string kRules = R"([1,2,{"progname":"x","progver":"1","timestamp":1,"
 [{"name":"bad","asize":4096,"dsize":4096,"read_error":true},{"name":"x","asize":1,"dsize":4096}],
 [{"name":"mnt","dev":9},{"name":"h3","asize":1000,"dsize":4096,"ino":5,"hlnkc":true}],
 {"name":"l","asize":1,"notreg":true},
-{"name":"n\u0001\"\\\u00e9)" "\xff" R"(","asize":3,"dsize":4096,"mode":33060}]])";
+{"name":"n\u0001\"\\\u00e9)"
+                           "\xff"
+                           R"(","asize":3,"dsize":4096,"mode":33060}]])";
 
 using NcduImportTest = NcduModelTest;
 
@@ -160,7 +162,8 @@ TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
 TEST_F(NcduImportTest, AcceptsWhatLaterVersionsMayAdd) {
   const std::vector<std::string> fine = {
       "[1,0,{},[{\"name\":\"/r\"}]]",
-      " [1,2,{\"progname\":\"ncdu\"},[{\"name\":\"/r\",\"new\":{\"a\":[1,[2]]}},{\"name\":\"a\",\"x\":null}]]\n",
+      " [1,2,{\"progname\":\"ncdu\"},[{\"name\":\"/"
+      "r\",\"new\":{\"a\":[1,[2]]}},{\"name\":\"a\",\"x\":null}]]\n",
       "[1,9,{},[{\"name\":\"/r\"}],{\"later\":[1]},7]",
       "[1,0,{},[{\"name\":\"/r\",\"mtime\":-86400}]]",
   };
@@ -244,7 +247,8 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
     EXPECT_EQ(Root.child(), nullptr);
   }
   ClearModel();
-  EXPECT_EQ(ImportNcduJsonFile(dir / "two-members").result, ImportResult::Ok) << "gzip members read as one stream";
+  EXPECT_EQ(ImportNcduJsonFile(dir / "two-members").result, ImportResult::Ok)
+      << "gzip members read as one stream";
 }
 
 TEST_F(NcduImportTest, ReportsFilesThatCannotBeRead) {
@@ -292,7 +296,10 @@ class NcduToolTest : public NcduModelTest {
     ASSERT_EQ(link((dir_ / "sub/linked").c_str(), (dir_ / "sub/deeper/third").c_str()), 0);
     ASSERT_EQ(symlink("sub/big", (dir_ / "link").c_str()), 0);
     MakeFile(dir_ / "zero");
-    WriteFile(dir_ / "b\xff" "d \"q\"\\", "12345");
+    WriteFile(dir_ /
+                  "b\xff"
+                  "d \"q\"\\",
+              "12345");
     WriteFile(dir_ / "sub/deeper/data", std::string(5000, 'y'));
   }
 
@@ -326,7 +333,8 @@ TEST_F(NcduToolTest, AnNcduExportGivesNcdusTotals) {
     ClearModel();
     const std::string file = dir_.path() + ".ncdu.json";
     int status = 0;
-    RunTool(std::string("ncdu -0 ") + mode + " -o " + ShellQuoted(file) + " " + ShellQuoted(dir_.path()), status);
+    RunTool(std::string("ncdu -0 ") + mode + " -o " + ShellQuoted(file) + " " + ShellQuoted(dir_.path()),
+            status);
     ASSERT_EQ(status, 0);
     // The export does not list itself: it is written before ncdu closes it.
     const ImportOutcome outcome = ImportNcduJsonFile(file);
@@ -339,7 +347,11 @@ TEST_F(NcduToolTest, AnNcduExportGivesNcdusTotals) {
     EXPECT_EQ(Root.totsize(), Du("-b") - DirectoriesOwnSize()) << mode;
     EXPECT_EQ(CountFiles(&Root), 8) << mode;
     EXPECT_EQ(CountDirs(&Root), 3) << mode;
-    ASSERT_NE(FindChild(&Root, "b\xff" "d \"q\"\\"), nullptr) << mode;
+    ASSERT_NE(FindChild(&Root,
+                        "b\xff"
+                        "d \"q\"\\"),
+              nullptr)
+        << mode;
     EXPECT_NE(FindChild(&Root, "second")->attr & kAttrHardLink, 0u);
     EXPECT_EQ(FindChild(&Root, "second")->mtime != 0.0, std::string(mode) == "-e");
   }
