@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 #include "scan/drive_info.h"
@@ -70,9 +69,14 @@ bool ParseId(const std::string& text, int& id) {
 }
 
 bool ParseLine(const std::string& line, MountEntry& entry) {
-  std::istringstream fields(line);
+  // Only space separates fields: the kernel escapes space, tab, newline and
+  // backslash in paths, but CR, VT and FF stand there raw.
   std::vector<std::string> f;
-  for (std::string field; fields >> field;) f.push_back(field);
+  for (size_t start = 0; start <= line.size();) {
+    const size_t space = std::min(line.find(' ', start), line.size());
+    if (space > start) f.emplace_back(line, start, space - start);
+    start = space + 1;
+  }
   // Six fixed fields, any number of optional ones, "-", then three more.
   const auto dash = std::find(f.begin() + std::min<size_t>(f.size(), 6), f.end(), "-");
   if (f.size() < 10 || dash == f.end() || f.end() - dash < 4) return false;

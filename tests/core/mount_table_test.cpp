@@ -66,6 +66,20 @@ TEST(MountInfoParser, ReadsEveryWellFormedLine) {
   EXPECT_EQ(mounts[17].mountPoint, "/a\\b\tc");
 }
 
+TEST(MountInfoParser, SplitsOnSpacesOnly) {
+  // The kernel leaves CR, VT and FF raw in paths; only space separates fields.
+  std::istringstream in(
+      "50 28 8:2 /src\rdir /mnt/a\rb rw,relatime - ext4 /dev/sda2 rw\n"
+      "51 28 8:3 / /mnt/v\vf\f rw - ext4 /dev/sda3 rw\n");
+  const std::vector<MountEntry> mounts = ParseMountInfo(in);
+  ASSERT_EQ(mounts.size(), 2u);
+  EXPECT_EQ(mounts[0].root, "/src\rdir");
+  EXPECT_EQ(mounts[0].mountPoint, "/mnt/a\rb");
+  EXPECT_EQ(mounts[0].fsType, "ext4");
+  EXPECT_EQ(mounts[1].mountPoint, "/mnt/v\vf\f");
+  EXPECT_EQ(mounts[1].source, "/dev/sda3");
+}
+
 TEST(MountInfoParser, UnescapesOctalSequencesOnly) {
   struct Case {
     const char *escaped, *plain;

@@ -259,15 +259,25 @@ TEST_F(ScanReaderTest, ProgressComesEveryTenthDirectoryAcrossReads) {
 
 TEST_F(ScanReaderTest, WorkersReportPathsAndLetTheCallerPump) {
   MakeWideTree(tmp);
-  // Slow the listing down so that the caller waits for several slices.
-  SetListingHook([](int, const char*) { std::this_thread::sleep_for(std::chrono::microseconds(300)); });
+  // Once the root and a dozen directories are listed, the workers wait until
+  // the caller has been given a path and has pumped, so the read cannot
+  // outrun it; only a caller that is never called waits out the deadline.
+  std::atomic<int> entries = 0;
+  std::atomic<bool> seenPath = false;
+  std::atomic<int> pumps = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  SetListingHook([&](int, const char*) {
+    if (++entries <= 40 + 6 * 12) return;
+    while (!(seenPath && pumps > 0) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   const std::thread::id caller = std::this_thread::get_id();
   std::vector<std::string> paths;
-  int pumps = 0;
   bool otherThread = false;
   ReadProgress progress;
   progress.update = [&](const std::string& path) {
     paths.push_back(path);
+    seenPath = true;
     otherThread |= std::this_thread::get_id() != caller;
   };
   progress.pump = [&] {
@@ -277,7 +287,7 @@ TEST_F(ScanReaderTest, WorkersReportPathsAndLetTheCallerPump) {
   s_flinfo* top = NewDirNode();
   ASSERT_EQ(ReadDirectory(tmp.path(), top, progress, 4), ReadOk);
   EXPECT_FALSE(otherThread);
-  EXPECT_GT(pumps + static_cast<int>(paths.size()), 1);
+  EXPECT_GT(pumps, 0);
   ASSERT_FALSE(paths.empty());
   for (const std::string& path : paths) {
     EXPECT_TRUE(path.starts_with(tmp.path() + "/")) << path;
@@ -325,12 +335,32 @@ void MakeChain(const std::string& top, int levels) {
   close(fd);
 }
 
+// A file of `size` bytes at the bottom of a chain of `levels` "d" directories.
+void MakeFileAtDepth(const std::string& top, int levels, const char* name, off_t size) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  const int file = openat(fd, name, O_WRONLY | O_CREAT, 0644);
+  close(fd);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(ftruncate(file, size), 0);
+  close(file);
+}
+
 void RemoveChain(const std::string& top) {
   int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
   int depth = 0;
   for (int next; fd >= 0 && (next = openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
     close(fd);
     fd = next;
+  }
+  if (fd >= 0) {
+    // The file at the bottom, if any.
+    unlinkat(fd, "deepest", 0);
   }
   for (; depth > 0 && fd >= 0; --depth) {
     const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
@@ -341,7 +371,7 @@ void RemoveChain(const std::string& top) {
   if (fd >= 0) close(fd);
 }
 
-TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
+TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsWhole) {
   constexpr int kLevels = 20000;
   // On a tmpfs the chain goes with the unmount; removing it from a disk file
   // system takes a long while.
@@ -354,26 +384,26 @@ TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
     }
   } remover{fs.ok() ? std::string() : top};
   MakeChain(top, kLevels);
+  MakeFileAtDepth(top, kLevels, "deepest", 12345);
 
-  s_flinfo* read = NewDirNode();
-  ASSERT_EQ(ReadDirectory(top, read), ReadOk);
-  // A directory at level k has the path top/ + k times "d/": it is entered
-  // while that is shorter than PATH_MAX; the entry one level further is
-  // listed but reads as empty.
-  const int deepestEntered = static_cast<int>((PATH_MAX - 1 - (top.size() + 1)) / 2);
-  int levels = 0;
-  const s_flinfo* n = read;
-  while (n->child() != nullptr) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    s_flinfo* read = NewDirNode();
+    ASSERT_EQ(ReadDirectory(top, read, {}, threads), ReadOk);
+    int levels = 0;
+    const s_flinfo* n = read;
+    while (n->child() != nullptr && IsDir(n->child())) {
+      ASSERT_EQ(n->count(), 1);
+      n = n->child();
+      ++levels;
+    }
+    EXPECT_EQ(levels, kLevels);
     ASSERT_EQ(n->count(), 1);
-    n = n->child();
-    ++levels;
+    EXPECT_EQ(n->child()->name(), "deepest");
+    EXPECT_EQ(read->totsize(), 12345);
+    EXPECT_EQ(CountDirs(read), kLevels);
+    EXPECT_EQ(read->totclsize(), (kLevels + 1) * EffectiveClusterSize() + 16384);
   }
-  EXPECT_EQ(levels, deepestEntered + 1);
-  EXPECT_EQ(n->count(), 0);
-  EXPECT_TRUE(IsDir(n));
-  EXPECT_EQ(CountDirs(read), levels);
-  RecomputeOccupancy(read);
-  EXPECT_EQ(read->totclsize(), (levels + 1) * EffectiveClusterSize());
 }
 
 TEST_F(ScanReaderTest, RunningOutOfMemoryAbandonsTheReadWithTheNodesStillLinked) {
