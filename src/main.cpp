@@ -3,7 +3,6 @@
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
-#include "platform/qt/system_locale.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "main_window_parts.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
 #include "scan/reader.h"
 #include "settings/options.h"
@@ -93,7 +93,7 @@ class FormWithTree : public ::testing::Test {
     Root.attr = kAttrDirectory;
     ASSERT_EQ(ReadDirectory(root.string() + "/", &Root, {}, 1), ReadOk);
     RecomputeOccupancy(&Root);
-    form->ShowDirectory(nullptr);
+    form->Tree().ShowDirectory(nullptr);
   }
 
   s_flinfo* Child(const s_flinfo* dir, std::string_view name) const {
