@@ -64,6 +64,7 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
     if (!IsDir(l.node)) batch.push_back(l);
   std::stable_sort(batch.begin(), batch.end(), InodeLess);
   const size_t registered = table.size();
+  table.reserve(registered + batch.size());
   NodeSet held, members;
   ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
     Reset(held);
@@ -80,9 +81,10 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
       const int64_t size = n->size;
       const int64_t occupancy = ClusterOccupancy(n);
       // The first link below a directory stays counted there; every later
-      // one is a repeat.
-      for (s_flinfo* a = n->parent; a != nullptr; a = a->parent)
-        if (!held.insert(a).second) TakeOff(a, size, occupancy);
+      // one is a repeat. Holders above a holder are holders.
+      s_flinfo* a = n->parent;
+      while (a != nullptr && held.insert(a).second) a = a->parent;
+      for (; a != nullptr; a = a->parent) TakeOff(a, size, occupancy);
       table.push_back(l);
     }
   });
