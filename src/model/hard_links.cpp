@@ -99,6 +99,8 @@ std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode) {
   return nodes;
 }
 
+std::span<const LinkedNode> AllLinks() { return table; }
+
 void SubtractSubtree(s_flinfo* n) {
   std::vector<s_flinfo*> path;
   for (s_flinfo* a = n->parent; a != nullptr; a = a->parent) path.push_back(a);

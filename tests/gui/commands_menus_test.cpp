@@ -167,10 +167,10 @@ TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
 // Records what the shell would be asked to do.
 class RecordingLauncher : public Launcher {
  public:
-  bool Execute(const std::string& verb, const std::string& target, const std::string&,
-               const std::string&) override {
+  void Execute(const std::string& verb, const std::string& target, const std::string&, const std::string&,
+               Reply reply) override {
     calls.push_back(verb + " " + target);
-    return true;
+    reply(true);
   }
   std::vector<std::string> calls;
 };
