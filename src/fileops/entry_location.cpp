@@ -3,12 +3,32 @@
 #include <algorithm>
 
 #include "model/node.h"
+#include "scan/reader.h"
+
+namespace {
+
+struct ReadRoot {
+  std::string path;
+  DirectoryIdentity identity;
+};
+
+ReadRoot& LastReadRoot() {
+  static ReadRoot root;
+  return root;
+}
+
+}  // namespace
+
+void RememberReadRoot(const std::string& rootPath) {
+  LastReadRoot() = {rootPath, IdentifyDirectory(rootPath)};
+}
 
 EntryLocation LocationOf(const s_flinfo* n) {
   EntryLocation where;
   for (const s_flinfo* p = n; p != nullptr && p != &Root; p = p->parent) where.names.emplace_back(p->name());
   std::reverse(where.names.begin(), where.names.end());
   where.root = Root.name();
+  if (LastReadRoot().path == where.root) where.rootAtRead = LastReadRoot().identity;
   return where;
 }
 
@@ -16,4 +36,9 @@ EntryKind KindOf(const s_flinfo* n) {
   if (IsDir(n)) return EntryKind::Directory;
   if ((n->attr & kAttrSymlink) != 0) return EntryKind::Symlink;
   return EntryKind::File;
+}
+
+int64_t ReadEntryAttributes(const EntryLocation& where) {
+  ListedEntry entry;
+  return ReadEntryStatus(where, entry) ? static_cast<int64_t>(EntryAttributes(entry)) : -1;
 }

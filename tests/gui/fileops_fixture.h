@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "fileops/entry_location.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
@@ -91,6 +92,7 @@ class FormWithTree : public ::testing::Test {
     InitNode(&Root);
     SetRootName(root.string());
     Root.attr = kAttrDirectory;
+    RememberReadRoot(root.string());
     ASSERT_EQ(ReadDirectory(root.string() + "/", &Root, {}, 1), ReadOk);
     RecomputeOccupancy(&Root);
     form->ShowDirectory(nullptr);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "fileops/entry_location.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
@@ -237,6 +238,7 @@ void TForm1::ReadSelectedDrive() {
   HideSizeList();
   SetChartVisible(false);
   ClearModel();
+  RememberReadRoot(SelectedDrive());
   switch (ReadDrive(SelectedDrive(), ReadProgressForUi())) {
     case ReadOk: ShowDirectory(nullptr); break;
     case ReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
