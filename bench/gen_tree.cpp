@@ -3,7 +3,9 @@
 // About one entry in ten is a directory, at most 8 levels deep; files get
 // skewed sizes as sparse files (the disk stays almost empty), a few names are
 // Japanese or hidden, and about one in a hundred entries is a symbolic link
-// and as many are hard links. The same arguments always give the same tree.
+// and as many are hard links. Write and access times spread over eight years,
+// at any hour, as on a drive in use (birth times stay at the generation). The
+// same arguments always give the same tree.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@
 namespace {
 
 constexpr int kMaxDepth = 8;
+// 2026-06-01T00:00Z: the times are drawn back from here, never from the clock.
+constexpr int64_t kNow = 1780272000;
+constexpr int64_t kDay = 86400;
+constexpr int64_t kYear = 365 * kDay;
 
 struct Random {
   uint64_t state;
@@ -36,7 +42,34 @@ struct Dir {
   std::string path;
   int depth;
   long files = 0;
+  int64_t written = 0;  // when its entries were made; set by Populate
 };
+
+// When a directory's files were made: recent ones more often, up to eight
+// years back.
+int64_t DirectoryWritten(Random& rnd) {
+  const double u = rnd.Unit();
+  return kNow - static_cast<int64_t>(u * u * 8 * kYear) - static_cast<int64_t>(rnd.Below(kDay));
+}
+
+// A file's write and access times around its directory's: some made together
+// within a minute, some over the day's hours, some over the year before; read
+// again some time later, or never since.
+void FileTimes(Random& rnd, int64_t written, timespec times[2]) {
+  const double u = rnd.Unit();
+  int64_t mtime = written;
+  if (u < 0.3) {
+    mtime -= static_cast<int64_t>(rnd.Below(60));
+  } else if (u < 0.7) {
+    mtime -= static_cast<int64_t>(rnd.Below(kDay));
+  } else {
+    mtime -= static_cast<int64_t>(rnd.Below(kYear));
+  }
+  const double r = rnd.Unit();
+  const int64_t atime = rnd.Below(3) == 0 ? mtime : mtime + static_cast<int64_t>(r * r * r * (kNow - mtime));
+  times[0] = {static_cast<time_t>(atime), static_cast<long>(rnd.Below(1000000000))};
+  times[1] = {static_cast<time_t>(mtime), static_cast<long>(rnd.Below(1000000000))};
+}
 
 int64_t SkewedSize(Random& rnd) {
   const double u = rnd.Unit();
@@ -65,10 +98,14 @@ bool Fail(const std::string& what) {
   return false;
 }
 
-bool Populate(Random& rnd, const Dir& dir, long& serial) {
+// `rnd` draws the tree, `clock` its times, so that the tree is the same as
+// before the times were added.
+bool Populate(Random& rnd, Random& clock, Dir& dir, long& serial) {
   const int fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Fail(dir.path);
+  dir.written = DirectoryWritten(clock);
   std::string lastFile;
+  timespec times[2];
   for (long k = 0; k < dir.files; ++k) {
     const long i = serial++;
     const uint64_t kind = rnd.Below(100);
@@ -76,6 +113,8 @@ bool Populate(Random& rnd, const Dir& dir, long& serial) {
       char name[32];
       std::snprintf(name, sizeof name, "link_%06ld", i);
       if (symlinkat(lastFile.c_str(), fd, name) != 0) return Fail(name);
+      FileTimes(clock, dir.written, times);
+      if (utimensat(fd, name, times, AT_SYMLINK_NOFOLLOW) != 0) return Fail(name);
       continue;
     }
     if (kind == 1 && !lastFile.empty()) {
@@ -89,6 +128,8 @@ bool Populate(Random& rnd, const Dir& dir, long& serial) {
     if (f < 0) return Fail(name);
     const int64_t size = SkewedSize(rnd);
     if (size > 0 && ftruncate(f, size) != 0) return Fail(name);
+    FileTimes(clock, dir.written, times);
+    if (futimens(f, times) != 0) return Fail(name);
     close(f);
     lastFile = name;
   }
@@ -135,9 +176,16 @@ int main(int argc, char** argv) {
     const double u = rnd.Unit();
     dirs[static_cast<size_t>(u * u * u * static_cast<double>(dirs.size()))].files++;
   }
+  Random clock{0xD1B54A32D192ED03ull};
   long serial = 0;
-  for (const Dir& d : dirs)
-    if (!Populate(rnd, d, serial)) return 1;
+  for (Dir& d : dirs)
+    if (!Populate(rnd, clock, d, serial)) return 1;
+  // Last, as every entry made in a directory sets its write time.
+  for (const Dir& d : dirs) {
+    timespec times[2];
+    FileTimes(clock, d.written, times);
+    if (utimensat(AT_FDCWD, d.path.c_str(), times, 0) != 0) return Fail(d.path) ? 0 : 1;
+  }
   std::printf("entries=%ld dirs=%ld files=%ld\n", entries, dirCount, files);
   return 0;
 }

@@ -1,6 +1,8 @@
-// Reads DIR as a drive with the real reader: moltaru-scanbench DIR [--threads N]
+// Reads DIR as a drive with the real reader:
+//   moltaru-scanbench DIR [--threads N] [--show REL]
 // DIR must be a mount point (bench/compare.sh bind-mounts its trees onto
-// themselves).
+// themselves). --show ends the output with the totals of the directory REL
+// (relative to DIR), for comparing them with du.
 #include <limits.h>
 #include <sys/resource.h>
 
@@ -9,19 +11,49 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "model/node.h"
 #include "scan/reader.h"
 #include "settings/options.h"
 
+namespace {
+
+// The node at REL below the Root ("" or "." is the Root), or none.
+const s_flinfo* FindRelative(std::string_view rel) {
+  const s_flinfo* n = &Root;
+  while (!rel.empty()) {
+    const size_t slash = rel.find('/');
+    const std::string_view part = rel.substr(0, slash);
+    rel = slash == std::string_view::npos ? std::string_view{} : rel.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    const s_flinfo* c = n->child();
+    while (c != nullptr && c->name() != part) c = c->next;
+    if (c == nullptr) return nullptr;
+    n = c;
+  }
+  return n;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: moltaru-scanbench DIR [--threads N]\n");
+  unsigned threads = 0;
+  const char* show = nullptr;
+  bool usable = argc >= 2 && argc % 2 == 0;
+  for (int i = 2; usable && i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--threads") == 0) {
+      threads = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    } else if (std::strcmp(argv[i], "--show") == 0) {
+      show = argv[i + 1];
+    } else {
+      usable = false;
+    }
+  }
+  if (!usable) {
+    std::fprintf(stderr, "usage: moltaru-scanbench DIR [--threads N] [--show REL]\n");
     return 2;
   }
-  unsigned threads = 0;
-  if (argc == 4 && std::strcmp(argv[2], "--threads") == 0)
-    threads = static_cast<unsigned>(std::atoi(argv[3]));
   if (threads == 0) threads = DefaultReaderThreads();
   char mountPoint[PATH_MAX];
   if (realpath(argv[1], mountPoint) == nullptr) {
@@ -46,5 +78,14 @@ int main(int argc, char** argv) {
       "entries=%lld dirs=%lld files=%lld totsize=%lld totclsize=%lld ms=%.0f peak_rss_kb=%ld threads=%u\n",
       files + dirs, dirs, files, static_cast<long long>(Root.totsize()),
       static_cast<long long>(Root.totclsize()), ms, usage.ru_maxrss, threads);
+  if (show != nullptr) {
+    const s_flinfo* n = FindRelative(show);
+    if (n == nullptr) {
+      std::fprintf(stderr, "moltaru-scanbench: %s: no such entry in the read\n", show);
+      return 1;
+    }
+    std::printf("show=%s totsize=%lld totclsize=%lld\n", show, static_cast<long long>(n->totsize()),
+                static_cast<long long>(n->totclsize()));
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "model/ordering.h"
 
 #include "model/node.h"
+#include "model/text_format.h"
 #include "settings/options.h"
 
 namespace {
@@ -55,8 +56,8 @@ int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
     case 1: return CompareNames(a, b);
     case 2: r = CompareSizesLargestFirst(a, b); break;
     case 3: {
-      const double x = NodeTime(a);
-      const double y = NodeTime(b);
+      const double x = DayCountInstant(NodeTime(a));
+      const double y = DayCountInstant(NodeTime(b));
       r = x < y ? -1 : (x > y ? 1 : 0);
       break;
     }

@@ -86,13 +86,8 @@ bool EncodeDayCount(const CivilDateTime& c, double& dayCount) {
   if (c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59 ||
       c.millisecond < 0 || c.millisecond > 999)
     return false;
-  const int64_t days = DaysFromCivil(c.year, c.month, c.day);
-  const double time =
-      static_cast<double>(c.hour * 3'600'000 + c.minute * 60'000 + c.second * 1'000 + c.millisecond) /
-      kMsPerDay;
-  // Before 30 December 1899 the count is negative but the time of day still
-  // runs forward: -1.25 is 29 December 1899, 6:00.
-  dayCount = days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
+  dayCount = DayCountOf(DaysFromCivil(c.year, c.month, c.day),
+                        c.hour * 3'600'000 + c.minute * 60'000 + c.second * 1'000 + c.millisecond);
   return true;
 }
 
@@ -114,6 +109,20 @@ CivilDateTime DecodeDayCount(double dayCount) {
   c.second = static_cast<int>(ms / 1'000 % 60);
   c.millisecond = static_cast<int>(ms % 1'000);
   return c;
+}
+
+double DayCountOf(int64_t days, int64_t ms) {
+  const double time = static_cast<double>(ms) / kMsPerDay;
+  // Before 30 December 1899 the count is negative but the time of day still
+  // runs forward: -1.25 is 29 December 1899, 6:00.
+  return days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
+}
+
+double DayCountInstant(double dayCount) {
+  if (!(dayCount < 0)) return dayCount;
+  // -0.5 is the same instant as 0.5, as decoding reads it.
+  const double whole = std::trunc(dayCount);
+  return whole + (whole - dayCount);
 }
 
 std::string ShortDateText(double dayCount, const LocaleFormat& locale) {

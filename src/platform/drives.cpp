@@ -110,5 +110,6 @@ bool ReadFileSystemFigures(const std::string& path, FileSystemFigures& figures) 
   figures.blockBytes = static_cast<uint32_t>(st.f_frsize);
   figures.totalBlocks = st.f_blocks;
   figures.availableBlocks = st.f_bavail;
+  figures.freeBlocks = st.f_bfree;
   return true;
 }

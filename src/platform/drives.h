@@ -33,6 +33,7 @@ struct FileSystemFigures {
   uint32_t blockBytes = 0;
   uint64_t totalBlocks = 0;
   uint64_t availableBlocks = 0;  // free to an ordinary user
+  uint64_t freeBlocks = 0;       // free, the blocks reserved for root included
 };
 // statvfs of `path`; false when it fails.
 bool ReadFileSystemFigures(const std::string& path, FileSystemFigures& figures);

@@ -38,6 +38,8 @@ bool QueryDrive(const std::string& letter) {
   DriveInfo.BytesPerSector = figures.blockBytes;
   DriveInfo.TotalClusters = figures.totalBlocks;
   DriveInfo.FreeClusters = figures.availableBlocks;
+  DriveInfo.UsedClusters =
+      figures.freeBlocks < figures.totalBlocks ? figures.totalBlocks - figures.freeBlocks : 0;
   DriveInfo.Compressed = IsCompressedMount(mount);
   DriveInfo.ClusterBytes = static_cast<int32_t>(DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector);
   DriveInfo.DriveType = DriveTypeOf(MediumOf(mount, IsRemovableDevice(mount.major, mount.minor)));
@@ -56,11 +58,7 @@ std::string ValidDrive(const std::string& letter) {
 }
 
 int UsedPercent() {
-  const uint64_t total = DriveInfo.TotalClusters;
-  const uint64_t free = DriveInfo.FreeClusters;
-  // No capacity means nothing to be used; a free count above the total is
-  // not a negative usage.
-  if (total == 0 || free >= total) return 0;
-  const unsigned __int128 used = total - free;
-  return static_cast<int>(used * 100 / total);
+  const unsigned __int128 used = DriveInfo.UsedClusters;
+  const unsigned __int128 whole = used + DriveInfo.FreeClusters;
+  return whole == 0 ? 0 : static_cast<int>(used * 100 / whole);
 }

@@ -20,8 +20,11 @@ struct TDriveInfo {
   uint32_t DriveType = 0;
   uint32_t SectorsPerCluster = 0;
   uint32_t BytesPerSector = 0;
-  uint64_t FreeClusters = 0;
+  // As df counts them: the blocks reserved for root are neither used nor
+  // free, so the three need not add up.
+  uint64_t FreeClusters = 0;  // free to an ordinary user
   uint64_t TotalClusters = 0;
+  uint64_t UsedClusters = 0;
   int32_t ClusterBytes = 0;
   bool Compressed = false;
 };
@@ -37,4 +40,5 @@ uint32_t DriveTypeOf(MountMedium medium);
 
 bool QueryDrive(const std::string& letter);
 std::string ValidDrive(const std::string& letter);
+// Used × 100 / (used + free), truncated; 0 when both are 0.
 int UsedPercent();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,26 +20,26 @@
 
 namespace {
 
-TEST(UsedPercentTest, TruncatesInSixtyFourBits) {
+TEST(UsedPercentTest, UsedOfUsedAndFreeTruncated) {
   struct Case {
-    uint64_t total, free;
+    uint64_t used, free;
     int percent;
   } cases[] = {
-      {1000, 250, 75},
-      {1000, 1, 99},
-      {50'000'000, 1'000'000, 98},
+      {750, 250, 75},
+      {999, 1, 99},
+      {49'000'000, 1'000'000, 98},
       {1000, 0, 100},
-      {1000, 1000, 0},
-      {0, 0, 0},        // no capacity: 0, not a division by zero
-      {1000, 2000, 0},  // more free than total is no negative usage
+      {0, 1000, 0},
+      {0, 0, 0},  // nothing used or free: 0, not a division by zero
       {UINT64_MAX, 0, 100},
-      {UINT64_MAX, UINT64_MAX / 2, 50},
+      {UINT64_MAX / 2, UINT64_MAX / 2, 50},
+      {UINT64_MAX, UINT64_MAX, 50},  // the sum needs more than 64 bits
   };
   const TDriveInfo saved = DriveInfo;
   for (const Case& c : cases) {
-    DriveInfo.TotalClusters = c.total;
+    DriveInfo.UsedClusters = c.used;
     DriveInfo.FreeClusters = c.free;
-    EXPECT_EQ(UsedPercent(), c.percent) << c.total << " total, " << c.free << " free";
+    EXPECT_EQ(UsedPercent(), c.percent) << c.used << " used, " << c.free << " free";
   }
   DriveInfo = saved;
 }
@@ -175,9 +176,49 @@ TEST_F(TmpfsDriveTest, QueryDriveReadsARamDisk) {
     file << block;
   }
   ASSERT_TRUE(QueryDrive(mountPoint_));
-  EXPECT_EQ(DriveInfo.TotalClusters - DriveInfo.FreeClusters, (1u << 20) / DriveInfo.BytesPerSector);
+  EXPECT_EQ(DriveInfo.UsedClusters, (1u << 20) / DriveInfo.BytesPerSector);
+  EXPECT_EQ(DriveInfo.TotalClusters - DriveInfo.FreeClusters, DriveInfo.UsedClusters);
   EXPECT_EQ(UsedPercent(), 25);
   EXPECT_EQ(calls, 2);
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// An ext4 file system with half its blocks reserved for root: they count
+// neither as used nor as free, exactly as df shows them.
+TEST_F(TmpfsDriveTest, UsageOfAFileSystemWithReservedBlocksIsAsDfShowsIt) {
+  const std::string image = folder_ + "/fs.img", disk = folder_ + "/ext4";
+  std::filesystem::create_directory(disk);
+  if (std::system(("truncate -s 16M '" + image + "' && mkfs.ext4 -q -F -m 50 '" + image + "' >/dev/null 2>&1")
+                      .c_str()) != 0 ||
+      std::system(("mount -o loop '" + image + "' '" + disk + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no ext4 loop mount here";
+  {
+    std::ofstream file(disk + "/two-mebibytes", std::ios::binary);
+    file << std::string(2 << 20, 'x');
+  }
+  ::sync();
+  const bool queried = QueryDrive(disk);
+  const std::string df = CommandOutput("df -B1 --output=size,used,avail '" + disk + "' | tail -n 1");
+  umount2(disk.c_str(), MNT_DETACH);
+  ASSERT_TRUE(queried);
+  unsigned long long size = 0, used = 0, avail = 0;
+  ASSERT_EQ(std::sscanf(df.c_str(), "%llu %llu %llu", &size, &used, &avail), 3) << df;
+  const uint64_t cluster = DriveInfo.BytesPerSector;
+  EXPECT_EQ(DriveInfo.TotalClusters * cluster, size);
+  EXPECT_EQ(DriveInfo.UsedClusters * cluster, used);
+  EXPECT_EQ(DriveInfo.FreeClusters * cluster, avail);
+  EXPECT_LT(used + avail, size) << "the reserved blocks are in neither";
+  EXPECT_EQ(UsedPercent(), static_cast<int>(used * 100 / (used + avail)));
+  EXPECT_LT(UsedPercent(), static_cast<int>((size - avail) * 100 / size)) << "reserved is not used";
 }
 
 TEST_F(TmpfsDriveTest, ARamDiskIsListedAndValidUntilUnmounted) {

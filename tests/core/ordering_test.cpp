@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/text_format.h"
 #include "node_builder.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST_F(OrderingTest, SizeAndDateKeysFollowTheSizeAndTimeOptions) {
   EXPECT_EQ(CompareNodes(small, large), -1);
   Options.FileTime = 3;
   EXPECT_EQ(CompareNodes(small, large), 1);
+}
+
+TEST_F(OrderingTest, DatesBefore1900SortInTimeOrder) {
+  // Before 30 December 1899 the fraction counts forward from a negative day:
+  // the counts themselves are out of time order.
+  double morning1800 = 0, evening1800 = 0, morning1899 = 0, evening1899 = 0;
+  ASSERT_TRUE(EncodeDayCount({1800, 1, 1, 6}, morning1800));
+  ASSERT_TRUE(EncodeDayCount({1800, 1, 1, 18}, evening1800));
+  ASSERT_TRUE(EncodeDayCount({1899, 12, 29, 6}, morning1899));
+  ASSERT_TRUE(EncodeDayCount({1899, 12, 29, 18}, evening1899));
+  std::vector<s_flinfo*> nodes = {File("e1899", 1, evening1899), File("m1800", 1, morning1800),
+                                  File("y2000", 1, 36526.5),     File("m1899", 1, morning1899),
+                                  File("e1800", 1, evening1800), File("d1899", 1, 0.75)};
+  Options.Sort = 3;
+  Options.FileTime = 3;
+  std::sort(nodes.begin(), nodes.end(), NodesBefore{});
+  std::vector<std::string> names;
+  for (const s_flinfo* n : nodes) names.push_back(NodeName(n));
+  EXPECT_EQ(names, (std::vector<std::string>{"m1800", "e1800", "m1899", "e1899", "d1899", "y2000"}));
+  // 30 December 1899, 12:00 written either way is one instant: the name decides.
+  EXPECT_EQ(CompareNodes(File("a", 1, -0.5), File("b", 1, 0.5)), -1);
+  EXPECT_EQ(CompareNodes(File("d", 1, 0.5), File("c", 1, -0.5)), 1);
 }
 
 TEST_F(OrderingTest, SortedListingPutsDirectoriesFirstThenLargest) {

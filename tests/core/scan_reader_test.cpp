@@ -259,15 +259,25 @@ TEST_F(ScanReaderTest, ProgressComesEveryTenthDirectoryAcrossReads) {
 
 TEST_F(ScanReaderTest, WorkersReportPathsAndLetTheCallerPump) {
   MakeWideTree(tmp);
-  // Slow the listing down so that the caller waits for several slices.
-  SetListingHook([](int, const char*) { std::this_thread::sleep_for(std::chrono::microseconds(300)); });
+  // Once the root and a dozen directories are listed, the workers wait until
+  // the caller has been given a path and has pumped, so the read cannot
+  // outrun it; only a caller that is never called waits out the deadline.
+  std::atomic<int> entries = 0;
+  std::atomic<bool> seenPath = false;
+  std::atomic<int> pumps = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  SetListingHook([&](int, const char*) {
+    if (++entries <= 40 + 6 * 12) return;
+    while (!(seenPath && pumps > 0) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   const std::thread::id caller = std::this_thread::get_id();
   std::vector<std::string> paths;
-  int pumps = 0;
   bool otherThread = false;
   ReadProgress progress;
   progress.update = [&](const std::string& path) {
     paths.push_back(path);
+    seenPath = true;
     otherThread |= std::this_thread::get_id() != caller;
   };
   progress.pump = [&] {
@@ -277,7 +287,7 @@ TEST_F(ScanReaderTest, WorkersReportPathsAndLetTheCallerPump) {
   s_flinfo* top = NewDirNode();
   ASSERT_EQ(ReadDirectory(tmp.path(), top, progress, 4), ReadOk);
   EXPECT_FALSE(otherThread);
-  EXPECT_GT(pumps + static_cast<int>(paths.size()), 1);
+  EXPECT_GT(pumps, 0);
   ASSERT_FALSE(paths.empty());
   for (const std::string& path : paths) {
     EXPECT_TRUE(path.starts_with(tmp.path() + "/")) << path;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,39 @@ TEST(DayCountTest, TimeOfDayWithMilliseconds) {
       EXPECT_EQ(back.hour * 3'600'000 + back.minute * 60'000 + back.second * 1'000 + back.millisecond, ms)
           << base << " + " << ms << " ms";
     }
+}
+
+TEST(DayCountTest, DayAndMillisecondsTakeTheSignAwareForm) {
+  struct Case {
+    int64_t days, ms;
+    double dayCount;
+  } cases[] = {
+      {0, 43'200'000, 0.5},    {1, 0, 1.0},
+      {-1, 21'600'000, -1.25}, {-1, 0, -1.0},
+      {-2, 64'800'000, -2.75}, {-36'522, 43'200'000, -36'522.5},  // 1800-01-01 12:00, not 1800-01-02
+  };
+  for (const Case& c : cases) EXPECT_EQ(DayCountOf(c.days, c.ms), c.dayCount) << c.days << " " << c.ms;
+  const CivilDateTime noon1800 = DecodeDayCount(DayCountOf(-36'522, 43'200'000));
+  EXPECT_EQ(noon1800.year, 1800);
+  EXPECT_EQ(noon1800.month, 1);
+  EXPECT_EQ(noon1800.day, 1);
+  EXPECT_EQ(noon1800.hour, 12);
+}
+
+TEST(DayCountTest, InstantsGrowWithTimeAcrossThe1899Epoch) {
+  // Every quarter day from 27 December 1899 to 2 January 1900, as encoded.
+  std::vector<double> counts;
+  for (int64_t quarter = -12; quarter <= 12; ++quarter) {
+    const int64_t day = quarter >= 0 ? quarter / 4 : -((-quarter + 3) / 4);
+    counts.push_back(DayCountOf(day, (quarter - day * 4) * 21'600'000));
+  }
+  for (size_t i = 1; i < counts.size(); ++i)
+    EXPECT_LT(DayCountInstant(counts[i - 1]), DayCountInstant(counts[i]))
+        << counts[i - 1] << " " << counts[i];
+  EXPECT_EQ(DayCountInstant(-1.25), -0.75);
+  EXPECT_EQ(DayCountInstant(36'526.25), 36'526.25);
+  // Decoding reads -0.5 as 30 December 1899, 12:00: the instant of 0.5.
+  EXPECT_EQ(DayCountInstant(-0.5), DayCountInstant(0.5));
 }
 
 TEST(DayCountTest, RejectsWhatIsNoCalendarDate) {

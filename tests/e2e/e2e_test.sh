@@ -107,7 +107,7 @@ keys alt+f t
 dialog="$(wait_window "ﾃｷｽﾄ出力ｵﾌﾟｼｮﾝ")"
 focus "$dialog"
 keys Return # OK, with the choices offered for a first run
-files="$(wait_window "Save As")"
+files="$(wait_window "名前を付けて保存")" # Qt's own dialog, in Japanese
 focus "$files"
 keys ctrl+a
 xdotool type --delay 10 "$report"

@@ -138,6 +138,7 @@ void SetLargeDrive() {
   DriveInfo.BytesPerSector = 4096;
   DriveInfo.ClusterBytes = 4096;
   DriveInfo.TotalClusters = 2000000;
+  DriveInfo.UsedClusters = 1500000;
   DriveInfo.FreeClusters = 500000;
   DriveInfo.Compressed = true;
   SystemLocale() = LocaleFormat{};
@@ -160,6 +161,7 @@ TEST(DriveInfoDialog, FiguresOfADriveAbove4GB) {
 
   // The figures follow DriveInfo at every paint.
   DriveInfo.Compressed = false;
+  DriveInfo.UsedClusters = 0;
   DriveInfo.FreeClusters = 2000000;
   dialog->grab();  // paints it
   EXPECT_EQ(dialog->lblCompressed->text(), QString());

@@ -5,6 +5,8 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
+#include "mainwindow/qt/desktop_identity.h"
+
 namespace {
 
 // Qt 6.4's Fusion style measures a menu item that mixes half-width kana with
@@ -36,4 +38,5 @@ void SetUpToolkit(QApplication& app) {
                              {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   QFont::insertSubstitutions(QStringLiteral("System"), proportional);
   app.setStyle(new WholeMenuCaptionStyle);
+  SetUpDesktopIdentity(app);
 }

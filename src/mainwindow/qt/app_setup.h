@@ -1,5 +1,6 @@
 // What the toolkit needs before the first window: Japanese fonts under the
-// names the forms ask for, and menus that show their whole captions.
+// names the forms ask for, menus that show their whole captions, and the
+// program's identity on the desktop.
 #pragma once
 
 #include <QFont>

@@ -141,7 +141,7 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t clusterBytes = uint64_t{DriveInfo.SectorsPerCluster} * DriveInfo.BytesPerSector;
   const uint64_t total = DriveInfo.TotalClusters;
   const uint64_t free = DriveInfo.FreeClusters;
-  const uint64_t used = free < total ? total - free : 0;
+  const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
   const QString drive = QString::fromUtf8(DriveInfo.Letter);
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
