@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "bench_tree.h"
+#include "chart/qt/chart_pane.h"
 #include "fileops/entry_location.h"
 #include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/size_list_pane.h"
+#include "mainwindow/qt/status_bar.h"
+#include "mainwindow/qt/tree_pane.h"
 #include "model/node.h"
 #include "model/node_remove.h"
 #include "platform/remove_entry.h"
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
     s_flinfo* dir = Root.child();
 
     const auto shown = bench::Clock::now();
-    form.ShowDirectory(dir);
+    form.Tree().ShowDirectory(dir);
     const double showMs = bench::Ms(bench::Clock::now() - shown);
 
     constexpr int kDeletes = 20;
@@ -76,12 +80,12 @@ int main(int argc, char** argv) {
       auto t1 = bench::Clock::now();
       RemoveNode(victim);
       auto t2 = bench::Clock::now();
-      form.RemoveTreeItem(victim);
-      form.FillSizeList();
-      form.UpdateStatusBar();
+      form.Tree().RemoveTreeItem(victim);
+      form.SizeList().FillSizeList();
+      form.Status().UpdateStatusBar();
       auto t3 = bench::Clock::now();
       Options.Graph = 3;
-      form.UpdatePieChart();
+      form.Chart().UpdatePieChart();
       Options.Graph = 1;
       auto t4 = bench::Clock::now();
       disk.push_back(bench::Ms(t1 - t0));

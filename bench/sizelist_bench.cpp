@@ -13,7 +13,9 @@
 #include "bench_tree.h"
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/scale_ruler.h"
+#include "mainwindow/qt/size_list_pane.h"
 #include "mainwindow/qt/size_list_view.h"
+#include "mainwindow/qt/tree_pane.h"
 #include "model/node.h"
 #include "settings/options.h"
 
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   form.show();
   QApplication::processEvents();
   s_flinfo* big = BuildModel(files);
-  form.ShowDirectory(big);
+  form.Tree().ShowDirectory(big);
   QApplication::processEvents();
 
   std::mt19937 random(1);
@@ -51,12 +53,12 @@ int main(int argc, char** argv) {
     std::vector<double> fill, scrollPaint, ruler;
     for (int i = 0; i < runs; ++i) {
       auto t0 = bench::Clock::now();
-      form.FillSizeList();
+      form.SizeList().FillSizeList();
       auto t1 = bench::Clock::now();
-      form.SetGridTopRow(int(random() % uint32_t(files)));
-      const QPixmap rows = form.GrdVal->viewport()->grab();
+      form.SizeList().SetGridTopRow(int(random() % uint32_t(files)));
+      const QPixmap rows = form.SizeList().GrdVal()->viewport()->grab();
       auto t2 = bench::Clock::now();
-      const QPixmap scale = form.pntScale->grab();
+      const QPixmap scale = form.SizeList().pntScale()->grab();
       auto t3 = bench::Clock::now();
       fill.push_back(bench::Ms(t1 - t0));
       scrollPaint.push_back(bench::Ms(t2 - t1));

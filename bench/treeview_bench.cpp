@@ -13,6 +13,8 @@
 
 #include "bench_tree.h"
 #include "mainwindow/qt/TForm1.h"
+#include "mainwindow/qt/command_set.h"
+#include "mainwindow/qt/tree_pane.h"
 #include "model/node.h"
 #include "settings/options.h"
 
@@ -46,10 +48,10 @@ Timing TimeRuns(TForm1& form, s_flinfo* big, int runs, bool paint) {
   std::vector<double> into, back;
   for (int i = 0; i < runs; ++i) {
     auto t0 = bench::Clock::now();
-    form.ShowDirectory(big);
+    form.Tree().ShowDirectory(big);
     if (paint) QApplication::processEvents();
     auto t1 = bench::Clock::now();
-    form.menuGoUpClick();
+    form.Commands().menuGoUpClick();
     if (paint) QApplication::processEvents();
     auto t2 = bench::Clock::now();
     into.push_back(bench::Ms(t1 - t0));
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     form.show();
     QApplication::processEvents();
     s_flinfo* big = BuildModel(files);
-    form.ShowDirectory(nullptr);
+    form.Tree().ShowDirectory(nullptr);
     std::printf("treeviewbench: a directory of %ld files, median of %d runs, offscreen\n", files, runs);
     std::printf("  %-34s %12s %12s\n", "", "into (ms)", "back (ms)");
     const struct {

@@ -3,32 +3,15 @@
 #include <algorithm>
 
 #include "model/node.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
-
-namespace {
-
-struct ReadRoot {
-  std::string path;
-  DirectoryIdentity identity;
-};
-
-ReadRoot& LastReadRoot() {
-  static ReadRoot root;
-  return root;
-}
-
-}  // namespace
-
-void RememberReadRoot(const std::string& rootPath) {
-  LastReadRoot() = {rootPath, IdentifyDirectory(rootPath)};
-}
 
 EntryLocation LocationOf(const s_flinfo* n) {
   EntryLocation where;
   for (const s_flinfo* p = n; p != nullptr && p != &Root; p = p->parent) where.names.emplace_back(p->name());
   std::reverse(where.names.begin(), where.names.end());
   where.root = Root.name();
-  if (LastReadRoot().path == where.root) where.rootAtRead = LastReadRoot().identity;
+  where.rootAtRead = ReadRootIdentity(where.root);
   return where;
 }
 

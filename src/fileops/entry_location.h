@@ -4,19 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/remove_entry.h"
 
 struct s_flinfo;
 
-// Records the directory that a read of the tree starts from, as it is now.
-// Called just before the read (of a drive or a folder) that names the Root
-// `rootPath`; until then, and for a Root of another name, LocationOf carries
-// no root and nothing on the disk is changed.
-void RememberReadRoot(const std::string& rootPath);
-
-// `n` must lie below the Root.
+// `n` must lie below the Root. The root comes with its identity when the
+// read recorded it (RememberReadRoot); without it nothing on the disk is
+// changed.
 EntryLocation LocationOf(const s_flinfo* n);
 EntryKind KindOf(const s_flinfo* n);
 

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/linux_dirent.h"
@@ -21,21 +19,58 @@ thread_local char listingBuffer[kBufferBytes];
 
 std::function<void(int, const char*)> listingHook;
 
-constexpr unsigned kStatxMask =
-    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+// The mount id (Linux 5.8 and later) tells a mount point from a plain
+// directory without the mount table: a mount point's entry is reached
+// through the mount on it.
+constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME |
+                                STATX_BTIME | STATX_INO | STATX_NLINK | STATX_BLOCKS | STATX_MNT_ID;
 constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
-uint64_t DeviceNumber(const struct statx& st) {
-  return (uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor;
+DirIdentity IdentityOf(const struct statx& st) {
+  return {(uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino, st.stx_mnt_id};
 }
 
 ListedTime TimeOf(const statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
 
+OpenResult FailureOf(int error) {
+  switch (error) {
+    case EMFILE:
+    case ENFILE: return OpenResult::NoDescriptorLeft;
+    // ELOOP: a symbolic link now stands where the directory was listed.
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: return OpenResult::Vanished;
+    default: return OpenResult::Unreadable;
+  }
+}
+
 }  // namespace
 
-DirectoryListing::DirectoryListing(const char* path) : buffer_(listingBuffer) {
-  fd_ = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+DirectoryListing::DirectoryListing() : buffer_(listingBuffer) {}
+
+OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity* expected,
+                                  DirIdentity* found) {
+  Close();
+  filled_ = offset_ = 0;
+  readFailed_ = false;
+  const int fd = openat(atFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FailureOf(errno);
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &st) != 0) {
+    close(fd);
+    return OpenResult::Unreadable;
+  }
+  const DirIdentity id = IdentityOf(st);
+  if (expected != nullptr && (id.device != expected->device || id.inode != expected->inode)) {
+    close(fd);
+    return OpenResult::Vanished;
+  }
+  if (found != nullptr) *found = id;
+  fd_ = fd;
+  return OpenResult::Opened;
 }
+
+int DirectoryListing::Release() { return std::exchange(fd_, -1); }
 
 void DirectoryListing::Close() {
   if (fd_ >= 0) close(fd_);
@@ -47,6 +82,8 @@ bool DirectoryListing::Refill() {
   do {
     n = syscall(SYS_getdents64, fd_, buffer_, kBufferBytes);
   } while (n < 0 && errno == EINTR);
+  // A directory removed while it is listed simply ends.
+  if (n < 0 && errno != ENOENT) readFailed_ = true;
   if (n <= 0) return false;
   filled_ = n;
   offset_ = 0;
@@ -81,20 +118,15 @@ bool DirectoryListing::Next(ListedEntry& entry) {
     entry.isSymlink = S_ISLNK(mode);
     entry.ownerWritable = (mode & S_IWUSR) != 0;
     entry.size = static_cast<int64_t>(st.stx_size);
-    entry.device = DeviceNumber(st);
+    entry.allocated = static_cast<int64_t>(st.stx_blocks) * 512;
+    entry.links = st.stx_nlink;
+    entry.id = IdentityOf(st);
     entry.hasBirthTime = (st.stx_mask & STATX_BTIME) != 0;
     if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
     entry.accessTime = TimeOf(st.stx_atime);
     entry.writeTime = TimeOf(st.stx_mtime);
     return true;
   }
-}
-
-bool DeviceOf(const char* path, uint64_t& device) {
-  struct statx st;
-  if (statx(AT_FDCWD, path, AT_NO_AUTOMOUNT, STATX_TYPE, &st) != 0) return false;
-  device = DeviceNumber(st);
-  return true;
 }
 
 void SetListingHook(std::function<void(int dirFd, const char* name)> hook) { listingHook = std::move(hook); }

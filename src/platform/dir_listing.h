@@ -1,7 +1,8 @@
 // One directory listing: getdents64 straight into a per-thread buffer and one
 // statx per entry, never following a symbolic link. "." and ".." are not
-// entries. A listing holds one descriptor, from construction to Close(); a
-// thread keeps at most one listing open at a time (they share its buffer).
+// entries. A listing holds one descriptor, from Open() to Close() or
+// Release(); a thread reads at most one listing at a time (they share its
+// buffer).
 #pragma once
 
 #include <cstdint>
@@ -13,32 +14,55 @@ struct ListedTime {
   uint32_t nsec = 0;
 };
 
+// What tells one directory from any other while it exists.
+struct DirIdentity {
+  uint64_t device = 0;  // as ListedEntry::device gives it
+  uint64_t inode = 0;
+  uint64_t mountId = 0;  // the mount the directory was reached through
+};
+
 struct ListedEntry {
-  std::string_view name;  // valid until the next call of Next()
+  std::string_view name;  // NUL-terminated; valid until the next call of Next()
   bool statOk = false;    // false: only the name and the listing's type are known
   bool isDirectory = false;
   bool isRegular = false;
   bool isSymlink = false;
   bool ownerWritable = false;
   int64_t size = 0;
-  uint64_t device = 0;  // the file system that holds the entry (see DeviceOf)
+  int64_t allocated = 0;  // the bytes the file system allocated for it
+  uint32_t links = 0;
+  DirIdentity id;  // a mount point gives the mounted directory's
   bool hasBirthTime = false;
   ListedTime birthTime, accessTime, writeTime;
 };
 
+enum class OpenResult {
+  Opened,
+  Vanished,          // nothing there, or not the directory that was listed
+  Unreadable,        // no permission, an input/output error
+  NoDescriptorLeft,  // EMFILE or ENFILE: may be tried again once some are closed
+};
+
 class DirectoryListing {
  public:
-  // Opens the directory at `path` (NUL-terminated, absolute). A directory that
-  // cannot be opened simply lists nothing.
-  explicit DirectoryListing(const char* path);
+  DirectoryListing();
   DirectoryListing(const DirectoryListing&) = delete;
   DirectoryListing& operator=(const DirectoryListing&) = delete;
   ~DirectoryListing() { Close(); }
 
-  bool IsOpen() const { return fd_ >= 0; }
+  // Opens the directory `path` (relative to the directory descriptor `atFd`,
+  // or AT_FDCWD), never following a symbolic link in its place. With
+  // `expected`, a directory of another device or inode has vanished; without,
+  // the opened directory's identity is put in `found`.
+  OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr);
+  int fd() const { return fd_; }
   // The next entry, or false at the end (or when the listing cannot be read
   // further). Entries that vanished before they could be examined are skipped.
   bool Next(ListedEntry& entry);
+  // Whether the listing stopped on an error before its end.
+  bool ReadFailed() const { return readFailed_; }
+  // The descriptor, which the caller closes from now on.
+  int Release();
   void Close();
 
  private:
@@ -48,11 +72,8 @@ class DirectoryListing {
   char* buffer_;
   long filled_ = 0;
   long offset_ = 0;
+  bool readFailed_ = false;
 };
-
-// The device of the directory at `path` as ListedEntry::device gives it;
-// false when it cannot be examined.
-bool DeviceOf(const char* path, uint64_t& device);
 
 // Test seam: called with the directory's descriptor and each entry's name
 // after the name is listed and before the entry is examined. Set it only

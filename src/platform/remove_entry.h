@@ -32,7 +32,7 @@ DirectoryIdentity IdentifyDirectory(const std::string& path);
 struct EntryLocation {
   std::string root;                // the drive's mount point (or the tree's top)
   std::vector<std::string> names;  // from the root's entry down to the entry itself; never empty
-  DirectoryIdentity rootAtRead;    // the root when the tree was read; nothing is done without it
+  DirectoryIdentity rootAtRead{};  // the root when the tree was read; nothing is done without it
 };
 
 // The directory that holds the entry (O_PATH), reached as told at the top;

@@ -1,5 +1,9 @@
 #include "scan/reader.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -9,9 +13,9 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/drives.h"
 #include "scan/drive_info.h"
 #include "scan/file_time.h"
 
@@ -24,64 +28,92 @@ constexpr unsigned kProgressEvery = 10;
 // A huge directory checks for Cancel this often while it is being listed.
 constexpr unsigned kCancelCheckEvery = 256;
 constexpr auto kWaitSlice = std::chrono::milliseconds(30);
+// With no descriptor of its own left to give back, a read still waits this
+// often, this long, for a shortage of the whole system to pass.
+constexpr int kLastTries = 20;
+constexpr auto kLastTryPause = std::chrono::milliseconds(50);
+// The longest path that one call opens.
+constexpr size_t kLongestPath = PATH_MAX - 1;
 
 double TimeOrNone(bool known, const ListedTime& t) { return known ? FileTimeToDate(t.sec, t.nsec) : 0.0; }
 
 // What every directory of one read shares.
 struct ReadScope {
-  const s_flinfo* top;
+  s_flinfo* top;
   std::string topPath;  // ends in "/"
-  uint64_t device = 0;
-  std::vector<std::string> mountPoints;  // sorted, strictly below topPath
-
-  bool IsMountPoint(const std::string& path) const {
-    return !mountPoints.empty() && std::binary_search(mountPoints.begin(), mountPoints.end(), path);
-  }
+  DirIdentity id;       // the top's, once it is open
 };
 
-// Every mount point strictly below `topPath` (which ends in "/"), sorted.
-std::vector<std::string> MountPointsBelow(const std::string& topPath) {
-  std::vector<std::string> below;
-  for (const MountEntry& m : ReadMountTable()) {
-    if (m.mountPoint.size() > topPath.size() && m.mountPoint.starts_with(topPath))
-      below.push_back(m.mountPoint);
-  }
-  std::sort(below.begin(), below.end());
-  return below;
+// Whether a listed directory is to be entered: not when it could not be
+// examined, lies on another device or is a mount point (reached through
+// another mount than the top).
+bool Enters(const ReadScope& scope, const ListedEntry& e) {
+  return e.statOk && e.id.device == scope.id.device && e.id.mountId == scope.id.mountId;
 }
 
-// Whether a directory entry of the directory at `path` is to be entered: not
-// when it could not be examined, lies on another device or is a mount point.
-bool Enters(const ReadScope& scope, const ListedEntry& e, std::string& path) {
-  if (!e.statOk || e.device != scope.device) return false;
-  if (scope.mountPoints.empty()) return true;
-  const size_t base = path.size();
-  path.append(e.name);
-  const bool enters = !scope.IsMountPoint(path);
-  path.resize(base);
-  return enters;
-}
+// An open directory that directories below it are opened relative to, so
+// that no path is walked from the top again and none is too long for one
+// call. A directory is kept open where the path from the kept one above
+// would no longer fit (so one per PATH_MAX bytes of depth at most), and is
+// spared while descriptors are plentiful; a spared one is closed again when
+// descriptors run short, and what waits on it is opened from its kept one.
+struct Anchor {
+  const s_flinfo* node;
+  int fd;        // -1 once a spared one is given back
+  Anchor* kept;  // itself when kept
+  size_t refs = 0;
+  Anchor* prevSpared = nullptr;
+  Anchor* nextSpared = nullptr;
+};
+
+// A directory waiting to be entered.
+struct Pending {
+  s_flinfo* dir;
+  Anchor* anchor;         // none for the top, which is opened by its path
+  uint64_t inode;         // as it was listed
+  size_t bytesBelowKept;  // the length of its path from anchor->kept
+};
 
 // What one thread reuses from directory to directory.
 struct ThreadState {
   NodeArena arena;
   std::string path;
   std::vector<const s_flinfo*> chain;
-  std::vector<s_flinfo*> subdirs;  // of the directory just listed, in listing order
+  std::vector<Pending> subdirs;  // of the directory just listed, in listing order
 };
 
-// Puts the directory's path, ending in "/", in ts.path; false when it is too
-// long to open. Only directories whose parent could be opened get here, so
-// the path is never much longer than that.
-bool BuildPath(const ReadScope& scope, const s_flinfo* dir, ThreadState& ts) {
+// The path of `dir` from `from`, one of its ancestors.
+const char* PathBelow(const s_flinfo* from, const s_flinfo* dir, ThreadState& ts) {
+  if (dir->parent == from) return dir->NameBytes();
   ts.chain.clear();
-  for (const s_flinfo* p = dir; p != scope.top; p = p->parent) ts.chain.push_back(p);
-  ts.path.assign(scope.topPath);
+  for (const s_flinfo* p = dir; p != from; p = p->parent) ts.chain.push_back(p);
+  ts.path.clear();
   for (auto it = ts.chain.rbegin(); it != ts.chain.rend(); ++it) {
+    if (!ts.path.empty()) ts.path.push_back('/');
     ts.path.append((*it)->name());
-    ts.path.push_back('/');
   }
-  return ts.path.size() < PATH_MAX;
+  return ts.path.c_str();
+}
+
+// The full path of `dir`, ending in "/", as progress shows it.
+std::string ProgressPath(const ReadScope& scope, const s_flinfo* dir) {
+  std::vector<const s_flinfo*> chain;
+  for (const s_flinfo* p = dir; p != scope.top; p = p->parent) chain.push_back(p);
+  std::string path = scope.topPath;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    path.append((*it)->name());
+    path.push_back('/');
+  }
+  return path;
+}
+
+// Spared descriptors stay well inside the process's limit, leaving room for
+// the workers' own listings and for the rest of the program.
+size_t SpareLimit(unsigned workers) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  const rlim_t half = limit.rlim_cur / 2, reserve = rlim_t{workers} + 64;
+  return half > reserve ? static_cast<size_t>(std::min<rlim_t>(half - reserve, 4096)) : 0;
 }
 
 // Until the listing reports the allocated blocks, whole clusters stand in
@@ -112,23 +144,111 @@ void Complete(const ReadScope& scope, s_flinfo* d) {
   }
 }
 
-// Enters `dir` unless Cancel came first: counts it, reports every tenth, lists
-// it into its child list with every entry's own figures, and leaves in
-// ts.subdirs the directories in it that are to be entered.
-template <class Report>
-void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Report&& report) {
-  ts.subdirs.clear();
-  if (CancelRequested.load(std::memory_order_relaxed)) return;
-  const bool pathFits = BuildPath(scope, dir, ts);
-  const uint32_t entered = DirsRead.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (entered % kProgressEvery == 0) report(ts.path);
+// Directories waiting to be entered, as a stack so that the walk stays close
+// to depth first and the pending set small, and the descriptors they are
+// opened from. Run by one thread (the plain depth-first walk) or several.
+class Walk {
+ public:
+  enum class Failure { None, NoMemory, NoDescriptor };
 
-  s_flinfo* tail = nullptr;
-  int32_t count = 0;
-  int64_t total = 0;
-  int64_t clusters = ClusterOccupancy(dir);
-  if (pathFits) {
-    DirectoryListing listing(ts.path.c_str());
+  Walk(ReadScope& scope, unsigned workers) : scope_(scope), spareLimit_(SpareLimit(workers)) {
+    pending_.push_back({scope.top, nullptr, 0, 0});
+  }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  // Once every worker is done.
+  ~Walk() {
+    for (const Pending& p : pending_) Drop(p.anchor);
+  }
+
+  // Enters directories until none is left; report(dir) for every tenth
+  // directory entered.
+  template <class Report>
+  void Work(ThreadState& ts, Report&& report) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      while (pending_.empty() && busy_ > 0 && failure_ == Failure::None) {
+        ++idle_;
+        workCv_.wait(lock);
+        --idle_;
+      }
+      if (pending_.empty() || failure_ != Failure::None) return;
+      const Pending item = pending_.back();
+      pending_.pop_back();
+      ++busy_;
+      lock.unlock();
+      DirectoryListing listing;
+      Failure failed = Failure::None;
+      try {
+        failed = ReadOneDirectory(item, ts, listing, report, lock);
+      } catch (const std::bad_alloc&) {
+        failed = Failure::NoMemory;
+      }
+      const bool closing = listing.fd() >= 0 && (ts.subdirs.empty() || failed != Failure::None);
+      if (closing) listing.Close();
+      lock.lock();
+      --busy_;
+      if (closing) ++closes_;
+      if (failed == Failure::None) failed = HandOver(item, listing, ts);
+      Drop(item.anchor);
+      if (failed != Failure::None) Fail(failed);
+      // This worker takes one of them itself.
+      const size_t wake = std::min<size_t>(ts.subdirs.empty() ? 0 : ts.subdirs.size() - 1, idle_);
+      for (size_t i = 0; i < wake; ++i) workCv_.notify_one();
+      if (pending_.empty() && busy_ == 0) {
+        workCv_.notify_all();
+        doneCv_.notify_all();
+      }
+      if (waitingForDescriptor_ > 0) descriptorCv_.notify_all();
+    }
+  }
+
+  // Called by the reading thread while workers run, until they have run dry.
+  void Wait(const ReadProgress& progress) {
+    std::unique_lock lock(mutex_);
+    while (!(pending_.empty() && busy_ == 0)) {
+      doneCv_.wait_for(lock, kWaitSlice);
+      const s_flinfo* shown = std::exchange(latestProgress_, nullptr);
+      lock.unlock();
+      if (shown != nullptr && progress.update) {
+        progress.update(ProgressPath(scope_, shown));
+      } else if (progress.pump) {
+        progress.pump();
+      }
+      lock.lock();
+    }
+  }
+
+  // Keeps the latest directory to be shown, for Wait.
+  void NoteProgress(const s_flinfo* dir) {
+    std::lock_guard lock(mutex_);
+    latestProgress_ = dir;
+  }
+
+  Failure failure() {
+    std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+ private:
+  // Enters item.dir unless Cancel came first: counts it, reports every
+  // tenth, lists it into its child list with every entry's own figures, and
+  // leaves in ts.subdirs the directories in it that are to be entered (the
+  // listing then still open).
+  template <class Report>
+  Failure ReadOneDirectory(const Pending& item, ThreadState& ts, DirectoryListing& listing, Report& report,
+                           std::unique_lock<std::mutex>& lock) {
+    ts.subdirs.clear();
+    if (CancelRequested.load(std::memory_order_relaxed)) return Failure::None;
+    s_flinfo* dir = item.dir;
+    const uint32_t entered = DirsRead.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (entered % kProgressEvery == 0) report(dir);
+    if (Open(item, ts, listing, lock) == OpenResult::NoDescriptorLeft) return Failure::NoDescriptor;
+
+    s_flinfo* tail = nullptr;
+    int32_t count = 0;
+    int64_t total = 0;
+    int64_t clusters = ClusterOccupancy(dir);
     unsigned sinceCheck = 0;
     ListedEntry e;
     while (listing.Next(e)) {
@@ -155,141 +275,187 @@ void ReadOneDirectory(const ReadScope& scope, s_flinfo* dir, ThreadState& ts, Re
       if (!e.isDirectory) {
         total += node->size;
         clusters += ClusterOccupancy(node);
-      } else if (Enters(scope, e, ts.path)) {
-        ts.subdirs.push_back(node);
+      } else if (Enters(scope_, e)) {
+        ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
       } else {
         node->set_totclsize(node->clsize);
         clusters += node->clsize;
       }
     }
+    dir->set_count(count);
+    dir->set_totsize(total);
+    dir->set_totclsize(clusters);
+    if (ts.subdirs.empty()) {
+      Complete(scope_, dir);
+    } else {
+      dir->clsize = static_cast<int64_t>(ts.subdirs.size());
+    }
+    return Failure::None;
   }
-  dir->set_count(count);
-  dir->set_totsize(total);
-  dir->set_totclsize(clusters);
-  if (ts.subdirs.empty()) {
-    Complete(scope, dir);
-  } else {
-    dir->clsize = static_cast<int64_t>(ts.subdirs.size());
+
+  // Opens item.dir relative to its anchor, waiting for a descriptor while
+  // other listings of the read can give one back.
+  OpenResult Open(const Pending& item, ThreadState& ts, DirectoryListing& listing,
+                  std::unique_lock<std::mutex>& lock) {
+    int lastTries = 0;
+    for (;;) {
+      OpenResult r;
+      if (item.anchor == nullptr) {
+        r = listing.Open(AT_FDCWD, scope_.topPath.c_str(), nullptr, &scope_.id);
+      } else {
+        // Spared descriptors are given back only while this worker waits.
+        const Anchor* from = item.anchor->fd >= 0 ? item.anchor : item.anchor->kept;
+        const DirIdentity expected{scope_.id.device, item.inode, 0};
+        r = listing.Open(from->fd, PathBelow(from->node, item.dir, ts), &expected);
+      }
+      if (r != OpenResult::NoDescriptorLeft) return r;
+      lock.lock();
+      const bool again = AwaitDescriptor(lock, lastTries);
+      lock.unlock();
+      if (!again) return r;
+    }
   }
-}
+
+  // After an open failed for want of descriptors: waits until another
+  // listing of the read is closed, or, once every other worker waits too,
+  // gives back the spared descriptors. False when there is nothing left to
+  // give back and the last tries are spent.
+  bool AwaitDescriptor(std::unique_lock<std::mutex>& lock, int& lastTries) {
+    shortage_ = true;
+    if (failure_ != Failure::None) return false;
+    if (busy_ - waitingForDescriptor_ > 1) {
+      const uint64_t closes = closes_;
+      ++waitingForDescriptor_;
+      descriptorCv_.notify_all();  // the last one still trying may be the only one left
+      descriptorCv_.wait(lock, [&] {
+        return closes_ != closes || failure_ != Failure::None || busy_ == waitingForDescriptor_;
+      });
+      --waitingForDescriptor_;
+      return failure_ == Failure::None;
+    }
+    if (GiveBackSpared()) return true;
+    if (lastTries++ == kLastTries) return false;
+    lock.unlock();
+    std::this_thread::sleep_for(kLastTryPause);
+    lock.lock();
+    return failure_ == Failure::None;
+  }
+
+  // Puts the directories just listed on the stack with the anchor they are
+  // opened from: the listed directory's own descriptor where it is kept or
+  // spared, else the one it was opened from.
+  Failure HandOver(const Pending& item, DirectoryListing& listing, ThreadState& ts) {
+    if (ts.subdirs.empty()) return Failure::None;
+    try {
+      pending_.reserve(pending_.size() + ts.subdirs.size());
+      Anchor* from = item.anchor;
+      const bool keep = from == nullptr || item.bytesBelowKept + 1 + NAME_MAX > kLongestPath;
+      Anchor* anchor = from;
+      if (keep || (!shortage_ && spared_ < spareLimit_)) {
+        anchor = new Anchor{item.dir, listing.Release(), nullptr};
+        if (keep) {
+          anchor->kept = anchor;
+        } else {
+          anchor->kept = from->kept;
+          ++from->kept->refs;
+          LinkSpared(anchor);
+        }
+      } else {
+        listing.Close();
+        ++closes_;
+      }
+      anchor->refs += ts.subdirs.size();
+      const size_t base = anchor->kept == anchor ? 0 : item.bytesBelowKept + 1;
+      for (auto it = ts.subdirs.rbegin(); it != ts.subdirs.rend(); ++it) {
+        it->anchor = anchor;
+        it->bytesBelowKept = base + it->dir->namelen;
+        pending_.push_back(*it);
+      }
+      return Failure::None;
+    } catch (const std::bad_alloc&) {
+      return Failure::NoMemory;
+    }
+  }
+
+  void LinkSpared(Anchor* a) {
+    a->nextSpared = sparedList_;
+    if (sparedList_ != nullptr) sparedList_->prevSpared = a;
+    sparedList_ = a;
+    ++spared_;
+  }
+
+  void UnlinkSpared(Anchor* a) {
+    if (a->prevSpared != nullptr) {
+      a->prevSpared->nextSpared = a->nextSpared;
+    } else {
+      sparedList_ = a->nextSpared;
+    }
+    if (a->nextSpared != nullptr) a->nextSpared->prevSpared = a->prevSpared;
+    a->prevSpared = a->nextSpared = nullptr;
+    --spared_;
+  }
+
+  // Only while no other worker uses a descriptor.
+  bool GiveBackSpared() {
+    if (sparedList_ == nullptr) return false;
+    while (Anchor* a = sparedList_) {
+      UnlinkSpared(a);
+      close(a->fd);
+      a->fd = -1;
+      ++closes_;
+    }
+    return true;
+  }
+
+  // One reliance on `a` fewer.
+  void Drop(Anchor* a) {
+    while (a != nullptr && --a->refs == 0) {
+      Anchor* up = a->kept == a ? nullptr : a->kept;
+      if (a->fd >= 0) {
+        if (up != nullptr) UnlinkSpared(a);
+        close(a->fd);
+        ++closes_;
+      }
+      delete a;
+      a = up;
+    }
+  }
+
+  void Fail(Failure f) {
+    if (failure_ == Failure::None) failure_ = f;
+    for (const Pending& p : pending_) Drop(p.anchor);
+    pending_.clear();
+    workCv_.notify_all();
+    doneCv_.notify_all();
+    descriptorCv_.notify_all();
+  }
+
+  ReadScope& scope_;
+  const size_t spareLimit_;
+  std::mutex mutex_;
+  std::condition_variable workCv_, doneCv_, descriptorCv_;
+  std::vector<Pending> pending_;
+  unsigned busy_ = 0, idle_ = 0, waitingForDescriptor_ = 0;
+  Failure failure_ = Failure::None;
+  Anchor* sparedList_ = nullptr;
+  size_t spared_ = 0;
+  bool shortage_ = false;
+  uint64_t closes_ = 0;
+  const s_flinfo* latestProgress_ = nullptr;
+};
 
 void HandOver(std::vector<ThreadState>& states) {
   for (ThreadState& ts : states) AdoptArena(std::move(ts.arena));
 }
 
-// The plain depth-first walk, on the calling thread.
-void WalkSequentially(const ReadScope& scope, s_flinfo* dir, const ReadProgress& progress, ThreadState& ts) {
-  std::vector<s_flinfo*> pending{dir};
-  auto report = [&progress](const std::string& path) {
-    if (progress.update) progress.update(path);
-  };
-  while (!pending.empty()) {
-    s_flinfo* d = pending.back();
-    pending.pop_back();
-    ReadOneDirectory(scope, d, ts, report);
-    pending.insert(pending.end(), ts.subdirs.rbegin(), ts.subdirs.rend());
-  }
-}
-
-// Directories waiting to be entered, as a stack so that the walk stays close
-// to depth first and the pending set small.
-class SharedWalk {
- public:
-  SharedWalk(const ReadScope& scope, s_flinfo* dir) : scope_(scope), pending_{dir} {}
-
-  void Work(ThreadState& ts) {
-    auto report = [this](const std::string& path) {
-      std::lock_guard lock(mutex_);
-      latestProgress_ = path;
-      hasProgress_ = true;
-    };
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      while (pending_.empty() && busy_ > 0 && !failed_) {
-        ++waiting_;
-        workCv_.wait(lock);
-        --waiting_;
-      }
-      if (pending_.empty() || failed_) return;
-      s_flinfo* d = pending_.back();
-      pending_.pop_back();
-      ++busy_;
-      lock.unlock();
-      bool ok = true;
-      try {
-        ReadOneDirectory(scope_, d, ts, report);
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
-      lock.lock();
-      --busy_;
-      if (ok) {
-        try {
-          pending_.insert(pending_.end(), ts.subdirs.rbegin(), ts.subdirs.rend());
-        } catch (const std::bad_alloc&) {
-          ok = false;
-        }
-      }
-      if (!ok) {
-        failed_ = true;
-        pending_.clear();
-      }
-      // This worker takes one of them itself.
-      const size_t wake = std::min<size_t>(ts.subdirs.empty() ? 0 : ts.subdirs.size() - 1, waiting_);
-      for (size_t i = 0; i < wake; ++i) workCv_.notify_one();
-      if ((pending_.empty() && busy_ == 0) || failed_) {
-        workCv_.notify_all();
-        doneCv_.notify_all();
-      }
-    }
-  }
-
-  // Called by the reading thread until every worker has run dry.
-  void Wait(const ReadProgress& progress) {
-    std::unique_lock lock(mutex_);
-    while (!Finished()) {
-      doneCv_.wait_for(lock, kWaitSlice);
-      const bool update = hasProgress_;
-      std::string path;
-      if (update) path.swap(latestProgress_);
-      hasProgress_ = false;
-      lock.unlock();
-      if (update && progress.update) {
-        progress.update(path);
-      } else if (progress.pump) {
-        progress.pump();
-      }
-      lock.lock();
-    }
-  }
-
-  bool Failed() {
-    std::lock_guard lock(mutex_);
-    return failed_;
-  }
-
- private:
-  bool Finished() const { return (pending_.empty() && busy_ == 0) || (failed_ && busy_ == 0); }
-
-  const ReadScope& scope_;
-  std::mutex mutex_;
-  std::condition_variable workCv_, doneCv_;
-  std::vector<s_flinfo*> pending_;
-  unsigned busy_ = 0, waiting_ = 0;
-  bool failed_ = false;
-  std::string latestProgress_;
-  bool hasProgress_ = false;
-};
-
 // Returns false when no worker could be started.
-bool WalkInParallel(const ReadScope& scope, s_flinfo* dir, const ReadProgress& progress,
-                    std::vector<ThreadState>& states) {
-  SharedWalk walk(scope, dir);
+bool WalkInParallel(Walk& walk, const ReadProgress& progress, std::vector<ThreadState>& states) {
   std::vector<std::thread> workers;
   workers.reserve(states.size());
   for (ThreadState& ts : states) {
     try {
-      workers.emplace_back([&walk, &ts] { walk.Work(ts); });
+      workers.emplace_back(
+          [&walk, &ts] { walk.Work(ts, [&walk](const s_flinfo* dir) { walk.NoteProgress(dir); }); });
     } catch (const std::system_error&) {
       break;  // fewer workers, not no read
     }
@@ -297,7 +463,6 @@ bool WalkInParallel(const ReadScope& scope, s_flinfo* dir, const ReadProgress& p
   if (workers.empty()) return false;
   walk.Wait(progress);
   for (std::thread& t : workers) t.join();
-  if (walk.Failed()) throw std::bad_alloc();
   return true;
 }
 
@@ -328,27 +493,23 @@ unsigned DefaultReaderThreads() {
 
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
                          unsigned threads) {
-  ReadScope scope;
-  scope.top = dir;
-  scope.topPath = path;
+  ReadScope scope{dir, path, {}};
   if (scope.topPath.empty() || scope.topPath.back() != '/') scope.topPath.push_back('/');
-  if (!DeviceOf(scope.topPath.c_str(), scope.device)) {
-    // Cannot be examined: reads as empty, and is still entered.
-    scope.device = UINT64_MAX;
-  }
-  scope.mountPoints = MountPointsBelow(scope.topPath);
-
   if (threads == 0) threads = DefaultReaderThreads();
   std::vector<ThreadState> states(threads);
-  try {
-    if (threads == 1 || !WalkInParallel(scope, dir, progress, states)) {
-      WalkSequentially(scope, dir, progress, states.front());
+  Walk::Failure failure;
+  {
+    Walk walk(scope, threads);
+    if (threads == 1 || !WalkInParallel(walk, progress, states)) {
+      walk.Work(states.front(), [&](const s_flinfo* d) {
+        if (progress.update) progress.update(ProgressPath(scope, d));
+      });
     }
-  } catch (const std::bad_alloc&) {
-    HandOver(states);
-    throw;
+    failure = walk.failure();
   }
   HandOver(states);
+  if (failure == Walk::Failure::NoMemory) throw std::bad_alloc();
+  if (failure == Walk::Failure::NoDescriptor) return ReadDriveError;
   return CancelRequested.load() ? ReadCancelled : ReadOk;
 }
 

@@ -3,8 +3,8 @@
 // Worker threads list the directories; the calling thread only waits, in
 // short slices, so that it can keep its event loop running. The tree is
 // exactly the one a sequential depth-first walk builds: each directory is
-// listed by one worker, completely, into its child list in listing order, and
-// closed before any directory in it is entered.
+// listed by one worker, completely, into its child list in listing order,
+// before any directory in it is entered.
 #pragma once
 
 #include <atomic>
@@ -44,9 +44,13 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
 // directory node with no children yet: fills every child list, count and
 // totsize, and every clsize and totclsize under the cluster options in force
 // (as RecomputeOccupancy would). Nothing on another device than `path`, and
-// no mount point, is entered.
-// ReadOk or ReadCancelled (totals then incomplete); throws std::bad_alloc when
-// memory runs out, the nodes read so far then still linked.
+// no mount point, is entered; each directory is opened relative to one above
+// it, never through a symbolic link, and only if it is still the directory
+// that was listed.
+// ReadOk, ReadCancelled (totals then incomplete) or ReadDriveError (a
+// directory could not be opened for want of descriptors even with no other
+// listing open); throws std::bad_alloc when memory runs out, the nodes read
+// so far then still linked.
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
                          unsigned threads = 0);
 

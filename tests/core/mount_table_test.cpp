@@ -67,6 +67,20 @@ TEST(MountInfoParser, ReadsEveryWellFormedLine) {
   EXPECT_EQ(mounts[17].mountPoint, "/a\\b\tc");
 }
 
+TEST(MountInfoParser, SplitsOnSpacesOnly) {
+  // The kernel leaves CR, VT and FF raw in paths; only space separates fields.
+  std::istringstream in(
+      "50 28 8:2 /src\rdir /mnt/a\rb rw,relatime - ext4 /dev/sda2 rw\n"
+      "51 28 8:3 / /mnt/v\vf\f rw - ext4 /dev/sda3 rw\n");
+  const std::vector<MountEntry> mounts = ParseMountInfo(in);
+  ASSERT_EQ(mounts.size(), 2u);
+  EXPECT_EQ(mounts[0].root, "/src\rdir");
+  EXPECT_EQ(mounts[0].mountPoint, "/mnt/a\rb");
+  EXPECT_EQ(mounts[0].fsType, "ext4");
+  EXPECT_EQ(mounts[1].mountPoint, "/mnt/v\vf\f");
+  EXPECT_EQ(mounts[1].source, "/dev/sda3");
+}
+
 TEST(MountInfoParser, UnescapesOctalSequencesOnly) {
   struct Case {
     const char *escaped, *plain;
@@ -79,22 +93,6 @@ TEST(MountInfoParser, UnescapesOctalSequencesOnly) {
       {"/end\\", "/end\\"},
   };
   for (const Case& c : cases) EXPECT_EQ(UnescapeMountPath(c.escaped), c.plain) << c.escaped;
-}
-
-TEST(MountInfoParser, OnlyASpaceSeparatesFields) {
-  // The kernel leaves CR, VT and FF raw in paths.
-  std::istringstream in(
-      "60 28 0:50 / /mnt/a\rb rw - ext4 /dev/sdf1 rw\n"
-      "61 28 0:51 / /mnt/c\vd rw - ext4 /dev/sdf2 rw\n"
-      "62 28 0:52 /x\fy /mnt/e\ff rw - ext4 /dev/sdf3 rw\n");
-  const std::vector<MountEntry> mounts = ParseMountInfo(in);
-  ASSERT_EQ(mounts.size(), 3u);
-  EXPECT_EQ(mounts[0].mountPoint, "/mnt/a\rb");
-  EXPECT_EQ(mounts[0].fsType, "ext4");
-  EXPECT_EQ(mounts[1].mountPoint, "/mnt/c\vd");
-  EXPECT_EQ(mounts[2].root, "/x\fy");
-  EXPECT_EQ(mounts[2].mountPoint, "/mnt/e\ff");
-  EXPECT_EQ(mounts[2].source, "/dev/sdf3");
 }
 
 TEST(MountInfoParser, TheRunningSystemsTableKeepsCrVtAndFfInAMountPoint) {

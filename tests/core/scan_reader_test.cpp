@@ -335,12 +335,32 @@ void MakeChain(const std::string& top, int levels) {
   close(fd);
 }
 
+// A file of `size` bytes at the bottom of a chain of `levels` "d" directories.
+void MakeFileAtDepth(const std::string& top, int levels, const char* name, off_t size) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  const int file = openat(fd, name, O_WRONLY | O_CREAT, 0644);
+  close(fd);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(ftruncate(file, size), 0);
+  close(file);
+}
+
 void RemoveChain(const std::string& top) {
   int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
   int depth = 0;
   for (int next; fd >= 0 && (next = openat(fd, "d", O_RDONLY | O_DIRECTORY)) >= 0; ++depth) {
     close(fd);
     fd = next;
+  }
+  if (fd >= 0) {
+    // The file at the bottom, if any.
+    unlinkat(fd, "deepest", 0);
   }
   for (; depth > 0 && fd >= 0; --depth) {
     const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
@@ -351,7 +371,7 @@ void RemoveChain(const std::string& top) {
   if (fd >= 0) close(fd);
 }
 
-TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
+TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsWhole) {
   constexpr int kLevels = 20000;
   // On a tmpfs the chain goes with the unmount; removing it from a disk file
   // system takes a long while.
@@ -364,26 +384,26 @@ TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsUpToThePathLimit) {
     }
   } remover{fs.ok() ? std::string() : top};
   MakeChain(top, kLevels);
+  MakeFileAtDepth(top, kLevels, "deepest", 12345);
 
-  s_flinfo* read = NewDirNode();
-  ASSERT_EQ(ReadDirectory(top, read), ReadOk);
-  // A directory at level k has the path top/ + k times "d/": it is entered
-  // while that is shorter than PATH_MAX; the entry one level further is
-  // listed but reads as empty.
-  const int deepestEntered = static_cast<int>((PATH_MAX - 1 - (top.size() + 1)) / 2);
-  int levels = 0;
-  const s_flinfo* n = read;
-  while (n->child() != nullptr) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    s_flinfo* read = NewDirNode();
+    ASSERT_EQ(ReadDirectory(top, read, {}, threads), ReadOk);
+    int levels = 0;
+    const s_flinfo* n = read;
+    while (n->child() != nullptr && IsDir(n->child())) {
+      ASSERT_EQ(n->count(), 1);
+      n = n->child();
+      ++levels;
+    }
+    EXPECT_EQ(levels, kLevels);
     ASSERT_EQ(n->count(), 1);
-    n = n->child();
-    ++levels;
+    EXPECT_EQ(n->child()->name(), "deepest");
+    EXPECT_EQ(read->totsize(), 12345);
+    EXPECT_EQ(CountDirs(read), kLevels);
+    EXPECT_EQ(read->totclsize(), (kLevels + 1) * EffectiveClusterSize() + 16384);
   }
-  EXPECT_EQ(levels, deepestEntered + 1);
-  EXPECT_EQ(n->count(), 0);
-  EXPECT_TRUE(IsDir(n));
-  EXPECT_EQ(CountDirs(read), levels);
-  RecomputeOccupancy(read);
-  EXPECT_EQ(read->totclsize(), (levels + 1) * EffectiveClusterSize());
 }
 
 TEST_F(ScanReaderTest, RunningOutOfMemoryAbandonsTheReadWithTheNodesStillLinked) {

@@ -31,15 +31,18 @@ bool RuleEnabled(QAction* item) {
 
 // Every command's menu item, popup item (where it has one) and button.
 void ExpectEnabled(TForm1& f, const Enabled& want, const std::string& label) {
-  const Enabled menu{RuleEnabled(f.MenuSelect),  RuleEnabled(f.MenuOpen),   RuleEnabled(f.MenuView),
-                     RuleEnabled(f.MenuExplore), RuleEnabled(f.MenuDelete), RuleEnabled(f.MenuSave),
-                     RuleEnabled(f.menuGoUp)};
-  const Enabled popup{RuleEnabled(f.pomTreeSelect),  RuleEnabled(f.pomTreeOpen),   RuleEnabled(f.pomTreeView),
-                      RuleEnabled(f.pomTreeExplore), RuleEnabled(f.PomTreeDelete), want.save,
-                      RuleEnabled(f.pomTreeGoup)};
-  const Enabled toolbar{f.spdSelect->isEnabled(),  f.spdOpen->isEnabled(),   f.spdView->isEnabled(),
-                        f.spdExplore->isEnabled(), f.spdDelete->isEnabled(), f.spdSave->isEnabled(),
-                        f.spdGoUp->isEnabled()};
+  const Enabled menu{RuleEnabled(f.Commands().MenuSelect()), RuleEnabled(f.Commands().MenuOpen()),
+                     RuleEnabled(f.Commands().MenuView()),   RuleEnabled(f.Commands().MenuExplore()),
+                     RuleEnabled(f.Commands().MenuDelete()), RuleEnabled(f.Commands().MenuSave()),
+                     RuleEnabled(f.Commands().menuGoUp())};
+  const Enabled popup{RuleEnabled(f.Commands().pomTreeSelect()), RuleEnabled(f.Commands().pomTreeOpen()),
+                      RuleEnabled(f.Commands().pomTreeView()),   RuleEnabled(f.Commands().pomTreeExplore()),
+                      RuleEnabled(f.Commands().PomTreeDelete()), want.save,
+                      RuleEnabled(f.Commands().pomTreeGoup())};
+  const Enabled toolbar{f.Commands().spdSelect()->isEnabled(), f.Commands().spdOpen()->isEnabled(),
+                        f.Commands().spdView()->isEnabled(),   f.Commands().spdExplore()->isEnabled(),
+                        f.Commands().spdDelete()->isEnabled(), f.Commands().spdSave()->isEnabled(),
+                        f.Commands().spdGoUp()->isEnabled()};
   // select open view explore delete save up
   EXPECT_EQ(Describe(menu), Describe(want)) << label << " (menu)";
   EXPECT_EQ(Describe(popup), Describe(want)) << label << " (popup)";
@@ -50,19 +53,19 @@ TEST(CommandsBeforeARead, OnlyOptionAndHelpCommandsWork) {
   SetDefaultOptions();
   TForm1 f;
   SetDefaultOptions();
-  f.UpdateCommandStates();
+  f.Commands().UpdateCommandStates();
   ExpectEnabled(f, {false, false, false, false, false, false, false}, "no drive read");
-  EXPECT_TRUE(f.MenuOptionAdv->isEnabled());
-  EXPECT_TRUE(f.spdHelp->isEnabled());
-  EXPECT_TRUE(f.spdSortName->isEnabled());
+  EXPECT_TRUE(f.Commands().MenuOptionAdv()->isEnabled());
+  EXPECT_TRUE(f.Commands().spdHelp()->isEnabled());
+  EXPECT_TRUE(f.Commands().spdSortName()->isEnabled());
 
   // An option command changes the option and its marks, and shows nothing.
-  f.MenuOptionSortName->trigger();
+  f.Commands().MenuOptionSortName()->trigger();
   EXPECT_EQ(Options.Sort, 1);
-  EXPECT_TRUE(f.MenuOptionSortName->isChecked());
-  EXPECT_TRUE(f.spdSortName->isChecked());
-  EXPECT_EQ(f.CurrentNode, nullptr);
-  EXPECT_EQ(f.TreeRowCount(), 0);
+  EXPECT_TRUE(f.Commands().MenuOptionSortName()->isChecked());
+  EXPECT_TRUE(f.Commands().spdSortName()->isChecked());
+  EXPECT_EQ(f.State().CurrentNode(), nullptr);
+  EXPECT_EQ(f.Tree().TreeRowCount(), 0);
   ClearModel();
   SetDefaultOptions();
 }
@@ -114,12 +117,12 @@ const EnablingCase kCases[] = {
 TEST_F(CommandsTest, EnablingFollowsTheSelectionAndTheCurrentDirectory) {
   for (const EnablingCase& c : kCases) {
     Options.Show = c.show;
-    form->IsNT3 = c.nt3;
-    form->ShowDirectory(TopEntry(c.current));
-    form->SelectTreeNode(*c.selected != '\0' ? Line(c.selected) : nullptr);
+    form->ShellCommands().SetNT3(c.nt3);
+    form->Tree().ShowDirectory(TopEntry(c.current));
+    form->Tree().SelectTreeNode(*c.selected != '\0' ? Line(c.selected) : nullptr);
     // The toolbar follows the selection change; the menus as they open.
-    emit form->MenuFile->aboutToShow();
-    PopUpOver(form->TreeView1->viewport(), QPoint(-1, -1));
+    emit form->Commands().MenuFile()->aboutToShow();
+    PopUpOver(form->Tree().TreeView1()->viewport(), QPoint(-1, -1));
     ExpectEnabled(*form, c.want, c.label);
   }
 }
@@ -127,70 +130,71 @@ TEST_F(CommandsTest, EnablingFollowsTheSelectionAndTheCurrentDirectory) {
 TEST_F(CommandsTest, EmptyDriveRootCannotBeDeleted) {
   TmpfsDrive bare;
   REQUIRE_TMPFS(bare);
-  form->FillDriveList();
+  form->Drives().FillDriveList();
   ChooseDrive(bare);
-  form->BtnStart->click();
-  ASSERT_EQ(form->CurrentNode, &Root);
+  form->Drives().BtnStart()->click();
+  ASSERT_EQ(form->State().CurrentNode(), &Root);
   ASSERT_EQ(FirstChild(&Root), nullptr);
-  form->SelectTreeNode(&Root);
+  form->Tree().SelectTreeNode(&Root);
   ExpectEnabled(*form, {false, true, false, true, false, true, false}, "empty drive's root");
 }
 
 TEST_F(CommandsTest, HiddenCommandsAreStillEnabledByTheRules) {
-  form->HideQuickViewCommands();
-  form->HideExploreCommands();
-  form->SelectTreeNode(Line("top.txt"));
-  for (QAction* a : {form->MenuView, form->pomTreeView, form->MenuExplore, form->pomTreeExplore}) {
+  form->Commands().HideQuickViewCommands();
+  form->Commands().HideExploreCommands();
+  form->Tree().SelectTreeNode(Line("top.txt"));
+  for (QAction* a : {form->Commands().MenuView(), form->Commands().pomTreeView(),
+                     form->Commands().MenuExplore(), form->Commands().pomTreeExplore()}) {
     EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     EXPECT_TRUE(RuleEnabled(a)) << a->text().toStdString();
   }
-  EXPECT_TRUE(form->spdView->isHidden());
-  EXPECT_TRUE(form->spdView->isEnabled());
-  EXPECT_TRUE(form->spdExplore->isHidden());
-  EXPECT_TRUE(form->spdExplore->isEnabled());
-  form->ArrangeToolButtons();
+  EXPECT_TRUE(form->Commands().spdView()->isHidden());
+  EXPECT_TRUE(form->Commands().spdView()->isEnabled());
+  EXPECT_TRUE(form->Commands().spdExplore()->isHidden());
+  EXPECT_TRUE(form->Commands().spdExplore()->isEnabled());
+  form->Layout().ArrangeToolButtons();
   // The buttons after the hidden two close up.
-  EXPECT_EQ(form->spdDelete->x(), form->spdOpen->x() + 23 + 4);
+  EXPECT_EQ(form->Commands().spdDelete()->x(), form->Commands().spdOpen()->x() + 23 + 4);
 }
 
 TEST_F(CommandsTest, PopupOverAnEmptyPartOfThePieDisablesTheEntryCommands) {
-  form->SetGraphOption(3);
-  ASSERT_TRUE(form->pntChart->isVisible());
-  form->pntChart->grab();  // paints the pie, which places its slices
-  const QSize box = form->pntChart->size();
-  form->SelectTreeNode(Line("top.txt"));
+  form->Commands().SetGraphOption(3);
+  ASSERT_TRUE(form->Chart().pntChart()->isVisible());
+  form->Chart().pntChart()->grab();  // paints the pie, which places its slices
+  const QSize box = form->Chart().pntChart()->size();
+  form->Tree().SelectTreeNode(Line("top.txt"));
 
-  PopUpOver(form->pntChart, QPoint(box.width() - 2, box.height() - 2));
-  EXPECT_EQ(form->SelectedNode(), nullptr);
+  PopUpOver(form->Chart().pntChart(), QPoint(box.width() - 2, box.height() - 2));
+  EXPECT_EQ(form->Tree().SelectedNode(), nullptr);
   ExpectEnabled(*form, {false, false, false, false, false, true, false}, "empty part of the pie");
 
   // Over a slice, its entry becomes the selected line.
   QPoint slice(-1, -1);
   for (int y = 0; y < box.height() && slice.x() < 0; y += 2) {
     for (int x = 0; x < box.width(); x += 2) {
-      if (form->PieHitTest(x, y) == Line("top.txt")) {
+      if (form->Chart().PieHitTest(x, y) == Line("top.txt")) {
         slice = {x, y};
         break;
       }
     }
   }
   ASSERT_GE(slice.x(), 0) << "no slice of top.txt found";
-  PopUpOver(form->pntChart, slice);
-  EXPECT_EQ(form->SelectedNode(), Line("top.txt"));
-  EXPECT_TRUE(form->pomTreeOpen->isEnabled());
-  EXPECT_TRUE(form->PomTreeDelete->isEnabled());
+  PopUpOver(form->Chart().pntChart(), slice);
+  EXPECT_EQ(form->Tree().SelectedNode(), Line("top.txt"));
+  EXPECT_TRUE(form->Commands().pomTreeOpen()->isEnabled());
+  EXPECT_TRUE(form->Commands().PomTreeDelete()->isEnabled());
 }
 
 TEST_F(CommandsTest, RightClickOnALineOpensThePopupForIt) {
-  const QRect line =
-      form->TreeView1->visualRect(form->TreeView1->model()->index(form->TreeRowOf(Line("empty")), 0));
+  const QRect line = form->Tree().TreeView1()->visualRect(
+      form->Tree().TreeView1()->model()->index(form->Tree().TreeRowOf(Line("empty")), 0));
   const QPoint point(line.left() + 40, line.center().y());
-  QTest::mousePress(form->TreeView1->viewport(), Qt::RightButton, {}, point);
-  PopUpOver(form->TreeView1->viewport(), point);
-  QTest::mouseRelease(form->TreeView1->viewport(), Qt::RightButton, {}, point);
-  EXPECT_EQ(form->SelectedNode(), Line("empty"));
-  EXPECT_TRUE(form->pomTreeSelect->isEnabled());
-  EXPECT_TRUE(form->PomTreeDelete->isEnabled());
+  QTest::mousePress(form->Tree().TreeView1()->viewport(), Qt::RightButton, {}, point);
+  PopUpOver(form->Tree().TreeView1()->viewport(), point);
+  QTest::mouseRelease(form->Tree().TreeView1()->viewport(), Qt::RightButton, {}, point);
+  EXPECT_EQ(form->Tree().SelectedNode(), Line("empty"));
+  EXPECT_TRUE(form->Commands().pomTreeSelect()->isEnabled());
+  EXPECT_TRUE(form->Commands().PomTreeDelete()->isEnabled());
 }
 
 }  // namespace

@@ -24,15 +24,15 @@ class CommandsTest : public MainWindowTest {
     Create();
     ShowAndActivate();
     ChooseDrive(drive);
-    form->BtnStart->click();
-    ASSERT_EQ(form->CurrentNode, &Root);
+    form->Drives().BtnStart()->click();
+    ASSERT_EQ(form->State().CurrentNode(), &Root);
   }
 
   // The node of the line named `name`; "/" is the Root's line.
   s_flinfo* Line(const std::string& name) const {
     if (name == "/") return &Root;
-    for (int row = 0; row < form->TreeRowCount(); ++row) {
-      if (form->TreeNodeAt(row)->name() == name) return form->TreeNodeAt(row);
+    for (int row = 0; row < form->Tree().TreeRowCount(); ++row) {
+      if (form->Tree().TreeNodeAt(row)->name() == name) return form->Tree().TreeNodeAt(row);
     }
     ADD_FAILURE() << "no line " << name;
     return nullptr;
@@ -50,8 +50,8 @@ class CommandsTest : public MainWindowTest {
   void PopUpOver(QWidget* over, const QPoint& pos) {
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, over->mapToGlobal(pos));
     QApplication::sendEvent(over, &event);
-    EXPECT_TRUE(form->PomTree->isVisible());
-    form->PomTree->close();
+    EXPECT_TRUE(form->Commands().PomTree()->isVisible());
+    form->Commands().PomTree()->close();
   }
 
   TmpfsDrive drive;

@@ -45,25 +45,27 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
   SetDefaultOptions();
   TForm1 f;
   std::vector<std::string> bar;
-  for (const QAction* a : f.MainMenu1->actions()) bar.push_back(a->text().toStdString());
+  for (const QAction* a : f.Commands().MainMenu1()->actions()) bar.push_back(a->text().toStdString());
   EXPECT_EQ(bar, (Names{"ﾌｧｲﾙ(&F)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"}));
-  EXPECT_EQ(Captions(f.MenuFile),
+  EXPECT_EQ(Captions(f.Commands().MenuFile()),
             (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "開く(&O)", "ｸｲｯｸﾋﾞｭｰﾜ(&Q)", "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-",
                    "削除(&D)", "-", "ﾃｷｽﾄ保存(&T)...", "-", "終了(&X)"}));
-  EXPECT_EQ(Captions(f.MenuOption), (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)",
-                                           "ﾂｰﾙﾊﾞｰ表示切替(&T)", "-", "詳細ｵﾌﾟｼｮﾝ(&A)..."}));
-  EXPECT_EQ(Captions(f.MenuOptionSort),
+  EXPECT_EQ(Captions(f.Commands().MenuOption()),
+            (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)", "ﾂｰﾙﾊﾞｰ表示切替(&T)",
+                   "-", "詳細ｵﾌﾟｼｮﾝ(&A)..."}));
+  EXPECT_EQ(Captions(f.Commands().MenuOptionSort()),
             (Names{"名称順(&N)", "種類順(&T)", "ｻｲｽﾞ順(&S)", "日付順(&D)", "-", "ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"}));
-  EXPECT_EQ(Captions(f.MenuOptionGraph),
+  EXPECT_EQ(Captions(f.Commands().MenuOptionGraph()),
             (Names{"ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)", "割合を棒ｸﾞﾗﾌ表示(&W)", "割合を円ｸﾞﾗﾌ表示(&E)"}));
-  EXPECT_EQ(Captions(f.MenuOptionSize), (Names{"ﾌｧｲﾙｻｲｽﾞ(&F)", "ｸﾗｽﾀｰ占有量(&C)"}));
-  EXPECT_EQ(Captions(f.MenuOptionShow), (Names{"ﾃﾞｨﾚｸﾄﾘのみ(&D)", "ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)"}));
-  EXPECT_EQ(Captions(f.MenuHelp), (Names{"使用方法(&U)", "目次(&I)", "新機能(N)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
-  EXPECT_EQ(Captions(f.PomTree), (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "開く(&O)", "ｸｲｯｸﾋﾞｭｰﾜ(&Q)",
-                                        "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-", "削除(&D)"}));
+  EXPECT_EQ(Captions(f.Commands().MenuOptionSize()), (Names{"ﾌｧｲﾙｻｲｽﾞ(&F)", "ｸﾗｽﾀｰ占有量(&C)"}));
+  EXPECT_EQ(Captions(f.Commands().MenuOptionShow()), (Names{"ﾃﾞｨﾚｸﾄﾘのみ(&D)", "ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)"}));
+  EXPECT_EQ(Captions(f.Commands().MenuHelp()),
+            (Names{"使用方法(&U)", "目次(&I)", "新機能(N)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
+  EXPECT_EQ(Captions(f.Commands().PomTree()), (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "開く(&O)",
+                                                     "ｸｲｯｸﾋﾞｭｰﾜ(&Q)", "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-", "削除(&D)"}));
   // The popup is shared: the tree and the chart ask for it themselves.
-  EXPECT_EQ(f.TreeView1->contextMenuPolicy(), Qt::CustomContextMenu);
-  EXPECT_EQ(f.pntChart->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(f.Tree().TreeView1()->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(f.Chart().pntChart()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
@@ -76,28 +78,28 @@ TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
     bool twoState;
   };
   const Expected buttons[] = {
-      {f.spdGoUp, "spdGoUp", "上のﾃﾞｨﾚｸﾄﾘ", false},
-      {f.spdSelect, "spdSelect", "ﾃﾞｨﾚｸﾄﾘ選択", false},
-      {f.spdOpen, "spdOpen", "開く", false},
-      {f.spdView, "spdView", "ｸｲｯｸﾋﾞｭｰﾜ", false},
-      {f.spdExplore, "spdExplore", "ｴｸｽﾌﾟﾛｰﾗ", false},
-      {f.spdDelete, "spdDelete", "削除", false},
-      {f.spdSave, "spdSave", "ﾃｷｽﾄ保存", false},
-      {f.spdSortName, "spdSortName", "名称順表示", true},
-      {f.spdSortExt, "spdSortExt", "種類順表示", true},
-      {f.spdSortSize, "spdSortSize", "ｻｲｽﾞ順表示", true},
-      {f.spdSortTime, "spdSortTime", "日付順表示", true},
-      {f.spdSortDir, "spdSortDir", "ﾃﾞｨﾚｸﾄﾘを先に表示", true},
-      {f.spdGraphSize, "spdGraphSize", "ｻｲｽﾞを棒ｸﾞﾗﾌ", true},
-      {f.spdGraphPer, "spdGraphPer", "割合を棒ｸﾞﾗﾌ", true},
-      {f.spdGraphPie, "spdGraphPie", "割合を円ｸﾞﾗﾌ", true},
-      {f.spdHelp, "spdHelp", "ﾍﾙﾌﾟ", false},
+      {f.Commands().spdGoUp(), "spdGoUp", "上のﾃﾞｨﾚｸﾄﾘ", false},
+      {f.Commands().spdSelect(), "spdSelect", "ﾃﾞｨﾚｸﾄﾘ選択", false},
+      {f.Commands().spdOpen(), "spdOpen", "開く", false},
+      {f.Commands().spdView(), "spdView", "ｸｲｯｸﾋﾞｭｰﾜ", false},
+      {f.Commands().spdExplore(), "spdExplore", "ｴｸｽﾌﾟﾛｰﾗ", false},
+      {f.Commands().spdDelete(), "spdDelete", "削除", false},
+      {f.Commands().spdSave(), "spdSave", "ﾃｷｽﾄ保存", false},
+      {f.Commands().spdSortName(), "spdSortName", "名称順表示", true},
+      {f.Commands().spdSortExt(), "spdSortExt", "種類順表示", true},
+      {f.Commands().spdSortSize(), "spdSortSize", "ｻｲｽﾞ順表示", true},
+      {f.Commands().spdSortTime(), "spdSortTime", "日付順表示", true},
+      {f.Commands().spdSortDir(), "spdSortDir", "ﾃﾞｨﾚｸﾄﾘを先に表示", true},
+      {f.Commands().spdGraphSize(), "spdGraphSize", "ｻｲｽﾞを棒ｸﾞﾗﾌ", true},
+      {f.Commands().spdGraphPer(), "spdGraphPer", "割合を棒ｸﾞﾗﾌ", true},
+      {f.Commands().spdGraphPie(), "spdGraphPie", "割合を円ｸﾞﾗﾌ", true},
+      {f.Commands().spdHelp(), "spdHelp", "ﾍﾙﾌﾟ", false},
   };
   int left = -1;
   for (const Expected& e : buttons) {
     SCOPED_TRACE(e.name);
     ASSERT_NE(e.button, nullptr);
-    EXPECT_EQ(e.button->parentWidget(), f.pnlToolbar);
+    EXPECT_EQ(e.button->parentWidget(), f.Commands().pnlToolbar());
     EXPECT_EQ(e.button->objectName().toStdString(), e.name);
     EXPECT_EQ(e.button->toolTip().toStdString(), e.hint);
     EXPECT_EQ(e.button->isCheckable(), e.twoState);
@@ -109,14 +111,14 @@ TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
     }
     EXPECT_FALSE(e.button->icon().isNull());
   }
-  EXPECT_EQ(f.pnlToolbar->height(), 30);
+  EXPECT_EQ(f.Commands().pnlToolbar()->height(), 30);
   // Groups 1 and 2 are exclusive; group 3 is the toggling button alone.
-  EXPECT_EQ(f.spdSortName->group(), f.spdSortTime->group());
-  EXPECT_EQ(f.spdGraphSize->group(), f.spdGraphPie->group());
-  ASSERT_NE(f.spdSortName->group(), nullptr);
-  ASSERT_NE(f.spdGraphSize->group(), nullptr);
-  EXPECT_NE(f.spdSortName->group(), f.spdGraphSize->group());
-  EXPECT_EQ(f.spdSortDir->group(), nullptr);
+  EXPECT_EQ(f.Commands().spdSortName()->group(), f.Commands().spdSortTime()->group());
+  EXPECT_EQ(f.Commands().spdGraphSize()->group(), f.Commands().spdGraphPie()->group());
+  ASSERT_NE(f.Commands().spdSortName()->group(), nullptr);
+  ASSERT_NE(f.Commands().spdGraphSize()->group(), nullptr);
+  EXPECT_NE(f.Commands().spdSortName()->group(), f.Commands().spdGraphSize()->group());
+  EXPECT_EQ(f.Commands().spdSortDir()->group(), nullptr);
 }
 
 TEST(CommandToolbar, EveryPictureIsDrawnAndDiffersFromTheOthers) {
@@ -155,7 +157,7 @@ TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
     QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
     d->OKBtn->click();
   });
-  f.MenuAbout->trigger();
+  f.Commands().MenuAbout()->trigger();
   ASSERT_TRUE(appeared) << "the about box did not show";
   EXPECT_EQ(result, 1);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -165,26 +167,26 @@ TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
 // Records what the shell would be asked to do.
 class RecordingLauncher : public Launcher {
  public:
-  bool Execute(const std::string& verb, const std::string& target, const std::string&,
-               const std::string&) override {
+  void Execute(const std::string& verb, const std::string& target, const std::string&, const std::string&,
+               Reply reply) override {
     calls.push_back(verb + " " + target);
-    return true;
+    reply(true);
   }
   std::vector<std::string> calls;
 };
 
 TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
   RecordingLauncher shell;
-  form->ShellLauncher = &shell;
+  form->ShellCommands().SetLauncher(&shell);
   s_flinfo* folder = TopEntry("empty");
-  form->SelectTreeNode(folder);
-  form->MenuOpen->trigger();
-  form->pomTreeOpen->trigger();
-  form->spdOpen->click();
+  form->Tree().SelectTreeNode(folder);
+  form->Commands().MenuOpen()->trigger();
+  form->Commands().pomTreeOpen()->trigger();
+  form->Commands().spdOpen()->click();
   ASSERT_EQ(shell.calls.size(), 3u);
   EXPECT_EQ(shell.calls[0], shell.calls[1]);
   EXPECT_EQ(shell.calls[0], shell.calls[2]);
-  EXPECT_NE(shell.calls[0].find(form->NodePath(folder)), std::string::npos) << shell.calls[0];
+  EXPECT_NE(shell.calls[0].find(form->Tree().NodePath(folder)), std::string::npos) << shell.calls[0];
 
   // Delete asks about the selected entry; Cancel keeps it.
   QString asked;
@@ -192,25 +194,25 @@ TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
     asked = d->lblName->text();
     d->CancelBtn->click();
   });
-  form->PomTreeDelete->trigger();
-  EXPECT_TRUE(asked.contains(QString::fromStdString(form->NodePath(folder)))) << asked.toStdString();
-  EXPECT_EQ(form->TreeRowOf(folder), form->TreeRowOf(TopEntry("empty")));
+  form->Commands().PomTreeDelete()->trigger();
+  EXPECT_TRUE(asked.contains(QString::fromStdString(form->Tree().NodePath(folder)))) << asked.toStdString();
+  EXPECT_EQ(form->Tree().TreeRowOf(folder), form->Tree().TreeRowOf(TopEntry("empty")));
 
-  form->spdSelect->click();
-  EXPECT_EQ(form->CurrentNode, folder);
-  form->pomTreeGoup->trigger();
-  EXPECT_EQ(form->CurrentNode, &Root);
-  form->ShellLauncher = nullptr;
+  form->Commands().spdSelect()->click();
+  EXPECT_EQ(form->State().CurrentNode(), folder);
+  form->Commands().pomTreeGoup()->trigger();
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  form->ShellCommands().SetLauncher(nullptr);
 }
 
 TEST_F(CommandsTest, HelpCommandsOpenTheirTopics) {
   SetHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath("../Moltaru.hlp"));
   if (HelpFilePath().isEmpty()) GTEST_SKIP() << "the build folder holds no Moltaru.hlp";
   const std::pair<std::function<void()>, const char*> commands[] = {
-      {[&] { form->menuHelpHow->trigger(); }, "main"},
-      {[&] { form->MenuHelpTopics->trigger(); }, "index"},
-      {[&] { form->MenuHelpNew->trigger(); }, "version"},
-      {[&] { form->spdHelp->click(); }, "index"},
+      {[&] { form->Commands().menuHelpHow()->trigger(); }, "main"},
+      {[&] { form->Commands().MenuHelpTopics()->trigger(); }, "index"},
+      {[&] { form->Commands().MenuHelpNew()->trigger(); }, "version"},
+      {[&] { form->Commands().spdHelp()->click(); }, "index"},
   };
   for (const auto& [command, topic] : commands) {
     CloseHelp();
@@ -223,7 +225,7 @@ TEST_F(CommandsTest, HelpCommandsOpenTheirTopics) {
 
 TEST_F(CommandsTest, ExitClosesTheMainWindow) {
   ASSERT_TRUE(form->isVisible());
-  form->MenuExit->trigger();
+  form->Commands().MenuExit()->trigger();
   EXPECT_FALSE(form->isVisible());
 }
 

@@ -20,8 +20,8 @@
 
 #include "../core/export_fixture.h"
 #include "export/qt/TdlgSaveText.h"
+#include "main_window_parts.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/TForm1.h"
 #include "modal_answer.h"
 
 namespace {
@@ -216,7 +216,7 @@ TEST_F(SaveTextDialogTest, MissingFolderShowsTheErrorCode) {
 
 TEST_F(SaveTextDialogTest, MainWindowOpensTheDialogOnlyForAShownDrive) {
   auto form = std::make_unique<TForm1>();
-  form->CurrentNode = nullptr;
+  form->State().SetCurrentNode(nullptr);
   // Had a dialog opened, this closes it so that the test ends either way.
   bool opened = false;
   QTimer guard;
@@ -228,17 +228,17 @@ TEST_F(SaveTextDialogTest, MainWindowOpensTheDialogOnlyForAShownDrive) {
     }
   });
   guard.start(200);
-  form->ShowSaveTextDialog();
+  form->SaveText().ShowSaveTextDialog();
   guard.stop();
   EXPECT_FALSE(opened);
 
-  form->CurrentNode = work_;
+  form->State().SetCurrentNode(work_);
   bool shown = false;
   AnswerModal<TdlgSaveText>([&](TdlgSaveText* d) {
     shown = d->parent() == form.get();
     d->BtnCancel->click();
   });
-  form->ShowSaveTextDialog();
+  form->SaveText().ShowSaveTextDialog();
   EXPECT_TRUE(shown);
 }
 

@@ -45,24 +45,24 @@ void AnswerDeletes(QStringList buttons, QStringList* seen) {
 
 class DeleteTest : public FormWithTree {
  protected:
-  QString Counts() const { return form->StatusBar1->PanelText(1); }
+  QString Counts() const { return form->Status().StatusBar1()->PanelText(1); }
 };
 
 TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
   s_flinfo* work = Work();
-  form->ShowDirectory(work);
+  form->Tree().ShowDirectory(work);
   s_flinfo* a = Child(work, "a.txt");
   const int64_t workSize = work->totsize(), workOcc = work->totclsize();
   const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
-  const int rows = form->TreeRowCount();
+  const int rows = form->Tree().TreeRowCount();
   ASSERT_EQ(Counts(), QString::fromStdString(StatusCountsText(3, 2)));
 
   DriveInfo.TotalClusters = 0;  // the delete queries the drive again
-  form->gagDrive->hide();
+  form->Drives().gagDrive()->hide();
 
   QStringList asked;
   AnswerDeletes({QStringLiteral("OK")}, &asked);
-  form->DeleteItem(a);
+  form->Deletion().DeleteItem(a);
 
   EXPECT_EQ(asked,
             QStringList{QStringLiteral("削除します：") + QString::fromStdString(PathOf("WORK/a.txt"))});
@@ -72,12 +72,12 @@ TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
   EXPECT_EQ(Root.totsize(), rootSize - 5000);
   EXPECT_EQ(Root.totclsize(), rootOcc - 8192);
   EXPECT_EQ(work->count(), 3);
-  EXPECT_EQ(form->CurrentNode, work);
-  EXPECT_EQ(form->TreeRowOf(a), -1);
-  EXPECT_EQ(form->TreeRowCount(), rows - 1);
+  EXPECT_EQ(form->State().CurrentNode(), work);
+  EXPECT_EQ(form->Tree().TreeRowOf(a), -1);
+  EXPECT_EQ(form->Tree().TreeRowCount(), rows - 1);
   EXPECT_EQ(Counts(), QString::fromStdString(StatusCountsText(2, 2)));
   EXPECT_GT(DriveInfo.TotalClusters, 0u);
-  EXPECT_FALSE(form->gagDrive->isHidden());
+  EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
 }
 
 TEST_F(DeleteTest, AnythingButOkDeletesNothing) {
@@ -92,16 +92,16 @@ TEST_F(DeleteTest, AnythingButOkDeletesNothing) {
       {"close box", [](TDlgDelete* d) { d->close(); }},
   };
   s_flinfo* work = Work();
-  form->ShowDirectory(work);
+  form->Tree().ShowDirectory(work);
   s_flinfo* b = Child(work, "b.txt");
   const int64_t rootSize = Root.totsize();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     AnswerModal<TDlgDelete>(k.answer);
-    form->DeleteItem(b);
+    form->Deletion().DeleteItem(b);
     EXPECT_TRUE(fs::exists(root / "WORK" / "b.txt"));
     EXPECT_EQ(Root.totsize(), rootSize);
-    EXPECT_NE(form->TreeRowOf(b), -1);
+    EXPECT_NE(form->Tree().TreeRowOf(b), -1);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(DeleteTest, AskDeleteResults) {
       okDefault = d->OKBtn->isDefault();
       answer(d);
     });
-    EXPECT_EQ(form->AskDelete(QStringLiteral("削除します：/x")), k.result);
+    EXPECT_EQ(form->Deletion().AskDelete(QStringLiteral("削除します：/x")), k.result);
     EXPECT_TRUE(cancelFocused);
     EXPECT_TRUE(cancelDefault);
     EXPECT_FALSE(okDefault);
@@ -148,7 +148,7 @@ TEST_F(DeleteTest, LongPathWidensTheQuestion) {
     width = d->width();
     d->close();
   });
-  form->AskDelete(QStringLiteral("削除します：/") + QString(60, QChar('x')));
+  form->Deletion().AskDelete(QStringLiteral("削除します：/") + QString(60, QChar('x')));
   EXPECT_GT(width, 445);
 }
 
@@ -167,7 +167,7 @@ TEST_F(DeleteTest, ReadOnlyFileIsDeletedOnlyAfterBothQuestions) {
 
     QStringList asked;
     AnswerDeletes(k.buttons, &asked);
-    form->DeleteItem(ro);
+    form->Deletion().DeleteItem(ro);
 
     ASSERT_EQ(asked.size(), k.buttons.size());
     if (asked.size() == 2) {
@@ -188,7 +188,7 @@ TEST_F(DeleteTest, HiddenFileAsksTheSecondQuestionToo) {
   Read();
   QStringList asked;
   AnswerDeletes({QStringLiteral("OK"), QStringLiteral("OK")}, &asked);
-  form->DeleteItem(Child(Work(), ".hidden"));
+  form->Deletion().DeleteItem(Child(Work(), ".hidden"));
   EXPECT_EQ(asked.size(), 2);
   EXPECT_FALSE(fs::exists(root / "WORK" / ".hidden"));
 }
@@ -196,11 +196,11 @@ TEST_F(DeleteTest, HiddenFileAsksTheSecondQuestionToo) {
 TEST_F(DeleteTest, DirectoryWhoseFilesTheFilterHidesIsNotEmpty) {
   Options.Show = 2;  // directories only
   s_flinfo* work = Work();
-  form->ShowDirectory(work);
+  form->Tree().ShowDirectory(work);
   s_flinfo* onlyfiles = Child(work, "onlyfiles");
   QString message;
   ExpectMessage(&message);
-  form->DeleteItem(onlyfiles);
+  form->Deletion().DeleteItem(onlyfiles);
   EXPECT_EQ(message, kNotEmpty);
   EXPECT_TRUE(fs::exists(root / "WORK" / "onlyfiles" / "x.txt"));
   EXPECT_EQ(work->count(), 4);
@@ -211,7 +211,7 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
   fs::create_directory(root / "WORK" / "filled");
   Read();
   s_flinfo* work = Work();
-  form->ShowDirectory(work);
+  form->Tree().ShowDirectory(work);
   struct Case {
     const char* what;
     const char* name;
@@ -236,7 +236,7 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
     s_flinfo* entry = Child(work, k.name);
     k.change();
     const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
-    const int rows = form->TreeRowCount();
+    const int rows = form->Tree().TreeRowCount();
 
     QStringList asked;
     QString message;
@@ -245,14 +245,14 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
       ExpectMessage(&message);
       Click(d, QStringLiteral("OK"));
     });
-    form->DeleteItem(entry);
+    form->Deletion().DeleteItem(entry);
 
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(message, kNotDeleted);
     EXPECT_EQ(Root.totsize(), rootSize);
     EXPECT_EQ(Root.totclsize(), rootOcc);
-    EXPECT_EQ(form->TreeRowCount(), rows);
-    EXPECT_NE(form->TreeRowOf(entry), -1);
+    EXPECT_EQ(form->Tree().TreeRowCount(), rows);
+    EXPECT_NE(form->Tree().TreeRowOf(entry), -1);
   }
   EXPECT_TRUE(fs::is_directory(root / "WORK" / "b.txt"));
   EXPECT_TRUE(fs::is_regular_file(root / "top.txt"));
@@ -262,15 +262,15 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
 TEST_F(DeleteTest, CurrentEmptyDirectoryGivesWayToItsParent) {
   s_flinfo* work = Work();
   s_flinfo* empty = Child(work, "empty");
-  form->ShowDirectory(empty);
-  ASSERT_EQ(form->CurrentNode, empty);
+  form->Tree().ShowDirectory(empty);
+  ASSERT_EQ(form->State().CurrentNode(), empty);
 
   AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
-  form->DeleteItem(empty);
+  form->Deletion().DeleteItem(empty);
 
   EXPECT_FALSE(fs::exists(root / "WORK" / "empty"));
-  EXPECT_EQ(form->CurrentNode, work);
-  EXPECT_EQ(form->TreeRowOf(empty), -1);
+  EXPECT_EQ(form->State().CurrentNode(), work);
+  EXPECT_EQ(form->Tree().TreeRowOf(empty), -1);
   EXPECT_EQ(work->count(), 3);
 }
 
@@ -281,8 +281,8 @@ TEST_F(DeleteTest, RootAndNothingAskNothing) {
   ASSERT_EQ(Root.child(), nullptr);
   {
     NoModalAllowed guard;
-    form->DeleteItem(&Root);
-    form->DeleteItem(nullptr);
+    form->Deletion().DeleteItem(&Root);
+    form->Deletion().DeleteItem(nullptr);
     QTest::qWait(30);
   }
   EXPECT_TRUE(fs::is_directory(root));
@@ -315,7 +315,7 @@ TEST_F(DeleteTest, ReadOnlyFileOnAReadOnlyMountReportsTheAttributeFailure) {
     });
     Click(first, QStringLiteral("OK"));
   });
-  form->DeleteItem(Child(&Root, "ro.txt"));
+  form->Deletion().DeleteItem(Child(&Root, "ro.txt"));
 
   EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(message, QStringLiteral("なぜかわかりませんが、ファイル属性変更に失敗しました"));
@@ -338,18 +338,18 @@ class PieDeleteTest : public FormWithTree {
 TEST_F(PieDeleteTest, EleventhEntryMovesIntoTheTen) {
   Options.Graph = 3;
   s_flinfo* pie = Child(&Root, "PIE");
-  form->ShowDirectory(pie);
+  form->Tree().ShowDirectory(pie);
   s_flinfo* largest = Child(pie, "p01.bin");
   s_flinfo* eleventh = Child(pie, "p11.bin");
-  ASSERT_EQ(PieEntryIndex(form->PieEntries, largest), 0);
-  ASSERT_EQ(PieEntryIndex(form->PieEntries, eleventh), -1);
+  ASSERT_EQ(PieEntryIndex(form->Chart().PieEntries(), largest), 0);
+  ASSERT_EQ(PieEntryIndex(form->Chart().PieEntries(), eleventh), -1);
 
   AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
-  form->DeleteItem(largest);
+  form->Deletion().DeleteItem(largest);
 
-  EXPECT_EQ(PieEntryIndex(form->PieEntries, largest), -1);
-  EXPECT_EQ(PieEntryIndex(form->PieEntries, eleventh), 9);
-  EXPECT_EQ(PieEntryIndex(form->PieEntries, Child(pie, "p02.bin")), 0);
+  EXPECT_EQ(PieEntryIndex(form->Chart().PieEntries(), largest), -1);
+  EXPECT_EQ(PieEntryIndex(form->Chart().PieEntries(), eleventh), 9);
+  EXPECT_EQ(PieEntryIndex(form->Chart().PieEntries(), Child(pie, "p02.bin")), 0);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "fileops/entry_location.h"
+#include "main_window_parts.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/TForm1.h"
 #include "model/node.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
 #include "settings/options.h"
 
@@ -95,7 +95,7 @@ class FormWithTree : public ::testing::Test {
     RememberReadRoot(root.string());
     ASSERT_EQ(ReadDirectory(root.string() + "/", &Root, {}, 1), ReadOk);
     RecomputeOccupancy(&Root);
-    form->ShowDirectory(nullptr);
+    form->Tree().ShowDirectory(nullptr);
   }
 
   s_flinfo* Child(const s_flinfo* dir, std::string_view name) const {

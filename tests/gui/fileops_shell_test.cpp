@@ -1,5 +1,6 @@
 // Open, quick view and explore through a substituted launcher, and the
 // drive's usage display and information dialog.
+#include <QDialog>
 #include <QProgressBar>
 #include <QTest>
 
@@ -25,22 +26,30 @@ std::ostream& operator<<(std::ostream& out, const Call& c) {
              << ')';
 }
 
+// Replies at once, or keeps the reply for the test to give later when
+// `holdReplies` is set.
 class RecordingLauncher : public Launcher {
  public:
-  bool Execute(const std::string& verb, const std::string& target, const std::string& parameters,
-               const std::string& workingDirectory) override {
+  void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
+               const std::string& workingDirectory, Reply reply) override {
     calls.push_back({verb, target, parameters, workingDirectory});
-    return succeed;
+    if (holdReplies) {
+      held = std::move(reply);
+    } else {
+      reply(succeed);
+    }
   }
   std::vector<Call> calls;
   bool succeed = true;
+  bool holdReplies = false;
+  Reply held;
 };
 
 class ShellTest : public FormWithTree {
  protected:
   void SetUp() override {
     FormWithTree::SetUp();
-    form->ShellLauncher = &launcher;
+    form->ShellCommands().SetLauncher(&launcher);
     QuickViewerPath = kPreviewerService;
   }
   void TearDown() override {
@@ -77,9 +86,9 @@ TEST_F(ShellTest, ArgumentsHandedToTheLauncher) {
     launcher.calls.clear();
     NoModalAllowed guard;
     switch (k.command) {
-      case Open: form->OpenItem(k.item); break;
-      case QuickView: form->QuickViewItem(k.item); break;
-      case Explore: form->ExploreItem(k.item); break;
+      case Open: form->ShellCommands().OpenItem(k.item); break;
+      case QuickView: form->ShellCommands().QuickViewItem(k.item); break;
+      case Explore: form->ShellCommands().ExploreItem(k.item); break;
     }
     EXPECT_EQ(launcher.calls, std::vector<Call>{k.expected});
   }
@@ -94,8 +103,9 @@ TEST_F(ShellTest, FailuresShowTheirMessagesAndQuickViewStaysSilent) {
     const char* message;
   };
   const Case cases[] = {
-      {"open", [&] { form->OpenItem(a); }, "このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"},
-      {"explore", [&] { form->ExploreItem(a); }, "エクスプローラ起動に失敗しました"},
+      {"open", [&] { form->ShellCommands().OpenItem(a); },
+       "このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"},
+      {"explore", [&] { form->ShellCommands().ExploreItem(a); }, "エクスプローラ起動に失敗しました"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -108,23 +118,51 @@ TEST_F(ShellTest, FailuresShowTheirMessagesAndQuickViewStaysSilent) {
     EXPECT_EQ(shown, QString::fromUtf8(k.message));
   }
   NoModalAllowed guard;
-  form->QuickViewItem(a);
+  form->ShellCommands().QuickViewItem(a);
   QTest::qWait(30);
+}
+
+// The desktop answers late, while another dialog is open: the message waits
+// for that dialog to close instead of opening over it.
+TEST_F(ShellTest, ALateFailureIsShownOnceNoDialogIsOpen) {
+  launcher.holdReplies = true;
+  {
+    NoModalAllowed guard;
+    form->ShellCommands().OpenItem(Child(Work(), "a.txt"));
+  }
+  ASSERT_TRUE(launcher.held);
+  QDialog other(form.get());
+  other.setWindowModality(Qt::WindowModal);
+  QString shown;
+  bool shownOverOther = false;
+  AnswerModal<TDlgMsg>([&](TDlgMsg* d) {
+    shown = d->lblMsg->text();
+    shownOverOther = other.isVisible();
+    d->close();
+  });
+  QTimer::singleShot(0, &other, [&] {
+    launcher.held(false);
+    QTimer::singleShot(300, &other, [&] { other.close(); });
+  });
+  other.exec();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+  EXPECT_FALSE(shownOverOther);
+  EXPECT_EQ(shown, QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
 }
 
 TEST_F(ShellTest, NothingSelectedOrNoViewerStartsNothing) {
   NoModalAllowed guard;
-  form->OpenItem(nullptr);
-  form->QuickViewItem(nullptr);
-  form->ExploreItem(nullptr);
+  form->ShellCommands().OpenItem(nullptr);
+  form->ShellCommands().QuickViewItem(nullptr);
+  form->ShellCommands().ExploreItem(nullptr);
   QuickViewerPath.clear();
-  form->QuickViewItem(Child(Work(), "a.txt"));
+  form->ShellCommands().QuickViewItem(Child(Work(), "a.txt"));
   EXPECT_TRUE(launcher.calls.empty());
 }
 
 TEST_F(ShellTest, SystemIsNeverTheOneWithoutExplorer) {
-  form->GetOSVersion();
-  EXPECT_FALSE(form->IsNT3);
+  form->ShellCommands().GetOSVersion();
+  EXPECT_FALSE(form->ShellCommands().IsNT3());
   EXPECT_GT(OSMajorVersion, 0);
 }
 
@@ -184,26 +222,26 @@ TEST(DriveInfoDialog, DriveTypeTexts) {
 
 TEST_F(ShellTest, UsageDisplayShowsTheDriveAndOpensItsDialog) {
   const TDriveInfo saved = DriveInfo;
-  form->HideDriveUsage();
-  EXPECT_TRUE(form->gagDrive->isHidden());
-  EXPECT_TRUE(form->lblUsage->isHidden());
-  EXPECT_TRUE(form->btnDriveInfo->isHidden());
+  form->Drives().HideDriveUsage();
+  EXPECT_TRUE(form->Drives().gagDrive()->isHidden());
+  EXPECT_TRUE(form->Drives().lblUsage()->isHidden());
+  EXPECT_TRUE(form->Drives().btnDriveInfo()->isHidden());
 
   SetLargeDrive();
   ASSERT_NE(DriveUsageChanged, nullptr);
   DriveUsageChanged();  // as QueryDrive does after a success
-  EXPECT_FALSE(form->gagDrive->isHidden());
-  EXPECT_FALSE(form->lblUsage->isHidden());
-  EXPECT_FALSE(form->btnDriveInfo->isHidden());
-  EXPECT_EQ(form->gagDrive->value(), 75);
-  EXPECT_EQ(form->gagDrive->text(), QStringLiteral("75%"));
+  EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
+  EXPECT_FALSE(form->Drives().lblUsage()->isHidden());
+  EXPECT_FALSE(form->Drives().btnDriveInfo()->isHidden());
+  EXPECT_EQ(form->Drives().gagDrive()->value(), 75);
+  EXPECT_EQ(form->Drives().gagDrive()->text(), QStringLiteral("75%"));
 
   QString drive;
   AnswerModal<TDlgDrvInfo>([&](TDlgDrvInfo* d) {
     drive = d->lblDrive->text();
     Click(d, QStringLiteral("OK"));
   });
-  form->btnDriveInfo->click();
+  form->Drives().btnDriveInfo()->click();
   EXPECT_EQ(drive, QStringLiteral("/media/USB"));
   DriveInfo = saved;
 }

@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "chart/qt/pie_paint_box.h"
-#include "mainwindow/qt/TForm1.h"
+#include "main_window_parts.h"
 #include "mainwindow/qt/folder_images.h"
 #include "model/node.h"
 #include "scan/drive_info.h"
@@ -45,14 +45,14 @@ class PieChartTest : public ::testing::Test {
   void ReadFolder() {
     const std::string root = folder.path().toStdString();
     // As a drive read sets up the Root.
-    form->ClearTree();
+    form->Tree().ClearTree();
     ClearModel();
     InitNode(&Root);
     SetRootName(root);
     Root.attr = kAttrDirectory;
     ASSERT_EQ(ReadDirectory(root + "/", &Root), ReadOk);
     RecomputeOccupancy(&Root);
-    form->ShowDirectory(nullptr);
+    form->Tree().ShowDirectory(nullptr);
     Paint();
   }
 
@@ -68,7 +68,7 @@ class PieChartTest : public ::testing::Test {
   }
 
   s_flinfo* Child(const char* name) const {
-    for (s_flinfo* c = FirstChild(form->CurrentNode); c; c = NextSibling(c)) {
+    for (s_flinfo* c = FirstChild(form->State().CurrentNode()); c; c = NextSibling(c)) {
       if (c->name() == name) return c;
     }
     ADD_FAILURE() << "no entry " << name;
@@ -76,12 +76,12 @@ class PieChartTest : public ::testing::Test {
   }
 
   // PieRect is the last paint's.
-  void Paint() { chart = form->pntChart->grab().toImage(); }
+  void Paint() { chart = form->Chart().pntChart()->grab().toImage(); }
 
   // A point halfway out from the centre at the clockwise fraction t of a
   // turn from twelve o'clock.
   QPoint At(double t) const {
-    const PieRectangle& r = form->PieRect;
+    const PieRectangle& r = form->Chart().PieRect();
     const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
     const double half = (r.Bottom - r.Top) / 4.0;
     const double a = 2 * std::numbers::pi * t;
@@ -91,11 +91,11 @@ class PieChartTest : public ::testing::Test {
   // As the platform delivers one: a click, then the second press as a
   // double-click.
   void DoubleClick(const QPoint& p) {
-    QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, p);
-    QTest::mouseDClick(form->pntChart, Qt::LeftButton, {}, p);
+    QTest::mouseClick(form->Chart().pntChart(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(form->Chart().pntChart(), Qt::LeftButton, {}, p);
   }
 
-  QString Caption() const { return form->pnlChartName->text(); }
+  QString Caption() const { return form->Chart().pnlChartName()->text(); }
 
   QTemporaryDir folder;
   std::unique_ptr<TForm1> form;
@@ -106,7 +106,7 @@ TEST_F(PieChartTest, TheTenLargestEntriesShowTheirSliceColoursInTheTree) {
   // f9..f1 of 900 down to 100 bytes, all smaller than the three entries.
   for (int i = 1; i <= 9; ++i) MakeFile(folder.path().toStdString() + "/f" + std::to_string(i), i * 100);
   ReadFolder();
-  ASSERT_EQ(form->PieSliceCount, 11);
+  ASSERT_EQ(form->Chart().PieSliceCount(), 11);
   struct Case {
     const char* name;
     int picture;
@@ -117,9 +117,9 @@ TEST_F(PieChartTest, TheTenLargestEntriesShowTheirSliceColoursInTheTree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(form->TreePicture(form->TreeRowOf(Child(c.name))), c.picture);
+    EXPECT_EQ(form->Tree().TreePicture(form->Tree().TreeRowOf(Child(c.name))), c.picture);
   }
-  EXPECT_EQ(form->TreePicture(0), RootImageForDriveType(DriveInfo.DriveType))
+  EXPECT_EQ(form->Tree().TreePicture(0), RootImageForDriveType(DriveInfo.DriveType))
       << "the root keeps its drive picture";
 }
 
@@ -138,7 +138,7 @@ TEST_F(PieChartTest, TheUpArrowIsDrawnBelowTheRootOnly) {
   // The arrow's shaft runs down the middle of its 20 x 20 square.
   const QPoint shaft(10, 14);
   EXPECT_NE(chart.pixel(shaft) & 0xFFFFFF, 0u) << "no arrow at the root";
-  form->ShowDirectory(Child("BIG"));
+  form->Tree().ShowDirectory(Child("BIG"));
   Paint();
   EXPECT_EQ(chart.pixel(shaft) & 0xFFFFFF, 0u);
   EXPECT_EQ(chart.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu) << "black on white";
@@ -147,54 +147,55 @@ TEST_F(PieChartTest, TheUpArrowIsDrawnBelowTheRootOnly) {
 TEST_F(PieChartTest, DoubleClickOnADirectorysSliceEntersIt) {
   s_flinfo* big = Child("BIG");
   DoubleClick(At(0.3));
-  EXPECT_EQ(form->CurrentNode, big);
-  EXPECT_EQ(form->CurrentLevel(), 1);
+  EXPECT_EQ(form->State().CurrentNode(), big);
+  EXPECT_EQ(form->Tree().CurrentLevel(), 1);
   // The pie now shows BIG's one file as a full red disc.
-  EXPECT_EQ(form->PieSliceCount, 1);
-  EXPECT_EQ(form->PieEntries[0]->name(), "big.bin");
+  EXPECT_EQ(form->Chart().PieSliceCount(), 1);
+  EXPECT_EQ(form->Chart().PieEntries()[0]->name(), "big.bin");
 }
 
 TEST_F(PieChartTest, DoubleClickOnAFilesSliceOnlySelectsIt) {
   s_flinfo* mid = Child("mid.txt");
   DoubleClick(At(0.75));
-  EXPECT_EQ(form->CurrentNode, &Root);
-  EXPECT_EQ(form->SelectedNode(), mid);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  EXPECT_EQ(form->Tree().SelectedNode(), mid);
 }
 
 TEST_F(PieChartTest, DoubleClickInTheArrowSquareGoesUpButNotPastTheRoot) {
   DoubleClick(QPoint(5, 5));
-  EXPECT_EQ(form->CurrentNode, &Root);
-  EXPECT_EQ(form->CurrentLevel(), 0);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  EXPECT_EQ(form->Tree().CurrentLevel(), 0);
 
-  form->ShowDirectory(Child("SMALL"));
+  form->Tree().ShowDirectory(Child("SMALL"));
   Paint();
   DoubleClick(QPoint(19, 19));
-  EXPECT_EQ(form->CurrentNode, &Root);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
 }
 
 TEST_F(PieChartTest, AClickSelectsTheEntryOrClearsTheSelection) {
-  QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, At(0.95));
-  EXPECT_EQ(form->SelectedNode(), Child("SMALL"));
-  EXPECT_EQ(form->CurrentNode, &Root);
-  QTest::mouseClick(form->pntChart, Qt::LeftButton, {}, QPoint(form->PieRect.Left, form->PieRect.Top));
-  EXPECT_EQ(form->SelectedNode(), nullptr) << "a click in the corner, outside the disc";
+  QTest::mouseClick(form->Chart().pntChart(), Qt::LeftButton, {}, At(0.95));
+  EXPECT_EQ(form->Tree().SelectedNode(), Child("SMALL"));
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  QTest::mouseClick(form->Chart().pntChart(), Qt::LeftButton, {},
+                    QPoint(form->Chart().PieRect().Left, form->Chart().PieRect().Top));
+  EXPECT_EQ(form->Tree().SelectedNode(), nullptr) << "a click in the corner, outside the disc";
 }
 
 TEST_F(PieChartTest, TheNameStripNamesTheEntryUnderThePointer) {
-  QTest::mouseMove(form->pntChart, At(0.3));
+  QTest::mouseMove(form->Chart().pntChart(), At(0.3));
   EXPECT_EQ(Caption(), QStringLiteral("BIG/ (5.9KB)"));
-  QTest::mouseMove(form->pntChart, At(0.75));
+  QTest::mouseMove(form->Chart().pntChart(), At(0.75));
   EXPECT_EQ(Caption(), QStringLiteral("mid.txt (2.9KB)"));
-  const PieRectangle& r = form->PieRect;
-  QTest::mouseMove(form->pntChart, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  const PieRectangle& r = form->Chart().PieRect();
+  QTest::mouseMove(form->Chart().pntChart(), QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
   EXPECT_EQ(Caption(), QString()) << "the centre";
 
-  QTest::mouseMove(form->pntChart, At(0.95));
+  QTest::mouseMove(form->Chart().pntChart(), At(0.95));
   EXPECT_EQ(Caption(), QStringLiteral("SMALL/ (1000B)"));
   QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(form->pntChart, &leave);
+  QApplication::sendEvent(form->Chart().pntChart(), &leave);
   EXPECT_EQ(Caption(), QString()) << "the pointer left";
-  EXPECT_EQ(form->pnlChartName->toolTip(), QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
+  EXPECT_EQ(form->Chart().pnlChartName()->toolTip(), QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
 }
 
 }  // namespace

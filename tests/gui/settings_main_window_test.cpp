@@ -12,7 +12,7 @@
 #include <memory>
 #include <sstream>
 
-#include "mainwindow/qt/TForm1.h"
+#include "main_window_parts.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/splitter_button.h"
@@ -72,8 +72,8 @@ TEST_F(MainWindowSettingsTest, NoFileOpensAtTheDefaultsAndTheExitWritesAll31Keys
   form_ = std::make_unique<TForm1>();
   EXPECT_EQ(form_->geometry(), QRect(5, 5, 580, 350));
   EXPECT_FALSE(form_->isMaximized());
-  EXPECT_EQ(form_->BtnCenter->x(), 180);
-  EXPECT_EQ(form_->SelectedDrive(), "/");
+  EXPECT_EQ(form_->SizeList().BtnCenter()->x(), 180);
+  EXPECT_EQ(form_->Drives().SelectedDrive(), "/");
   EXPECT_EQ(Options, DefaultOptions());
 
   form_.reset();
@@ -124,15 +124,16 @@ TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
       "[OPTION]\nSort=9\nFontSize=14\n");
   form_ = std::make_unique<TForm1>();
   EXPECT_EQ(form_->pos(), QPoint(16, 16));
-  EXPECT_EQ(form_->MainWindowPlacement, (WindowPlacement{16, 16, 600, 350}));
+  EXPECT_EQ(form_->Layout().MainWindowPlacement(), (WindowPlacement{16, 16, 600, 350}));
   EXPECT_TRUE(form_->isMaximized());
-  EXPECT_EQ(form_->BtnCenter->x(), 220);
-  EXPECT_EQ(form_->SelectedDrive(), "/");
+  EXPECT_EQ(form_->SizeList().BtnCenter()->x(), 220);
+  EXPECT_EQ(form_->Drives().SelectedDrive(), "/");
   EXPECT_EQ(Options.Sort, 9);
   for (QWidget* w :
-       std::initializer_list<QWidget*>{form_->TreeView1, form_->GrdVal, form_->StatusBar1, form_->pntScale})
+       std::initializer_list<QWidget*>{form_->Tree().TreeView1(), form_->SizeList().GrdVal(),
+                                       form_->Status().StatusBar1(), form_->SizeList().pntScale()})
     EXPECT_EQ(w->font().pointSize(), 14) << w->metaObject()->className();
-  EXPECT_EQ(form_->GrdVal->font().family(), form_->TreeView1->font().family());
+  EXPECT_EQ(form_->SizeList().GrdVal()->font().family(), form_->Tree().TreeView1()->font().family());
 
   form_.reset();
   const std::string text = ReadFile(path_);
@@ -144,8 +145,8 @@ TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
 TEST_F(MainWindowSettingsTest, AFontSizeOfZeroKeepsTheWindowsFontAndIsWrittenBack) {
   WriteSettings("[OPTION]\nFontSize=0\n");
   form_ = std::make_unique<TForm1>();
-  EXPECT_EQ(form_->TreeView1->font(), form_->font());
-  EXPECT_EQ(form_->GrdVal->font(), form_->font());
+  EXPECT_EQ(form_->Tree().TreeView1()->font(), form_->font());
+  EXPECT_EQ(form_->SizeList().GrdVal()->font(), form_->font());
   form_.reset();
   EXPECT_NE(ReadFile(path_).find("FontSize=0\n"), std::string::npos);
 }
@@ -192,7 +193,7 @@ TEST_F(MainWindowSettingsTest, TheOptionsDialogStoresItsChangesThroughTheMainWin
     dialog->chkFileAbove->click();
     dialog->OKBtn->click();
   });
-  form_->ShowOptionDialog();
+  form_->OptionDialog().ShowOptionDialog();
   EXPECT_TRUE(Options.FileAbove);
   EXPECT_TRUE(seen.isNull()) << "the dialog outlived its closing";
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/qt/TForm1.h"
+#include "main_window_parts.h"
 #include "model/node.h"
 #include "scan/reader.h"
 #include "window_fixture.h"
@@ -31,13 +31,13 @@ class SizeListWindow : public MainWindowTest {
     Root.attr = kAttrDirectory;  // as a drive read leaves it
     ASSERT_EQ(ReadDirectory(root + "/", &Root), ReadOk);
     RecomputeOccupancy(&Root);
-    form->ShowDirectory(nullptr);
+    form->Tree().ShowDirectory(nullptr);
     QApplication::processEvents();
   }
 
   int RowOf(const char* name) const {
-    for (int row = 0; row < form->TreeRowCount(); ++row) {
-      if (form->TreeNodeAt(row)->name() == name) return row;
+    for (int row = 0; row < form->Tree().TreeRowCount(); ++row) {
+      if (form->Tree().TreeNodeAt(row)->name() == name) return row;
     }
     ADD_FAILURE() << "no row " << name;
     return -1;

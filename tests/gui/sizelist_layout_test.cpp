@@ -22,7 +22,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, int x, Qt::MouseButtons butto
 
 // Drags the splitter by `dx` pixels from a grab two pixels inside it.
 void DragSplitter(TForm1* form, int dx) {
-  SplitterButton* button = form->BtnCenter;
+  SplitterButton* button = form->SizeList().BtnCenter();
   SendMouse(button, QEvent::MouseButtonPress, 2, Qt::LeftButton);
   SendMouse(button, QEvent::MouseMove, 2 + dx, Qt::LeftButton);
   SendMouse(button, QEvent::MouseButtonRelease, 2 + dx, Qt::NoButton);
@@ -39,97 +39,100 @@ TEST_F(SizeListLayout, SplitterDragStopsAtBothLimits) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   Resize(f, 715, 480);
-  const int start = f->BtnCenter->x();
+  const int start = f->SizeList().BtnCenter()->x();
 
   DragSplitter(f, 40);
-  EXPECT_EQ(f->BtnCenter->x(), start + 40);
-  EXPECT_FALSE(f->SplitterDragging);
-  EXPECT_TRUE(f->TreeView1->hasFocus());
-  EXPECT_EQ(f->GrdVal->x(), f->BtnCenter->x() + f->BtnCenter->width() - 2);  // the list followed at release
-  EXPECT_EQ(f->GrdVal->x() + f->GrdVal->width(), f->ClientWidth());
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), start + 40);
+  EXPECT_FALSE(f->SizeList().SplitterDragging());
+  EXPECT_TRUE(f->Tree().TreeView1()->hasFocus());
+  EXPECT_EQ(f->SizeList().GrdVal()->x(), f->SizeList().BtnCenter()->x() + f->SizeList().BtnCenter()->width() -
+                                             2);  // the list followed at release
+  EXPECT_EQ(f->SizeList().GrdVal()->x() + f->SizeList().GrdVal()->width(), f->ClientWidth());
 
   DragSplitter(f, -1000);
-  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), kSplitterMinLeft);
 
   DragSplitter(f, 2000);
-  const int limit =
-      f->OuterWidth() - (f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth + f->BtnCenter->width());
-  EXPECT_EQ(f->BtnCenter->x(), limit);
-  EXPECT_EQ(f->TreeView1->width(), f->OuterWidth() + kTreeOverhang);
+  const int limit = f->OuterWidth() - (f->SizeList().SizeColumnWidth() + f->SizeList().DateColumnWidth() +
+                                       kListSpareWidth + f->SizeList().BtnCenter()->width());
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), limit);
+  EXPECT_EQ(f->Tree().TreeView1()->width(), f->OuterWidth() + kTreeOverhang);
 
   // Without a press the pointer moves nothing.
-  SendMouse(f->BtnCenter, QEvent::MouseMove, -100, Qt::NoButton);
-  EXPECT_EQ(f->BtnCenter->x(), limit);
+  SendMouse(f->SizeList().BtnCenter(), QEvent::MouseMove, -100, Qt::NoButton);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), limit);
 }
 
 TEST_F(SizeListLayout, ActiveWindowResizeMovesSplitterWithRightEdge) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   Resize(f, 715, 480);
-  f->BtnCenter->move(200, f->BtnCenter->y());
+  f->SizeList().BtnCenter()->move(200, f->SizeList().BtnCenter()->y());
   ASSERT_TRUE(f->isActiveWindow());
 
   Resize(f, f->width() + 100, f->height());
-  EXPECT_EQ(f->BtnCenter->x(), 300);
-  EXPECT_EQ(f->MainWindowPlacement, (WindowPlacement{f->y(), f->x(), f->width(), f->height()}));
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 300);
+  EXPECT_EQ(f->Layout().MainWindowPlacement(), (WindowPlacement{f->y(), f->x(), f->width(), f->height()}));
 
   Resize(f, f->width() - 100, f->height());
-  EXPECT_EQ(f->BtnCenter->x(), 200);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200);
 
   Resize(f, f->width() - 200, f->height());  // 200 - 200 would pass 50
-  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
-  EXPECT_EQ(f->LastClientWidth, f->ClientWidth());
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), kSplitterMinLeft);
+  EXPECT_EQ(f->Layout().LastClientWidth(), f->ClientWidth());
 
   // Splitter far right and the window narrowed so the text columns no longer fit.
   Resize(f, 900, 480);
-  f->BtnCenter->move(500, f->BtnCenter->y());
+  f->SizeList().BtnCenter()->move(500, f->SizeList().BtnCenter()->y());
   Resize(f, 880, 480);
-  EXPECT_EQ(f->BtnCenter->x(), 480);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 480);
   Resize(f, 700, 480);  // 480 - 180 = 300 leaves 700 - 300 - 5 = 395 wide: fits
-  EXPECT_EQ(f->BtnCenter->x(), 300);
-  const int room = f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth;
-  f->BtnCenter->move(f->OuterWidth() - f->BtnCenter->width() - room + 10, f->BtnCenter->y());
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 300);
+  const int room = f->SizeList().SizeColumnWidth() + f->SizeList().DateColumnWidth() + kListSpareWidth;
+  f->SizeList().BtnCenter()->move(f->OuterWidth() - f->SizeList().BtnCenter()->width() - room + 10,
+                                  f->SizeList().BtnCenter()->y());
   Resize(f, f->width() - 20, 480);
-  EXPECT_EQ(f->BtnCenter->x(), kSplitterMinLeft);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), kSplitterMinLeft);
 }
 
 TEST_F(SizeListLayout, MaximiseMovesSplitterAndKeepsNormalPlacement) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   Resize(f, 600, 400);
-  f->BtnCenter->move(200, f->BtnCenter->y());
-  const WindowPlacement normal = f->MainWindowPlacement;
+  f->SizeList().BtnCenter()->move(200, f->SizeList().BtnCenter()->y());
+  const WindowPlacement normal = f->Layout().MainWindowPlacement();
   const int clientWidth = f->ClientWidth();
 
   f->showMaximized();
   ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized() && f->ClientWidth() > 600; }));
-  EXPECT_EQ(f->BtnCenter->x(), 200 + f->ClientWidth() - clientWidth);
-  EXPECT_EQ(f->MainWindowPlacement, normal);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200 + f->ClientWidth() - clientWidth);
+  EXPECT_EQ(f->Layout().MainWindowPlacement(), normal);
 
   f->showNormal();
   ASSERT_TRUE(QTest::qWaitFor([f, clientWidth] { return f->ClientWidth() == clientWidth; }));
-  EXPECT_EQ(f->BtnCenter->x(), 200);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200);
 }
 
 TEST_F(SizeListLayout, InactiveWindowResizeLeavesSplitter) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
-  f->BtnCenter->move(200, f->BtnCenter->y());
+  f->SizeList().BtnCenter()->move(200, f->SizeList().BtnCenter()->y());
   auto other = std::make_unique<QWidget>();
   other->show();
   other->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
   Resize(f, f->width() + 100, f->height());
-  EXPECT_EQ(f->BtnCenter->x(), 200);
+  EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200);
 }
 
 TEST_F(SizeListLayout, MinimumSizeKeepsRoomForListAndClientHeight) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   Resize(f, 100, 50);
-  const int forList =
-      f->BtnCenter->width() + kSplitterMinLeft + f->SizeColumnWidth + f->DateColumnWidth + kListSpareWidth;
-  const int forUsage = f->lblUsage->x() + f->lblUsage->width() + 15 + 40 + 15 + f->btnDriveInfo->width() + 16;
+  const int forList = f->SizeList().BtnCenter()->width() + kSplitterMinLeft +
+                      f->SizeList().SizeColumnWidth() + f->SizeList().DateColumnWidth() + kListSpareWidth;
+  const int forUsage = f->Drives().lblUsage()->x() + f->Drives().lblUsage()->width() + 15 + 40 + 15 +
+                       f->Drives().btnDriveInfo()->width() + 16;
   EXPECT_EQ(f->OuterWidth(), std::max(forList, forUsage));
   EXPECT_EQ(f->ClientHeight(), 150);
 
@@ -142,22 +145,23 @@ TEST_F(SizeListLayout, HidingTheToolbarMovesTheViewsUpByItsHeight) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   Options.Graph = 3;
-  f->ShowDirectory(f->CurrentNode);
+  f->Tree().ShowDirectory(f->State().CurrentNode());
   ASSERT_TRUE(Options.ToolBar);
-  const int height = f->pnlToolbar->height();
+  const int height = f->Commands().pnlToolbar()->height();
   auto tops = [f] {
-    return std::vector<int>{f->TreeView1->y(), f->BtnCenter->y(), f->GrdVal->y(), f->pnlChart->y()};
+    return std::vector<int>{f->Tree().TreeView1()->y(), f->SizeList().BtnCenter()->y(),
+                            f->SizeList().GrdVal()->y(), f->Chart().pnlChart()->y()};
   };
   const std::vector<int> shown = tops();
 
-  f->menuOptionToolbarClick();
+  f->Commands().menuOptionToolbarClick();
   EXPECT_FALSE(Options.ToolBar);
-  EXPECT_TRUE(f->pnlToolbar->isHidden());
+  EXPECT_TRUE(f->Commands().pnlToolbar()->isHidden());
   std::vector<int> hidden = tops();
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(hidden[i], shown[i] - height) << i;
-  EXPECT_EQ(f->GrdVal->height(), f->TreeView1->height() - 1);
+  EXPECT_EQ(f->SizeList().GrdVal()->height(), f->Tree().TreeView1()->height() - 1);
 
-  f->menuOptionToolbarClick();
+  f->Commands().menuOptionToolbarClick();
   EXPECT_TRUE(Options.ToolBar);
   EXPECT_EQ(tops(), shown);
 }
@@ -165,22 +169,25 @@ TEST_F(SizeListLayout, HidingTheToolbarMovesTheViewsUpByItsHeight) {
 TEST_F(SizeListLayout, ToolbarButtonsTakeTheirPlacesVisibleOnly) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
-  const std::vector<QWidget*> buttons = {f->spdGoUp,      f->spdSelect,   f->spdOpen,     f->spdView,
-                                         f->spdExplore,   f->spdDelete,   f->spdSave,     f->spdSortName,
-                                         f->spdSortExt,   f->spdSortSize, f->spdSortTime, f->spdSortDir,
-                                         f->spdGraphSize, f->spdGraphPer, f->spdGraphPie, f->spdHelp};
+  const std::vector<QWidget*> buttons = {
+      f->Commands().spdGoUp(),      f->Commands().spdSelect(),   f->Commands().spdOpen(),
+      f->Commands().spdView(),      f->Commands().spdExplore(),  f->Commands().spdDelete(),
+      f->Commands().spdSave(),      f->Commands().spdSortName(), f->Commands().spdSortExt(),
+      f->Commands().spdSortSize(),  f->Commands().spdSortTime(), f->Commands().spdSortDir(),
+      f->Commands().spdGraphSize(), f->Commands().spdGraphPer(), f->Commands().spdGraphPie(),
+      f->Commands().spdHelp()};
   auto lefts = [&buttons] {
     std::vector<int> xs;
     for (QWidget* b : buttons) xs.push_back(b->isHidden() ? -1 : b->x());
     return xs;
   };
   for (QWidget* b : buttons) b->setVisible(true);
-  f->ArrangeToolButtons();
+  f->Layout().ArrangeToolButtons();
   EXPECT_EQ(lefts(),
             (std::vector<int>{4, 27, 54, 77, 100, 127, 154, 189, 212, 235, 258, 293, 328, 351, 374, 409}));
 
-  f->HideQuickViewCommands();
-  f->ArrangeToolButtons();
+  f->Commands().HideQuickViewCommands();
+  f->Layout().ArrangeToolButtons();
   EXPECT_EQ(lefts(),
             (std::vector<int>{4, 27, 54, -1, 77, 104, 131, 166, 189, 212, 235, 270, 305, 328, 351, 386}));
 }

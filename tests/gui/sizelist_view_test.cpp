@@ -28,11 +28,15 @@ QColor BarPixel(SizeListView* list, int row) {
 
 // Where a tree line and a list row start, in window coordinates.
 int TreeLineTop(TForm1* form, int row) {
-  const QRect r = form->TreeView1->visualRect(form->TreeView1->model()->index(row, 0));
-  return form->TreeView1->viewport()->mapTo(form, r.topLeft()).y();
+  const QRect r = form->Tree().TreeView1()->visualRect(form->Tree().TreeView1()->model()->index(row, 0));
+  return form->Tree().TreeView1()->viewport()->mapTo(form, r.topLeft()).y();
 }
 int ListRowTop(TForm1* form, int row) {
-  return form->GrdVal->viewport()->mapTo(form, QPoint(0, form->GrdVal->rowViewportPosition(row))).y();
+  return form->SizeList()
+      .GrdVal()
+      ->viewport()
+      ->mapTo(form, QPoint(0, form->SizeList().GrdVal()->rowViewportPosition(row)))
+      .y();
 }
 
 using SizeListView_ = SizeListWindow;
@@ -40,30 +44,31 @@ using SizeListView_ = SizeListWindow;
 TEST_F(SizeListView_, RowsStayBesideTreeLinesWhenEitherScrolls) {
   ShowFolder(ManyFiles(80));
   TForm1* f = form.get();
-  ASSERT_EQ(f->GrdVal->RowCount(), f->TreeRowCount());
-  EXPECT_EQ(f->GrdVal->RowHeight(), f->TreeLinePitch());
+  ASSERT_EQ(f->SizeList().GrdVal()->RowCount(), f->Tree().TreeRowCount());
+  EXPECT_EQ(f->SizeList().GrdVal()->RowHeight(), f->Tree().TreeLinePitch());
   const int offset = ListRowTop(f, 0) - TreeLineTop(f, 0);
   EXPECT_LE(std::abs(offset), 3);
 
-  f->GrdVal->verticalScrollBar()->setValue(30);
-  EXPECT_EQ(f->TreeTopRow(), 30);
+  f->SizeList().GrdVal()->verticalScrollBar()->setValue(30);
+  EXPECT_EQ(f->Tree().TreeTopRow(), 30);
   EXPECT_EQ(ListRowTop(f, 35) - TreeLineTop(f, 35), offset);
 
-  f->SetTreeTopRow(12);
-  EXPECT_EQ(f->GridTopRow(), 12);
+  f->Tree().SetTreeTopRow(12);
+  EXPECT_EQ(f->SizeList().GridTopRow(), 12);
   EXPECT_EQ(ListRowTop(f, 14) - TreeLineTop(f, 14), offset);
 
   // Scrolled to the end, the two still agree on the top line.
-  f->GrdVal->verticalScrollBar()->setValue(f->GrdVal->verticalScrollBar()->maximum());
-  EXPECT_EQ(f->TreeTopRow(), f->GridTopRow());
+  f->SizeList().GrdVal()->verticalScrollBar()->setValue(
+      f->SizeList().GrdVal()->verticalScrollBar()->maximum());
+  EXPECT_EQ(f->Tree().TreeTopRow(), f->SizeList().GridTopRow());
 }
 
 TEST_F(SizeListView_, RefillKeepsTheTreesScrollPosition) {
   ShowFolder(ManyFiles(80));
-  form->SetTreeTopRow(20);
-  form->FillSizeList();
-  EXPECT_EQ(form->TreeTopRow(), 20);
-  EXPECT_EQ(form->GridTopRow(), 20);
+  form->Tree().SetTreeTopRow(20);
+  form->SizeList().FillSizeList();
+  EXPECT_EQ(form->Tree().TreeTopRow(), 20);
+  EXPECT_EQ(form->SizeList().GridTopRow(), 20);
 }
 
 TEST_F(SizeListView_, TopRowTakesRightAfterRefillWithMoreRows) {
@@ -72,26 +77,27 @@ TEST_F(SizeListView_, TopRowTakesRightAfterRefillWithMoreRows) {
   files.push_back({"x", 1});
   ShowFolder(files);
   // Before any layout pass has run for the new rows.
-  form->ShowDirectory(form->TreeNodeAt(RowOf("D")));
-  ASSERT_EQ(form->GrdVal->RowCount(), 82);
-  form->SetGridTopRow(30);
-  EXPECT_EQ(form->GridTopRow(), 30);
+  form->Tree().ShowDirectory(form->Tree().TreeNodeAt(RowOf("D")));
+  ASSERT_EQ(form->SizeList().GrdVal()->RowCount(), 82);
+  form->SizeList().SetGridTopRow(30);
+  EXPECT_EQ(form->SizeList().GridTopRow(), 30);
 }
 
 TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
   ShowFolder({{"a", 3000}, {"b", 1000}});
-  EXPECT_FALSE(form->GrdVal->isHidden());
-  EXPECT_EQ(form->ScaleMax, 4096);
-  EXPECT_GT(form->SizeColumnWidth, 10);
-  EXPECT_EQ(form->GrdVal->columnWidth(0), form->SizeColumnWidth);
-  EXPECT_EQ(form->GrdVal->columnWidth(1), form->DateColumnWidth);
-  EXPECT_EQ(form->GrdVal->columnWidth(2),
-            form->GrdVal->width() - form->SizeColumnWidth - form->DateColumnWidth - 25);
-  EXPECT_EQ(form->BarValue(0), 0);  // the root row has no bar
-  EXPECT_EQ(form->BarValue(RowOf("a")), 3000);
+  EXPECT_FALSE(form->SizeList().GrdVal()->isHidden());
+  EXPECT_EQ(form->SizeList().ScaleMax(), 4096);
+  EXPECT_GT(form->SizeList().SizeColumnWidth(), 10);
+  EXPECT_EQ(form->SizeList().GrdVal()->columnWidth(0), form->SizeList().SizeColumnWidth());
+  EXPECT_EQ(form->SizeList().GrdVal()->columnWidth(1), form->SizeList().DateColumnWidth());
+  EXPECT_EQ(form->SizeList().GrdVal()->columnWidth(2), form->SizeList().GrdVal()->width() -
+                                                           form->SizeList().SizeColumnWidth() -
+                                                           form->SizeList().DateColumnWidth() - 25);
+  EXPECT_EQ(form->SizeList().BarValue(0), 0);  // the root row has no bar
+  EXPECT_EQ(form->SizeList().BarValue(RowOf("a")), 3000);
   Options.Graph = 2;
-  form->ShowDirectory(form->CurrentNode);
-  EXPECT_EQ(form->BarValue(RowOf("a")), 750);
+  form->Tree().ShowDirectory(form->State().CurrentNode());
+  EXPECT_EQ(form->SizeList().BarValue(RowOf("a")), 750);
 }
 
 TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
@@ -124,41 +130,42 @@ TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
     Options.Sort = 1;
     Options.Graph = c.graph;
     c.set();
-    form->ShowDirectory(form->CurrentNode);
-    EXPECT_EQ(BarPixel(form->GrdVal, RowOf(c.row)), c.colour) << c.what;
+    form->Tree().ShowDirectory(form->State().CurrentNode());
+    EXPECT_EQ(BarPixel(form->SizeList().GrdVal(), RowOf(c.row)), c.colour) << c.what;
   }
 }
 
 TEST_F(SizeListView_, NoBarsForZeroScaleEmptyRowsAndPieMode) {
   ShowFolder({{"a", 3000}, {"empty", 0}});
   const QColor white(255, 255, 255);
-  EXPECT_EQ(BarPixel(form->GrdVal, RowOf("empty")), white);
-  EXPECT_EQ(BarPixel(form->GrdVal, 0), white);  // the path row
+  EXPECT_EQ(BarPixel(form->SizeList().GrdVal(), RowOf("empty")), white);
+  EXPECT_EQ(BarPixel(form->SizeList().GrdVal(), 0), white);  // the path row
 
   Options.FixedScale = true;
   Options.FixedScaleSize = 0;
-  form->ShowDirectory(form->CurrentNode);
-  EXPECT_EQ(form->ScaleMax, 0);
-  EXPECT_EQ(BarPixel(form->GrdVal, RowOf("a")), white);
+  form->Tree().ShowDirectory(form->State().CurrentNode());
+  EXPECT_EQ(form->SizeList().ScaleMax(), 0);
+  EXPECT_EQ(BarPixel(form->SizeList().GrdVal(), RowOf("a")), white);
 }
 
 TEST_F(SizeListView_, ClicksHandFocusToTreeAndDoubleClickExplains) {
   ShowFolder({{"a", 10}});
-  form->GrdVal->setFocus();  // it refuses the focus of its own
-  const QPoint inside = form->GrdVal->visualRect(form->GrdVal->model()->index(1, 0)).center();
-  QTest::mouseClick(form->GrdVal->viewport(), Qt::LeftButton, {}, inside);
-  EXPECT_TRUE(form->TreeView1->hasFocus());
+  form->SizeList().GrdVal()->setFocus();  // it refuses the focus of its own
+  const QPoint inside =
+      form->SizeList().GrdVal()->visualRect(form->SizeList().GrdVal()->model()->index(1, 0)).center();
+  QTest::mouseClick(form->SizeList().GrdVal()->viewport(), Qt::LeftButton, {}, inside);
+  EXPECT_TRUE(form->Tree().TreeView1()->hasFocus());
 
   QString shown;
   AnswerModal<TDlgMsg>([&](TDlgMsg* dialog) {
     shown = dialog->lblMsg->text();
     dialog->accept();
   });
-  QTest::mouseDClick(form->GrdVal->viewport(), Qt::LeftButton, {}, inside);
+  QTest::mouseDClick(form->SizeList().GrdVal()->viewport(), Qt::LeftButton, {}, inside);
   EXPECT_EQ(shown, QStringLiteral("操作はウィンドウ左側でのみ可能です（但し円グラフを除く）"));
   // The offscreen platform does not reactivate the window after a dialog.
-  EXPECT_EQ(form->focusWidget(), form->TreeView1);
-  EXPECT_FALSE(form->GrdVal->selectionModel()->hasSelection());
+  EXPECT_EQ(form->focusWidget(), form->Tree().TreeView1());
+  EXPECT_FALSE(form->SizeList().GrdVal()->selectionModel()->hasSelection());
 }
 
 // Black pixels of the ruler's tick band, column by column.
@@ -173,20 +180,20 @@ std::vector<int> TickColumns(ScaleRuler* ruler) {
 
 TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
   ShowFolder({{"a", 3000}});
-  const int left2 = form->GrdVal->x() + form->GrdVal->columnViewportPosition(2);
-  const int right2 = left2 + form->GrdVal->columnWidth(2);
+  const int left2 = form->SizeList().GrdVal()->x() + form->SizeList().GrdVal()->columnViewportPosition(2);
+  const int right2 = left2 + form->SizeList().GrdVal()->columnWidth(2);
   std::vector<int> expected;
   for (const RulerTick& t : RulerTicks(left2, right2, ScaleRuler::kHeight)) expected.push_back(t.x);
-  EXPECT_EQ(TickColumns(form->pntScale), expected);
+  EXPECT_EQ(TickColumns(form->SizeList().pntScale()), expected);
 
   Options.Graph = 3;
-  form->ShowDirectory(form->CurrentNode);
-  EXPECT_TRUE(TickColumns(form->pntScale).empty());
+  form->Tree().ShowDirectory(form->State().CurrentNode());
+  EXPECT_TRUE(TickColumns(form->SizeList().pntScale()).empty());
 
   Options.Graph = 1;
-  form->ShowDirectory(form->CurrentNode);
-  form->HideSizeList();
-  const QImage blank = form->pntScale->grab().toImage();
+  form->Tree().ShowDirectory(form->State().CurrentNode());
+  form->SizeList().HideSizeList();
+  const QImage blank = form->SizeList().pntScale()->grab().toImage();
   const QColor background = blank.pixelColor(0, 0);
   for (int x = 0; x < blank.width(); x += 3) {
     for (int y = 0; y < blank.height(); y += 3)
@@ -197,12 +204,13 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
 TEST_F(SizeListView_, StatusBarShowsPathAndCounts) {
   ShowFolder({{"a", 1}, {"D/b", 2}, {"D/E/c", 3}});
   const QString root = folder.path();
-  EXPECT_EQ(form->StatusBar1->PanelText(0), QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ  ") + root + "/");
-  EXPECT_EQ(form->StatusBar1->PanelText(1), QStringLiteral("ﾌｧｲﾙ数:    3  ﾃﾞｨﾚｸﾄﾘ数:    2"));
-  EXPECT_EQ(form->StatusBar1->PanelRect(0).width(), form->ClientWidth() - form->StatusInfoWidth);
-  EXPECT_EQ(form->StatusBar1->PanelRect(1).right(), form->StatusBar1->width() - 1);
-  form->ClearStatusBar();
-  EXPECT_TRUE(form->StatusBar1->PanelText(0).isEmpty());
+  EXPECT_EQ(form->Status().StatusBar1()->PanelText(0), QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ  ") + root + "/");
+  EXPECT_EQ(form->Status().StatusBar1()->PanelText(1), QStringLiteral("ﾌｧｲﾙ数:    3  ﾃﾞｨﾚｸﾄﾘ数:    2"));
+  EXPECT_EQ(form->Status().StatusBar1()->PanelRect(0).width(),
+            form->ClientWidth() - form->Status().StatusInfoWidth());
+  EXPECT_EQ(form->Status().StatusBar1()->PanelRect(1).right(), form->Status().StatusBar1()->width() - 1);
+  form->Status().ClearStatusBar();
+  EXPECT_TRUE(form->Status().StatusBar1()->PanelText(0).isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <QLocale>
 
+#include "mainwindow/qt/app_setup.h"
+#include "model/text_format.h"
+
 namespace {
 
 TEST(SystemLocaleTest, TakesPlainSeparatorsAndDatePatternsOnly) {
@@ -28,7 +31,7 @@ TEST(SystemLocaleTest, TakesPlainSeparatorsAndDatePatternsOnly) {
       {"bg_BG", ' ', ',', "yyyy/MM/dd"},
   };
   for (const Case& c : cases) {
-    const LocaleFormat format = LocaleFormatOf(QLocale(QString::fromLatin1(c.name)));
+    const LocaleFacts format = LocaleFactsOf(QLocale(QString::fromLatin1(c.name)));
     EXPECT_EQ(format.thousandsSeparator, c.thousands) << c.name;
     EXPECT_EQ(format.decimalSeparator, c.decimal) << c.name;
     EXPECT_EQ(format.shortDatePattern, c.pattern) << c.name;
@@ -39,7 +42,7 @@ TEST(SystemLocaleTest, LoadFillsTheSharedRecord) {
   const LocaleFormat saved = SystemLocale();
   SystemLocale() = LocaleFormat{';', ';', "x"};
   LoadSystemLocale();
-  const LocaleFormat expected = LocaleFormatOf(QLocale::system());
+  const LocaleFacts expected = LocaleFactsOf(QLocale::system());
   EXPECT_EQ(SystemLocale().thousandsSeparator, expected.thousandsSeparator);
   EXPECT_EQ(SystemLocale().decimalSeparator, expected.decimalSeparator);
   EXPECT_EQ(SystemLocale().shortDatePattern, expected.shortDatePattern);

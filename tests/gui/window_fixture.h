@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/qt/TForm1.h"
+#include "main_window_parts.h"
 #include "model/node.h"
 #include "settings/options.h"
 
@@ -78,9 +78,9 @@ class MainWindowTest : public ::testing::Test {
   }
   // Chooses a drive in the selector as the user does (the change is raised).
   void ChooseDrive(const TmpfsDrive& drive) {
-    const int index = form->DriveComboBox1->IndexOfLetter(drive.MountPoint());
+    const int index = form->Drives().DriveComboBox1()->IndexOfLetter(drive.MountPoint());
     ASSERT_GE(index, 0) << drive.MountPoint() << " is not listed";
-    form->DriveComboBox1->setCurrentIndex(index);
+    form->Drives().DriveComboBox1()->setCurrentIndex(index);
   }
   std::string RootName() const { return std::string(Root.name()); }
 

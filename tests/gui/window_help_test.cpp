@@ -44,7 +44,7 @@ TEST_F(HelpTest, EveryTopicOpensTheSameWindowAtItsAnchor) {
 TEST_F(HelpTest, F1OpensTheTopicOfTheActiveWindowsContext) {
   Create();
   ShowAndActivate();
-  QTest::keyClick(form->DriveComboBox1, Qt::Key_F1);
+  QTest::keyClick(form->Drives().DriveComboBox1(), Qt::Key_F1);
   ASSERT_NE(HelpWindow(), nullptr);
   EXPECT_EQ(HelpWindow()->source().fragment(), QStringLiteral("main"));
 

@@ -18,20 +18,21 @@ struct Shown {
   bool modalToMain = false;
 };
 
-// Shows `text` with ShowInfMsg and records the dialog's geometry while it is up.
-Shown Show(const QString& text) {
+// Shows `text` with ShowInfMsg over `owner` and records the dialog's geometry
+// while it is up.
+Shown Show(QWidget* owner, const QString& text) {
   Shown shown;
-  AnswerModal<TDlgMsg>([&shown](TDlgMsg* d) {
+  AnswerModal<TDlgMsg>([&shown, owner](TDlgMsg* d) {
     shown.width = d->OuterWidth();
     shown.frame = d->OuterWidth() - d->width();
     shown.left = d->frameGeometry().left();
     shown.okLeft = d->OKBtn->x();
     shown.labelRight = d->lblMsg->x() + d->lblMsg->width();
     shown.text = d->lblMsg->text();
-    shown.modalToMain = d->windowModality() == Qt::WindowModal && d->parentWidget() == Form1;
+    shown.modalToMain = d->windowModality() == Qt::WindowModal && d->parentWidget() == owner;
     d->OKBtn->click();
   });
-  ShowInfMsg(text);
+  ShowInfMsg(owner, text);
   return shown;
 }
 
@@ -52,7 +53,7 @@ TEST_F(MessageDialogTest, WidthFollowsTheLabelUpToTheScreenWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Shown s = Show(c.text);
+    const Shown s = Show(form.get(), c.text);
     EXPECT_EQ(s.text, c.text);
     EXPECT_TRUE(s.modalToMain);
     // The design width is the client's; the rule compares outer widths.
@@ -64,9 +65,9 @@ TEST_F(MessageDialogTest, WidthFollowsTheLabelUpToTheScreenWidth) {
     EXPECT_EQ(s.okLeft, width / 2 - 75 / 2);
   }
   // The cases above really cover each branch of the rule.
-  const Shown wide = Show(cases[2].text);
+  const Shown wide = Show(form.get(), cases[2].text);
   EXPECT_GT(wide.labelRight + 20, 328 + wide.frame);
-  EXPECT_EQ(Show(cases[3].text).left, 0);
+  EXPECT_EQ(Show(form.get(), cases[3].text).left, 0);
 }
 
 TEST_F(MessageDialogTest, EnterAndTheCloseBoxCloseItEscDoesNot) {
@@ -89,7 +90,7 @@ TEST_F(MessageDialogTest, EnterAndTheCloseBoxCloseItEscDoesNot) {
       openAfterEsc = d->isVisible();
       c.close(d);
     });
-    ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）"));
+    ShowInfMsg(form.get(), QStringLiteral("メモリーアロケーションエラー（メモリ不足）"));
     EXPECT_TRUE(openAfterEsc);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull()) << "the dialog frees itself when it closes";

@@ -16,7 +16,9 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-QColor PromptColour(const TForm1& form) { return form.lblMsg->palette().color(QPalette::WindowText); }
+QColor PromptColour(const TForm1& form) {
+  return form.Drives().lblMsg()->palette().color(QPalette::WindowText);
+}
 
 // Activates another window and then the main window again.
 void Reactivate(TForm1& form) {
@@ -33,25 +35,26 @@ using StartupTest = MainWindowTest;
 TEST_F(StartupTest, WaitsWithABlinkingPromptAndAnEmptyTree) {
   Create();
   ShowAndActivate();
-  EXPECT_EQ(form->lblMsg->text(), QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
-  EXPECT_TRUE(form->Timer1->isActive());
-  EXPECT_EQ(form->Timer1->interval(), 1000);
-  EXPECT_EQ(form->TreeRowCount(), 0);
-  EXPECT_EQ(form->CurrentNode, nullptr);
-  EXPECT_FALSE(form->ReadInProgress);
+  EXPECT_EQ(form->Drives().lblMsg()->text(),
+            QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
+  EXPECT_TRUE(form->Drives().Timer1()->isActive());
+  EXPECT_EQ(form->Drives().Timer1()->interval(), 1000);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 0);
+  EXPECT_EQ(form->State().CurrentNode(), nullptr);
+  EXPECT_FALSE(form->State().ReadInProgress());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Moltaru"));
-  EXPECT_EQ(form->BtnStart->text(), QStringLiteral("ｽﾀｰﾄ"));
+  EXPECT_EQ(form->Drives().BtnStart()->text(), QStringLiteral("ｽﾀｰﾄ"));
 
   // The prompt blinks between red and blue; any other colour stays.
   EXPECT_EQ(PromptColour(*form), kRed);
-  form->Timer1Timer();
+  form->Drives().Timer1Timer();
   EXPECT_EQ(PromptColour(*form), kBlue);
-  form->Timer1Timer();
+  form->Drives().Timer1Timer();
   EXPECT_EQ(PromptColour(*form), kRed);
-  QPalette green = form->lblMsg->palette();
+  QPalette green = form->Drives().lblMsg()->palette();
   green.setColor(QPalette::WindowText, Qt::green);
-  form->lblMsg->setPalette(green);
-  form->Timer1Timer();
+  form->Drives().lblMsg()->setPalette(green);
+  form->Drives().Timer1Timer();
   EXPECT_EQ(PromptColour(*form), QColor(Qt::green));
 }
 
@@ -64,24 +67,24 @@ TEST_F(StartupTest, StartReadsTheChosenDriveAndStopsThePrompt) {
   ShowAndActivate();
   ChooseDrive(drive);
   EXPECT_EQ(DriveInfo.Letter, drive.MountPoint());
-  EXPECT_EQ(form->lblMsg->text(), QStringLiteral("スタートボタンを押してください"));
-  EXPECT_EQ(form->TreeRowCount(), 0) << "choosing a drive reads nothing without OmitStart";
+  EXPECT_EQ(form->Drives().lblMsg()->text(), QStringLiteral("スタートボタンを押してください"));
+  EXPECT_EQ(form->Tree().TreeRowCount(), 0) << "choosing a drive reads nothing without OmitStart";
 
-  form->BtnStart->click();
+  form->Drives().BtnStart()->click();
   EXPECT_EQ(RootName(), drive.MountPoint());
-  ASSERT_EQ(form->CurrentNode, &Root);
-  EXPECT_EQ(form->TreeRowCount(), 3);  // the root, DIR, a.txt
-  EXPECT_TRUE(form->lblMsg->text().isEmpty());
-  EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_TRUE(form->BtnStart->isEnabled());
-  EXPECT_TRUE(form->DriveComboBox1->isEnabled());
-  EXPECT_FALSE(form->ReadInProgress);
+  ASSERT_EQ(form->State().CurrentNode(), &Root);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 3);  // the root, DIR, a.txt
+  EXPECT_TRUE(form->Drives().lblMsg()->text().isEmpty());
+  EXPECT_FALSE(form->Drives().Timer1()->isActive());
+  EXPECT_TRUE(form->Drives().BtnStart()->isEnabled());
+  EXPECT_TRUE(form->Drives().DriveComboBox1()->isEnabled());
+  EXPECT_FALSE(form->State().ReadInProgress());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // A second start reads again and replaces the first read.
   drive.File("c.txt", 30);
-  form->BtnStart->click();
-  EXPECT_EQ(form->TreeRowCount(), 4);
+  form->Drives().BtnStart()->click();
+  EXPECT_EQ(form->Tree().TreeRowCount(), 4);
 }
 
 TEST_F(StartupTest, ChangingTheDriveEmptiesTheViewsAndBringsThePromptBack) {
@@ -92,16 +95,16 @@ TEST_F(StartupTest, ChangingTheDriveEmptiesTheViewsAndBringsThePromptBack) {
   Create();
   ShowAndActivate();
   ChooseDrive(first);
-  form->BtnStart->click();
-  ASSERT_EQ(form->TreeRowCount(), 2);
+  form->Drives().BtnStart()->click();
+  ASSERT_EQ(form->Tree().TreeRowCount(), 2);
 
   ChooseDrive(second);
-  EXPECT_EQ(form->TreeRowCount(), 0);
-  EXPECT_EQ(form->CurrentNode, nullptr);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 0);
+  EXPECT_EQ(form->State().CurrentNode(), nullptr);
   EXPECT_EQ(Root.child(), nullptr) << "the model of the previous drive is freed";
   EXPECT_EQ(DriveInfo.Letter, second.MountPoint());
-  EXPECT_EQ(form->lblMsg->text(), QStringLiteral("スタートボタンを押してください"));
-  EXPECT_TRUE(form->Timer1->isActive());
+  EXPECT_EQ(form->Drives().lblMsg()->text(), QStringLiteral("スタートボタンを押してください"));
+  EXPECT_TRUE(form->Drives().Timer1()->isActive());
 }
 
 TEST_F(StartupTest, OmitStartReadsAtFirstActivationAndOnEveryDriveChangeOnly) {
@@ -112,25 +115,26 @@ TEST_F(StartupTest, OmitStartReadsAtFirstActivationAndOnEveryDriveChangeOnly) {
   second.File("two.txt", 2);
   second.File("three.txt", 3);
   Create();
-  form->SelectDrive(first.MountPoint());
+  form->Drives().SelectDrive(first.MountPoint());
   Options.OmitStart = true;
   form->show();
   form->activateWindow();
   // The read runs inside the first activation; its progress dialog then
   // holds the activation, which no window manager hands back here.
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->FirstActivation; }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Drives().FirstActivation(); }));
   EXPECT_EQ(RootName(), first.MountPoint());
-  EXPECT_EQ(form->TreeRowCount(), 2);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 2);
 
   // A later activation reads nothing: a file made now stays unseen.
   first.File("later.txt", 4);
   Reactivate(*form);
-  EXPECT_EQ(form->TreeRowCount(), 2);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 2);
 
   ChooseDrive(second);
   EXPECT_EQ(RootName(), second.MountPoint());
-  EXPECT_EQ(form->TreeRowCount(), 3);
-  EXPECT_TRUE(form->lblMsg->text().isEmpty()) << "the read right after the change stops the prompt";
+  EXPECT_EQ(form->Tree().TreeRowCount(), 3);
+  EXPECT_TRUE(form->Drives().lblMsg()->text().isEmpty())
+      << "the read right after the change stops the prompt";
 }
 
 TEST_F(StartupTest, AFailedReadShowsItsMessageAndLeavesAnEmptyWindow) {
@@ -148,15 +152,15 @@ TEST_F(StartupTest, AFailedReadShowsItsMessageAndLeavesAnEmptyWindow) {
     shown = dialog->lblMsg->text();
     dialog->OKBtn->click();
   });
-  form->BtnStart->click();
+  form->Drives().BtnStart()->click();
   EXPECT_EQ(shown, QStringLiteral("ドライブアクセスできません"));
-  EXPECT_EQ(form->TreeRowCount(), 0);
-  EXPECT_EQ(form->CurrentNode, nullptr);
-  EXPECT_TRUE(form->lblMsg->text().isEmpty());
-  EXPECT_FALSE(form->Timer1->isActive());
-  EXPECT_TRUE(form->BtnStart->isEnabled());
-  EXPECT_TRUE(form->DriveComboBox1->isEnabled());
-  EXPECT_FALSE(form->ReadInProgress);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 0);
+  EXPECT_EQ(form->State().CurrentNode(), nullptr);
+  EXPECT_TRUE(form->Drives().lblMsg()->text().isEmpty());
+  EXPECT_FALSE(form->Drives().Timer1()->isActive());
+  EXPECT_TRUE(form->Drives().BtnStart()->isEnabled());
+  EXPECT_TRUE(form->Drives().DriveComboBox1()->isEnabled());
+  EXPECT_FALSE(form->State().ReadInProgress());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -167,10 +171,10 @@ TEST_F(StartupTest, ClosingTheWindowDuringAReadCancelsIt) {
   form->close();
   EXPECT_FALSE(CancelRequested) << "no read, nothing to cancel";
   form->show();
-  form->ReadInProgress = true;  // as while the reader pumps events
+  form->State().SetReadInProgress(true);  // as while the reader pumps events
   form->close();
   EXPECT_TRUE(CancelRequested);
-  form->ReadInProgress = false;
+  form->State().SetReadInProgress(false);
   CancelRequested = false;
 }
 
@@ -178,13 +182,15 @@ TEST_F(StartupTest, DriveSelectorListsMountPointsWithTheirType) {
   TmpfsDrive drive;
   REQUIRE_TMPFS(drive);
   Create();
-  EXPECT_EQ(form->DriveComboBox1->itemData(0).toByteArray(), QByteArray("/")) << "drives sorted, / first";
-  const int index = form->DriveComboBox1->IndexOfLetter(drive.MountPoint());
+  EXPECT_EQ(form->Drives().DriveComboBox1()->itemData(0).toByteArray(), QByteArray("/"))
+      << "drives sorted, / first";
+  const int index = form->Drives().DriveComboBox1()->IndexOfLetter(drive.MountPoint());
   ASSERT_GE(index, 0);
-  EXPECT_EQ(form->DriveComboBox1->itemText(index), QString::fromStdString(drive.MountPoint() + " [tmpfs]"));
+  EXPECT_EQ(form->Drives().DriveComboBox1()->itemText(index),
+            QString::fromStdString(drive.MountPoint() + " [tmpfs]"));
   // Choosing a drive from code (the settings) raises no change.
-  form->SelectDrive(drive.MountPoint());
-  EXPECT_EQ(form->SelectedDrive(), drive.MountPoint());
+  form->Drives().SelectDrive(drive.MountPoint());
+  EXPECT_EQ(form->Drives().SelectedDrive(), drive.MountPoint());
   EXPECT_NE(DriveInfo.Letter, drive.MountPoint());
 }
 
@@ -193,18 +199,18 @@ TEST_F(StartupTest, OpeningTheSelectorListsTheDrivesMountedSinceTheStart) {
   ShowAndActivate();
   auto later = std::make_unique<TmpfsDrive>();
   REQUIRE_TMPFS(*later);
-  EXPECT_LT(form->DriveComboBox1->IndexOfLetter(later->MountPoint()), 0);
-  form->DriveComboBox1->showPopup();
-  form->DriveComboBox1->hidePopup();
-  ASSERT_GE(form->DriveComboBox1->IndexOfLetter(later->MountPoint()), 0);
+  EXPECT_LT(form->Drives().DriveComboBox1()->IndexOfLetter(later->MountPoint()), 0);
+  form->Drives().DriveComboBox1()->showPopup();
+  form->Drives().DriveComboBox1()->hidePopup();
+  ASSERT_GE(form->Drives().DriveComboBox1()->IndexOfLetter(later->MountPoint()), 0);
   ChooseDrive(*later);
 
   // Unmounted while chosen: it stays the chosen drive, and nothing is raised.
   const std::string mountPoint = later->MountPoint();
   later.reset();
-  form->DriveComboBox1->showPopup();
-  form->DriveComboBox1->hidePopup();
-  EXPECT_EQ(form->SelectedDrive(), mountPoint);
+  form->Drives().DriveComboBox1()->showPopup();
+  form->Drives().DriveComboBox1()->hidePopup();
+  EXPECT_EQ(form->Drives().SelectedDrive(), mountPoint);
   EXPECT_EQ(DriveInfo.Letter, mountPoint);
 }
 

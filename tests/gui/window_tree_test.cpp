@@ -16,32 +16,32 @@ namespace {
 // CurrentNode, then exactly its shown children in listing order, each with
 // the picture that its place gives it.
 void ExpectTreeInvariant(const TForm1& form) {
-  const s_flinfo* current = form.CurrentNode;
+  const s_flinfo* current = form.State().CurrentNode();
   ASSERT_NE(current, nullptr);
   std::vector<const s_flinfo*> path;
   for (const s_flinfo* n = current; n != nullptr; n = n->parent) path.insert(path.begin(), n);
   ASSERT_EQ(path.front(), &Root);
   const int level = int(path.size()) - 1;
-  EXPECT_EQ(form.CurrentLevel(), level);
+  EXPECT_EQ(form.Tree().CurrentLevel(), level);
 
   std::vector<s_flinfo*> children;
   for (s_flinfo* c = FirstChild(current); c != nullptr; c = NextSibling(c)) {
     if (IsShown(c)) children.push_back(c);
   }
-  ASSERT_EQ(form.TreeRowCount(), level + 1 + int(children.size()));
+  ASSERT_EQ(form.Tree().TreeRowCount(), level + 1 + int(children.size()));
   for (int row = 0; row <= level; ++row) {
-    EXPECT_EQ(form.TreeNodeAt(row), path[size_t(row)]) << "path line " << row;
-    EXPECT_EQ(form.TreeLevel(row), row);
+    EXPECT_EQ(form.Tree().TreeNodeAt(row), path[size_t(row)]) << "path line " << row;
+    EXPECT_EQ(form.Tree().TreeLevel(row), row);
     const int picture = row == 0 ? kImageRamDisk : (row == level ? kImageOpenFolder : kImageClosedFolder);
-    EXPECT_EQ(form.TreePicture(row), picture) << "path line " << row;
+    EXPECT_EQ(form.Tree().TreePicture(row), picture) << "path line " << row;
   }
-  for (int row = level + 1; row < form.TreeRowCount(); ++row) {
-    const s_flinfo* n = form.TreeNodeAt(row);
+  for (int row = level + 1; row < form.Tree().TreeRowCount(); ++row) {
+    const s_flinfo* n = form.Tree().TreeNodeAt(row);
     EXPECT_NE(std::find(children.begin(), children.end(), n), children.end()) << "line " << row;
-    EXPECT_EQ(form.TreeLevel(row), level + 1);
-    EXPECT_EQ(form.TreePicture(row), IsDir(n) ? kImageClosedFolder : kImageBlankPage);
+    EXPECT_EQ(form.Tree().TreeLevel(row), level + 1);
+    EXPECT_EQ(form.Tree().TreePicture(row), IsDir(n) ? kImageClosedFolder : kImageBlankPage);
     if (row > level + 1) {
-      EXPECT_LE(CompareNodes(form.TreeNodeAt(row - 1), n), 0) << "order at line " << row;
+      EXPECT_LE(CompareNodes(form.Tree().TreeNodeAt(row - 1), n), 0) << "order at line " << row;
     }
   }
 }
@@ -62,33 +62,33 @@ class TreeViewTest : public MainWindowTest {
     Create();
     ShowAndActivate();
     ChooseDrive(drive);
-    form->BtnStart->click();
-    ASSERT_EQ(form->CurrentNode, &Root);
+    form->Drives().BtnStart()->click();
+    ASSERT_EQ(form->State().CurrentNode(), &Root);
   }
 
   int RowNamed(const char* name) const {
-    for (int row = 0; row < form->TreeRowCount(); ++row) {
-      if (form->TreeNodeAt(row)->name() == name) return row;
+    for (int row = 0; row < form->Tree().TreeRowCount(); ++row) {
+      if (form->Tree().TreeNodeAt(row)->name() == name) return row;
     }
     ADD_FAILURE() << "no line " << name;
     return -1;
   }
   // A point on the line's caption: the size list covers the view's right part.
   QPoint LinePoint(int row) const {
-    const QRect line = form->TreeView1->visualRect(form->TreeView1->model()->index(row, 0));
-    return {line.left() + 2 + 19 * form->TreeLevel(row) + 24, line.center().y()};
+    const QRect line = form->Tree().TreeView1()->visualRect(form->Tree().TreeView1()->model()->index(row, 0));
+    return {line.left() + 2 + 19 * form->Tree().TreeLevel(row) + 24, line.center().y()};
   }
   // As a user's double-click arrives: a click, then the double-click.
   void DoubleClick(const char* name) {
     const QPoint point = LinePoint(RowNamed(name));
-    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, point);
-    QTest::mouseDClick(form->TreeView1->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(form->Tree().TreeView1()->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(form->Tree().TreeView1()->viewport(), Qt::LeftButton, {}, point);
   }
   void PressOn(const char* name, Qt::Key key) {
-    form->SelectTreeNode(form->TreeNodeAt(RowNamed(name)));
-    QTest::keyClick(form->TreeView1, key);
+    form->Tree().SelectTreeNode(form->Tree().TreeNodeAt(RowNamed(name)));
+    QTest::keyClick(form->Tree().TreeView1(), key);
   }
-  std::string CurrentName() const { return std::string(form->CurrentNode->name()); }
+  std::string CurrentName() const { return std::string(form->State().CurrentNode()->name()); }
 
   TmpfsDrive drive;
 };
@@ -97,11 +97,12 @@ TEST_F(TreeViewTest, RootLineCarriesTheDrivePictureAndItsEntriesFollowSorted) {
   ExpectTreeInvariant(*form);
   // By name, directories first: A, empty, then the files.
   std::vector<std::string> names;
-  for (int row = 1; row < form->TreeRowCount(); ++row) names.emplace_back(form->TreeNodeAt(row)->name());
+  for (int row = 1; row < form->Tree().TreeRowCount(); ++row)
+    names.emplace_back(form->Tree().TreeNodeAt(row)->name());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "empty", "small.txt", "Zeta.txt"}));
-  EXPECT_EQ(form->SelectedNode(), &Root);
-  form->menuGoUpClick();
-  EXPECT_EQ(form->CurrentNode, &Root) << "no level above the root";
+  EXPECT_EQ(form->Tree().SelectedNode(), &Root);
+  form->Commands().menuGoUpClick();
+  EXPECT_EQ(form->State().CurrentNode(), &Root) << "no level above the root";
 }
 
 TEST_F(TreeViewTest, GoingDownUpSeveralLevelsAndRefreshingKeepTheInvariant) {
@@ -113,7 +114,7 @@ TEST_F(TreeViewTest, GoingDownUpSeveralLevelsAndRefreshingKeepTheInvariant) {
   DoubleClick("C");
   DoubleClick("D");
   EXPECT_EQ(CurrentName(), "D");
-  EXPECT_EQ(form->CurrentLevel(), 4);
+  EXPECT_EQ(form->Tree().CurrentLevel(), 4);
   ExpectTreeInvariant(*form);
 
   // Line 1 is A: straight back up three levels.
@@ -124,85 +125,86 @@ TEST_F(TreeViewTest, GoingDownUpSeveralLevelsAndRefreshingKeepTheInvariant) {
   // A refresh after an option change re-sorts and refilters the same folder.
   Options.Sort = 2;
   Options.Show = 2;
-  form->ShowDirectory(form->CurrentNode);
+  form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_EQ(CurrentName(), "A");
   ExpectTreeInvariant(*form);
-  EXPECT_EQ(form->TreeRowCount(), 3) << "root, A, and only the directory B";
+  EXPECT_EQ(form->Tree().TreeRowCount(), 3) << "root, A, and only the directory B";
 
-  form->menuGoUpClick();
-  EXPECT_EQ(form->CurrentNode, &Root);
+  form->Commands().menuGoUpClick();
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
   ExpectTreeInvariant(*form);
 }
 
 TEST_F(TreeViewTest, EnterOrDoubleClickOnAFileDoesNothing) {
   DoubleClick("A");
-  const int rows = form->TreeRowCount();
+  const int rows = form->Tree().TreeRowCount();
   DoubleClick("big.bin");
   PressOn("a.txt", Qt::Key_Enter);
   PressOn("a.txt", Qt::Key_Return);
   EXPECT_EQ(CurrentName(), "A");
-  EXPECT_EQ(form->TreeRowCount(), rows);
-  ASSERT_NE(form->SelectedNode(), nullptr);
-  EXPECT_EQ(form->SelectedNode()->name(), "a.txt");
+  EXPECT_EQ(form->Tree().TreeRowCount(), rows);
+  ASSERT_NE(form->Tree().SelectedNode(), nullptr);
+  EXPECT_EQ(form->Tree().SelectedNode()->name(), "a.txt");
 }
 
 TEST_F(TreeViewTest, AnEmptyDirectoryShowsOnlyThePath) {
   DoubleClick("empty");
   EXPECT_EQ(CurrentName(), "empty");
-  EXPECT_EQ(form->TreeRowCount(), 2);
+  EXPECT_EQ(form->Tree().TreeRowCount(), 2);
   ExpectTreeInvariant(*form);
 }
 
 TEST_F(TreeViewTest, FileAboveHidesSmallEntriesDirectoriesIncluded) {
   Options.FileAbove = true;
   Options.FileAboveSize = 0;  // only entries above 0 bytes
-  form->ShowDirectory(nullptr);
+  form->Tree().ShowDirectory(nullptr);
   ExpectTreeInvariant(*form);
-  for (int row = 1; row < form->TreeRowCount(); ++row) EXPECT_NE(form->TreeNodeAt(row)->name(), "empty");
+  for (int row = 1; row < form->Tree().TreeRowCount(); ++row)
+    EXPECT_NE(form->Tree().TreeNodeAt(row)->name(), "empty");
 }
 
 TEST_F(TreeViewTest, RightClickSelectsTheLineUnderThePointerOnly) {
   const int row = RowNamed("small.txt");
-  QTest::mousePress(form->TreeView1->viewport(), Qt::RightButton, {}, LinePoint(row));
-  EXPECT_EQ(form->SelectedNode(), form->TreeNodeAt(row));
+  QTest::mousePress(form->Tree().TreeView1()->viewport(), Qt::RightButton, {}, LinePoint(row));
+  EXPECT_EQ(form->Tree().SelectedNode(), form->Tree().TreeNodeAt(row));
   // Beside the lines nothing changes, with either button.
-  const QPoint below(5, form->TreeView1->viewport()->height() - 2);
-  ASSERT_FALSE(form->TreeView1->indexAt(below).isValid());
-  QTest::mousePress(form->TreeView1->viewport(), Qt::RightButton, {}, below);
-  QTest::mousePress(form->TreeView1->viewport(), Qt::LeftButton, {}, below);
-  EXPECT_EQ(form->SelectedNode(), form->TreeNodeAt(row));
+  const QPoint below(5, form->Tree().TreeView1()->viewport()->height() - 2);
+  ASSERT_FALSE(form->Tree().TreeView1()->indexAt(below).isValid());
+  QTest::mousePress(form->Tree().TreeView1()->viewport(), Qt::RightButton, {}, below);
+  QTest::mousePress(form->Tree().TreeView1()->viewport(), Qt::LeftButton, {}, below);
+  EXPECT_EQ(form->Tree().SelectedNode(), form->Tree().TreeNodeAt(row));
 }
 
 TEST_F(TreeViewTest, KeysWithoutASelectionChangeNothing) {
-  form->SelectTreeNode(nullptr);
-  ASSERT_EQ(form->SelectedNode(), nullptr);
-  form->TreeView1KeyUp(Qt::Key_Return);
-  EXPECT_EQ(form->CurrentNode, &Root);
+  form->Tree().SelectTreeNode(nullptr);
+  ASSERT_EQ(form->Tree().SelectedNode(), nullptr);
+  form->Tree().TreeView1KeyUp(Qt::Key_Return);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
   ExpectTreeInvariant(*form);
 }
 
 TEST_F(TreeViewTest, LeftArrowSelectsTheCurrentDirectoryAndScrollsToTheTop) {
   DoubleClick("A");
   PressOn("big.bin", Qt::Key_Left);
-  EXPECT_EQ(form->SelectedNode(), form->CurrentNode);
-  EXPECT_EQ(form->TreeTopRow(), 0);
+  EXPECT_EQ(form->Tree().SelectedNode(), form->State().CurrentNode());
+  EXPECT_EQ(form->Tree().TreeTopRow(), 0);
   PressOn("A", Qt::Key_Right);
-  EXPECT_EQ(form->SelectedNode(), form->TreeNodeAt(2)) << "Right goes to the first entry";
+  EXPECT_EQ(form->Tree().SelectedNode(), form->Tree().TreeNodeAt(2)) << "Right goes to the first entry";
 }
 
 TEST_F(TreeViewTest, NodePathJoinsTheMountPointAndTheNames) {
   DoubleClick("A");
   const int row = RowNamed("a.txt");
-  EXPECT_EQ(form->NodePath(form->TreeNodeAt(row)), drive.MountPoint() + "/A/a.txt");
-  EXPECT_EQ(form->NodePath(&Root), drive.MountPoint());
+  EXPECT_EQ(form->Tree().NodePath(form->Tree().TreeNodeAt(row)), drive.MountPoint() + "/A/a.txt");
+  EXPECT_EQ(form->Tree().NodePath(&Root), drive.MountPoint());
 }
 
 TEST_F(TreeViewTest, PicturesSetForTheLegendStayUntilTheTreeIsRebuilt) {
   const int row = RowNamed("Zeta.txt");
-  form->SetTreePicture(row, kImageSlicePage + 3);
-  EXPECT_EQ(form->TreePicture(row), kImageSlicePage + 3);
-  form->ShowDirectory(form->CurrentNode);
-  EXPECT_EQ(form->TreePicture(RowNamed("Zeta.txt")), kImageBlankPage);
+  form->Tree().SetTreePicture(row, kImageSlicePage + 3);
+  EXPECT_EQ(form->Tree().TreePicture(row), kImageSlicePage + 3);
+  form->Tree().ShowDirectory(form->State().CurrentNode());
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("Zeta.txt")), kImageBlankPage);
 }
 
 TEST(FolderImages, EveryPictureIsSixteenPixelsSquare) {

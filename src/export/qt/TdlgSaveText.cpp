@@ -107,7 +107,7 @@ void TdlgSaveText::BtnOKClick() {
   SaveTextOptions.DIR = CheckedValue({RdoDirCur, RdoDirSub, RdoDirAll}, SaveTextOptions.DIR);
   SaveTextOptions.FORMAT = CheckedValue({RdoFmtDirFile, RdoFmtFull}, SaveTextOptions.FORMAT);
   SaveTextOptions.CSV = chkFmtCSV->isChecked();
-  SaveTextFile(*SaveDialog1, currentDir_);
+  SaveTextFile(parentWidget(), *SaveDialog1, currentDir_);
   QApplication::restoreOverrideCursor();
   // The choices stay stored whether the file was written, refused or not chosen.
   done(1);

@@ -22,7 +22,7 @@ class NormalCursor {
 
 }  // namespace
 
-void SaveTextFile(QFileDialog& saveDialog, const s_flinfo* currentDir) {
+void SaveTextFile(QWidget* owner, QFileDialog& saveDialog, const s_flinfo* currentDir) {
   {
     NormalCursor cursor;
     if (saveDialog.exec() != QDialog::Accepted) return;
@@ -32,6 +32,6 @@ void SaveTextFile(QFileDialog& saveDialog, const s_flinfo* currentDir) {
   const int code = SaveReport(QFile::encodeName(chosen.first()).toStdString(), currentDir, SystemLocale());
   if (code != 0) {
     NormalCursor cursor;
-    ShowInfMsg(QString::fromStdString(ReportErrorMessage(code)));
+    ShowInfMsg(owner, QString::fromStdString(ReportErrorMessage(code)));
   }
 }

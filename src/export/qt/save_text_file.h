@@ -2,8 +2,9 @@
 #pragma once
 
 class QFileDialog;
+class QWidget;
 struct s_flinfo;
 
 // Runs `saveDialog`; unless it is cancelled, writes the report to the chosen
-// file and shows the message of a failure itself.
-void SaveTextFile(QFileDialog& saveDialog, const s_flinfo* currentDir);
+// file and shows the message of a failure itself, over `owner`.
+void SaveTextFile(QWidget* owner, QFileDialog& saveDialog, const s_flinfo* currentDir);

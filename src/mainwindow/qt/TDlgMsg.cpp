@@ -8,7 +8,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 
 namespace {
@@ -75,8 +74,8 @@ void TDlgMsg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void ShowInfMsg(const QString& text) {
-  auto* dialog = new TDlgMsg(Form1);
+void ShowInfMsg(QWidget* owner, const QString& text) {
+  auto* dialog = new TDlgMsg(owner);
   dialog->SetMessage(text);
   dialog->exec();
 }

@@ -27,5 +27,6 @@ class TDlgMsg : public QDialog {
   QMargins Frame() const;
 };
 
-// Shows `text` modally over the main window and returns when it is closed.
-void ShowInfMsg(const QString& text);
+// Shows `text` modally over `owner` (the main window) and returns when it is
+// closed.
+void ShowInfMsg(QWidget* owner, const QString& text);

@@ -1,164 +1,130 @@
-// Start-up, the drive controls and the control of a read.
 #include "mainwindow/qt/TForm1.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
-#include <QPushButton>
-#include <QTimer>
-#include <algorithm>
+#include <QMessageBox>
+#include <QScreen>
 
-#include "fileops/entry_location.h"
-#include "mainwindow/qt/TDlgMsg.h"
+#include "chart/qt/chart_pane.h"
+#include "export/qt/save_text_controller.h"
+#include "fileops/qt/delete_controller.h"
+#include "fileops/qt/shell_controller.h"
 #include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/command_set.h"
+#include "mainwindow/qt/drive_bar.h"
 #include "mainwindow/qt/help.h"
+#include "mainwindow/qt/size_list_pane.h"
+#include "mainwindow/qt/splitter_button.h"
+#include "mainwindow/qt/status_bar.h"
+#include "mainwindow/qt/status_panels.h"
+#include "mainwindow/qt/tree_pane.h"
+#include "mainwindow/qt/window_layout.h"
+#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
-#include "platform/drives.h"
+#include "platform/settings_location.h"
 #include "scan/drive_info.h"
-#include "scan/qt/progress.h"
-#include "scan/reader.h"
+#include "scan/qt/read_controller.h"
 #include "settings/options.h"
-
-TForm1* Form1 = nullptr;
+#include "settings/qt/option_controller.h"
+#include "settings/start_options.h"
+#include "settings/window_fit.h"
 
 namespace {
 
 constexpr int kDesignClientWidth = 715;
 constexpr int kDesignClientHeight = 510;
-const QColor kPromptRed(255, 0, 0);
-const QColor kPromptBlue(0, 0, 255);
 
-QFrame* NewBevel(QWidget* parent, const QRect& geometry) {
-  auto* bevel = new QFrame(parent);
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  bevel->setGeometry(geometry);
-  return bevel;
-}
+std::string SettingsPath() { return SettingsFilePath(HelpFileInstalled()); }
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  Form1 = this;
   setWindowTitle("Moltaru");
   setFont(FormFont(15));
   SetHelpContext(this, kHelpContextMain);
 
-  client = new QWidget(this);
-  setCentralWidget(client);
-  client->installEventFilter(this);
+  client_ = new QWidget(this);
+  setCentralWidget(client_);
+  state_ = new WindowState(this);
 
-  Bevel1 = new QFrame(client);
-  Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  Bevel1->resize(kDesignClientWidth, 2);
-  AlignTop(Bevel1, 0);
-  CreateDriveControls();
-  CreateTreeView();
-  CreateSizeListControls();
-  CreateChartControls();
-  CreateDriveUsageControls();
-  // The popup menu is shared with the chart's paint box.
-  CreateCommandControls();
+  auto* bevel = new QFrame(client_);
+  bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  bevel->resize(kDesignClientWidth, 2);
+  // Created in the order of their stacking: the later lies above.
+  drives_ = new DriveBar(client_, *state_);
+  tree_ = new TreePane(client_, *state_);
+  status_ = new StatusBar(client_, *state_);
+  sizeList_ = new SizeListPane(client_, drives_->pnlTop(), *state_, *tree_);
+  chart_ = new ChartPane(client_, *state_, *tree_);
+  read_ =
+      std::make_unique<ReadController>(this, *state_, *tree_, [this] { return drives_->SelectedDrive(); });
+  delete_ = std::make_unique<DeleteController>(this, *state_, *tree_);
+  shell_ = std::make_unique<ShellController>(this);
+  saveText_ = std::make_unique<SaveTextController>(this, *state_);
+  options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
+  commands_ =
+      new CommandSet(this, client_, *state_, {*tree_, *read_, *delete_, *shell_, *saveText_, *options_});
+  layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
+  layout_->AlignTop(bevel, 0);
+  layout_->AlignTop(commands_->pnlToolbar(), 1);
+  layout_->AlignTop(drives_->pnlTop(), 2);
+  layout_->AlignLeft(tree_->TreeView1());
+  layout_->AlignBottom(status_->StatusBar1());
   // The prompt lies over the ruler's strip, which is blank while it shows.
-  lblMsg->raise();
+  drives_->lblMsg()->raise();
+
+  // What crosses parts: requests that another part or a controller carries out.
+  connect(drives_, &DriveBar::startRequested, this, [this] { read_->ReadSelectedDrive(); });
+  connect(drives_, &DriveBar::driveLeft, this, [this] {
+    tree_->ClearTree();
+    status_->ClearStatusBar();
+    ClearModel();
+    sizeList_->RepaintScaleRuler();
+  });
+  connect(tree_, &TreePane::topRowChanged, sizeList_, &SizeListPane::SyncGridTopRow);
+  connect(tree_, &TreePane::deleteRequested, this, [this](s_flinfo* node) { delete_->DeleteItem(node); });
+  connect(tree_, &TreePane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
+  connect(chart_, &ChartPane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
 
   const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
   resize(kDesignClientWidth, kDesignClientHeight + menuHeight);
   FormCreate();
 }
 
-TForm1::~TForm1() {
-  FormDestroy();
-  if (Form1 == this) Form1 = nullptr;
+TForm1::~TForm1() { FormDestroy(); }
+
+int TForm1::ClientWidth() const { return client_->width(); }
+int TForm1::ClientHeight() const { return client_->height(); }
+int TForm1::OuterWidth() const { return frameGeometry().width(); }
+
+void TForm1::FormCreate() {
+  ResetModel();
+  LoadSettings();
+  layout_->PlaceSplitterButton();
+  drives_->QuerySelectedDrive();
+  commands_->SetToolbarVisible(Options.ToolBar);
+  layout_->ArrangeControls();
+  drives_->Prompt(QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
+  if (!shell_->FindQuickViewer()) commands_->HideQuickViewCommands();
+  shell_->GetOSVersion();
+  if (shell_->IsNT3()) commands_->HideExploreCommands();
+  layout_->ArrangeToolButtons();
+  commands_->UpdateCommandStates();
 }
 
-void TForm1::CreateDriveControls() {
-  pnlTop = new QFrame(client);
-  pnlTop->resize(kDesignClientWidth, 54);
-  AlignTop(pnlTop, 2);
-
-  BvlTop1 = NewBevel(pnlTop, QRect(0, 0, 205, 29));
-  BvlTop2 = NewBevel(pnlTop, QRect(208, 0, 505, 29));
-
-  DriveComboBox1 = new DriveComboBox(pnlTop);
-  DriveComboBox1->setGeometry(8, 4, 141, 21);
-  DriveComboBox1->setToolTip(QStringLiteral("ﾄﾞﾗｲﾌﾞを選択してｽﾀｰﾄ"));
-  FillDriveList();
-  connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, [this] { DriveComboBox1Change(); });
-  // Drives mounted or unmounted since the start show up when the list opens.
-  connect(DriveComboBox1, &DriveComboBox::aboutToPopup, this, [this] { FillDriveList(); });
-
-  BtnStart = new QPushButton(QStringLiteral("ｽﾀｰﾄ"), pnlTop);
-  BtnStart->setGeometry(152, 4, 49, 21);
-  BtnStart->setToolTip(QStringLiteral("ドライブ情報読み込み開始"));
-  connect(BtnStart, &QPushButton::clicked, this, [this] { BtnStartClick(); });
-
-  lblMsg = new QLabel(pnlTop);
-  lblMsg->move(12, 32);
-  lblMsg->setFont(FormFont(15));
-  QPalette palette = lblMsg->palette();
-  palette.setColor(QPalette::WindowText, kPromptRed);
-  lblMsg->setPalette(palette);
-
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+void TForm1::FormDestroy() {
+  SaveSettings();
+  CloseHelp();
 }
 
-int TForm1::ClientWidth() const { return client->width(); }
-int TForm1::ClientHeight() const { return client->height(); }
-
-void TForm1::AlignTop(QWidget* control, int band) {
-  alignedTop_.push_back({control, band});
-  std::stable_sort(alignedTop_.begin(), alignedTop_.end(),
-                   [](const AlignedControl& a, const AlignedControl& b) { return a.band < b.band; });
-  WatchAlignment(control);
-}
-
-void TForm1::AlignBottom(QWidget* control) {
-  alignedBottom_.push_back(control);
-  WatchAlignment(control);
-}
-
-void TForm1::AlignLeft(QWidget* control) {
-  alignedLeft_.push_back(control);
-  WatchAlignment(control);
-}
-
-void TForm1::WatchAlignment(QWidget* control) {
-  control->installEventFilter(this);
-  AlignControls();
-}
-
-void TForm1::AlignControls() {
-  const int width = ClientWidth();
-  int top = 0;
-  for (const AlignedControl& a : alignedTop_) {
-    if (!a.control->isVisibleTo(client)) continue;
-    a.control->setGeometry(0, top, width, a.control->height());
-    top += a.control->height();
-  }
-  int bottom = ClientHeight();
-  for (QWidget* w : alignedBottom_) {
-    if (!w->isVisibleTo(client)) continue;
-    bottom -= w->height();
-    w->setGeometry(0, bottom, width, w->height());
-  }
-  for (QWidget* w : alignedLeft_) {
-    if (w->isVisibleTo(client)) w->setGeometry(0, top, w->width(), std::max(0, bottom - top));
-  }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == client && event->type() == QEvent::Resize) {
-    AlignControls();
-    FormResize();
-  } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
-    if (watched != client && watched->parent() == client) AlignControls();
-  }
-  return TreeViewEventFilter(watched, event) || QMainWindow::eventFilter(watched, event);
+void TForm1::FormActivate() {
+  const bool first = drives_->FirstActivation();
+  drives_->FormActivate();
+  if (first) layout_->RememberClientWidth();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -169,116 +135,48 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Closing during a read ends the read as its Cancel button does, so that
   // the program does not go on reading with no window left.
-  if (ReadInProgress) CancelRequested = true;
+  read_->CancelRead();
   QMainWindow::closeEvent(event);
   // The help window is a top-level window of its own: left open, it would
   // keep the program running with no main window and the settings unsaved.
   if (event->isAccepted()) CloseHelp();
 }
 
-void TForm1::FillDriveList() {
-  std::vector<DriveComboBox::Entry> entries;
-  for (const DriveEntry& d : ListDrives()) {
-    entries.push_back({d.id, QString::fromUtf8(d.text.data(), qsizetype(d.text.size()))});
-  }
-  DriveComboBox1->SetDrives(entries);
+void TForm1::LoadSettings() {
+  const TGeneralSettings general = LoadOptions(SettingsPath());
+  SplitterButton* splitter = sizeList_->BtnCenter();
+  splitter->move(general.Center, splitter->y());
+  drives_->SelectDrive(ValidDrive(general.Drive));
+
+  const QFont font = tree_->SetListFont(ListFontPointSize());
+  sizeList_->SetListFont(font);
+  status_->SetListFont(font);
+
+  // The placement, pulled onto the screen, is the first normal placement.
+  // The window is not shown yet and has no frame, so its size is its outer
+  // size. It is set before the window is maximized, because a resize takes
+  // a window out of the maximized state.
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const TWindowBounds b = FitToScreen({general.Top, general.Left, general.Width, general.Height},
+                                      screen.width(), screen.height());
+  move(b.left, b.top);
+  resize(b.width, b.height);
+  layout_->SetMainWindowPlacement({b.top, b.left, b.width, b.height});
+  if (general.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-std::string TForm1::SelectedDrive() const { return DriveComboBox1->Letter(); }
-
-void TForm1::SelectDrive(const std::string& letter) { DriveComboBox1->SelectLetter(letter); }
-
-void TForm1::SetPromptText(const QString& text) {
-  lblMsg->setText(text);
-  lblMsg->adjustSize();
-}
-
-void TForm1::FormCreate() {
-  SplitterDragging = false;
-  ResetModel();
-  LoadSettings();
-  PlaceSplitterButton();
-  if (QueryDrive(SelectedDrive())) ShowDriveUsage();
-  SetToolbarVisible(Options.ToolBar);
-  ArrangeControls();
-  CurrentNode = nullptr;
-  SetPromptText(QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
-  Timer1->start();
-  if (!FindQuickViewer()) HideQuickViewCommands();
-  GetOSVersion();
-  if (IsNT3) HideExploreCommands();
-  ArrangeToolButtons();
-  UpdateCommandStates();
-}
-
-void TForm1::FormDestroy() {
-  SaveSettings();
-  CloseHelp();
-}
-
-void TForm1::FormActivate() {
-  if (Options.OmitStart && FirstActivation) ReadSelectedDrive();
-  if (FirstActivation) LastClientWidth = ClientWidth();
-  FirstActivation = false;
-}
-
-void TForm1::BtnStartClick() { ReadSelectedDrive(); }
-
-void TForm1::ReadSelectedDrive() {
-  // The reader lets messages run; a second read must not start inside it.
-  if (ReadInProgress) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  SetPromptText(QString());
-  Timer1->stop();
-  ReadInProgress = true;
-  ShowProgress(this);
-  BtnStart->setEnabled(false);
-  DriveComboBox1->setEnabled(false);
-  ClearTree();
-  HideSizeList();
-  SetChartVisible(false);
-  ClearModel();
-  RememberReadRoot(SelectedDrive());
-  switch (ReadDrive(SelectedDrive(), ReadProgressForUi())) {
-    case ReadOk: ShowDirectory(nullptr); break;
-    case ReadDriveError: ShowInfMsg(QStringLiteral("ドライブアクセスできません")); break;
-    case ReadNoMemory: ShowInfMsg(QStringLiteral("メモリーアロケーションエラー（メモリ不足）")); break;
-    case ReadCancelled: break;
-  }
-  CloseProgress();
-  ReadInProgress = false;
-  BtnStart->setEnabled(true);
-  DriveComboBox1->setEnabled(true);
-  QApplication::restoreOverrideCursor();
-}
-
-void TForm1::DriveComboBox1Change() {
-  if (SelectedDrive() != DriveInfo.Letter) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ClearTree();
-    HideSizeList();
-    SetChartVisible(false);
-    ClearStatusBar();
-    ClearModel();
-    HideDriveUsage();
-    RepaintScaleRuler();
-    if (QueryDrive(SelectedDrive())) ShowDriveUsage();
-    SetPromptText(QStringLiteral("スタートボタンを押してください"));
-    Timer1->start();
-    QApplication::restoreOverrideCursor();
-  }
-  if (Options.OmitStart && !FirstActivation) ReadSelectedDrive();
-}
-
-void TForm1::Timer1Timer() {
-  QPalette palette = lblMsg->palette();
-  const QColor colour = palette.color(QPalette::WindowText);
-  if (colour == kPromptRed) {
-    palette.setColor(QPalette::WindowText, kPromptBlue);
-  } else if (colour == kPromptBlue) {
-    palette.setColor(QPalette::WindowText, kPromptRed);
-  } else {
-    return;
-  }
-  lblMsg->setPalette(palette);
+void TForm1::SaveSettings() {
+  TGeneralSettings general;
+  const WindowPlacement& placement = layout_->MainWindowPlacement();
+  general.Top = placement.Top;
+  general.Left = placement.Left;
+  general.Width = placement.Width;
+  general.Height = placement.Height;
+  general.Drive = drives_->SelectedDrive();
+  general.Center = sizeList_->BtnCenter()->x();
+  general.Maximized = isMaximized();
+  const std::string path = SettingsPath();
+  if (!WriteSettingsFile(path, general))
+    QMessageBox::critical(nullptr, QStringLiteral("Moltaru"),
+                          QStringLiteral("Unable to write to %1").arg(QString::fromStdString(path)));
 }

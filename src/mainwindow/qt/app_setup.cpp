@@ -6,6 +6,8 @@
 #include <QStyleOption>
 
 #include "mainwindow/qt/desktop_identity.h"
+#include "model/text_format.h"
+#include "platform/qt/system_locale.h"
 
 namespace {
 
@@ -39,4 +41,9 @@ void SetUpToolkit(QApplication& app) {
   QFont::insertSubstitutions(QStringLiteral("System"), proportional);
   app.setStyle(new WholeMenuCaptionStyle);
   SetUpDesktopIdentity(app);
+}
+
+void LoadSystemLocale() {
+  const LocaleFacts facts = LocaleFactsOf(QLocale::system());
+  SystemLocale() = {facts.thousandsSeparator, facts.decimalSeparator, facts.shortDatePattern};
 }

@@ -9,5 +9,9 @@ class QApplication;
 
 void SetUpToolkit(QApplication& app);
 
+// Fills the model's SystemLocale() from the machine's locale; called once at
+// start.
+void LoadSystemLocale();
+
 // The forms' font: "ＭＳ Ｐゴシック" of the given character height in pixels.
 QFont FormFont(int pixelSize);

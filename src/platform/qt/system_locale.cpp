@@ -4,7 +4,7 @@
 
 namespace {
 
-const LocaleFormat kFallback;
+const LocaleFacts kFallback;
 
 bool IsSingleAscii(const QString& text) { return text.size() == 1 && text.at(0).unicode() < 0x80; }
 
@@ -33,9 +33,9 @@ bool IsPlainDatePattern(const QString& pattern) {
 
 }  // namespace
 
-LocaleFormat LocaleFormatOf(const QLocale& locale) {
+LocaleFacts LocaleFactsOf(const QLocale& locale) {
   if (locale.language() == QLocale::C) return kFallback;
-  LocaleFormat format;
+  LocaleFacts format;
   const QString group = locale.groupSeparator();
   const QString decimal = locale.decimalPoint();
   if (IsSingleAscii(group)) {
@@ -52,5 +52,3 @@ LocaleFormat LocaleFormatOf(const QLocale& locale) {
   if (IsPlainDatePattern(pattern)) format.shortDatePattern = pattern.toStdString();
   return format;
 }
-
-void LoadSystemLocale() { SystemLocale() = LocaleFormatOf(QLocale::system()); }

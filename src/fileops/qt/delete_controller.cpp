@@ -1,0 +1,87 @@
+#include "fileops/qt/delete_controller.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <algorithm>
+
+#include "fileops/entry_location.h"
+#include "fileops/qt/TDlgDelete.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/tree_navigation.h"
+#include "mainwindow/qt/window_state.h"
+#include "model/node.h"
+#include "model/node_remove.h"
+#include "platform/remove_entry.h"
+
+namespace {
+
+constexpr int kResultOk = 1;
+constexpr int kResultCancel = 2;
+
+QString Shown(const std::string& bytes) { return QString::fromUtf8(bytes); }
+
+}  // namespace
+
+DeleteController::DeleteController(QWidget* window, WindowState& state, TreeNavigation& tree)
+    : window_(window), state_(state), tree_(tree) {}
+
+int DeleteController::AskDelete(const QString& text) {
+  auto* dialog = new TDlgDelete(window_);
+  dialog->lblName->setText(text);
+  dialog->lblName->adjustSize();
+  const QRect screenArea = window_->screen()->geometry();
+  const int needed = dialog->lblName->x() + dialog->lblName->width() + 20;
+  if (needed > dialog->frameGeometry().width()) dialog->setFixedWidth(std::min(needed, screenArea.width()));
+  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
+               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
+  const int result = dialog->exec();
+  return result == kResultOk ? kResultOk : kResultCancel;
+}
+
+int DeleteController::ConfirmAttributes(const s_flinfo* node) {
+  const EntryLocation where = LocationOf(node);
+  const int64_t attr = ReadEntryAttributes(where);
+  if (attr < 0 || (attr & (kAttrReadOnly | kAttrHidden | kAttrSystem)) == 0) return kResultOk;
+  if (AskDelete(QStringLiteral("読み込み専用ﾌｧｲﾙ、隠しﾌｧｲﾙ又はｼｽﾃﾑﾌｧｲﾙですが削除してよいですか？")) !=
+      kResultOk)
+    return kResultCancel;
+  // Hidden and system are properties of the name and the kind here; only
+  // read-only has something to clear.
+  if ((attr & kAttrReadOnly) != 0 && !AddOwnerWrite(where)) {
+    ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイル属性変更に失敗しました"));
+    return kResultCancel;
+  }
+  return kResultOk;
+}
+
+void DeleteController::DeleteItem(s_flinfo* item) {
+  if (item == nullptr) return;
+  const std::string path = NodeFullPath(item, true);
+  if (IsDir(item)) {
+    // Entries that the listing filter hides count too.
+    if (FirstChild(item) != nullptr) {
+      ShowInfMsg(window_, QStringLiteral("空でないディレクトリは削除できません"));
+      return;
+    }
+    if (item == &Root) return;
+  }
+  if (AskDelete(QStringLiteral("削除します：") + Shown(path)) != kResultOk) return;
+  if (ConfirmAttributes(item) != kResultOk) return;
+  // The entry must still be what the model says it is; otherwise nothing on
+  // the disk is touched.
+  if (!RemoveEntry(LocationOf(item), KindOf(item))) {
+    ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));
+    return;
+  }
+
+  s_flinfo* parent = item->parent;
+  const bool wasCurrent = item == state_.CurrentNode();
+  if (!RemoveNode(item)) ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));
+  // The freed node leaves the tree before any view looks at the model again.
+  if (wasCurrent) {
+    tree_.ShowDirectory(parent == &Root ? nullptr : parent);
+  } else {
+    tree_.RemoveTreeItem(item);
+  }
+  state_.NotifyModelChanged();
+}

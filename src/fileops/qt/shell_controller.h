@@ -1,0 +1,30 @@
+// Open, quick view and explore: the selected entry handed to the desktop.
+#pragma once
+
+class Launcher;
+class QWidget;
+struct s_flinfo;
+
+class ShellController {
+ public:
+  explicit ShellController(QWidget* window);
+
+  // Where the commands go; nullptr is the desktop. Tests put their own here.
+  void SetLauncher(Launcher* launcher) { ShellLauncher_ = launcher; }
+  Launcher& Shell();
+  // Whether a quick viewer is there; false hides its commands.
+  bool FindQuickViewer();
+  void GetOSVersion();
+  // The system without an explorer, whose directories open nothing either.
+  bool IsNT3() const { return IsNT3_; }
+  void SetNT3(bool nt3) { IsNT3_ = nt3; }
+
+  void OpenItem(s_flinfo* item);
+  void QuickViewItem(s_flinfo* item);
+  void ExploreItem(s_flinfo* item);
+
+ private:
+  QWidget* window_;
+  Launcher* ShellLauncher_ = nullptr;
+  bool IsNT3_ = false;
+};

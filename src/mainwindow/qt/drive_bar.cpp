@@ -1,0 +1,193 @@
+#include "mainwindow/qt/drive_bar.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/drive_combo_box.h"
+#include "mainwindow/qt/window_state.h"
+#include "platform/drives.h"
+#include "scan/drive_info.h"
+#include "scan/qt/TDlgDrvInfo.h"
+#include "settings/options.h"
+
+namespace {
+
+constexpr int kDesignClientWidth = 715;
+const QColor kPromptRed(255, 0, 0);
+const QColor kPromptBlue(0, 0, 255);
+
+// The usage display that QueryDrive reports to: the drive bar alive last.
+DriveBar* usageDisplay = nullptr;
+
+QFrame* NewBevel(QWidget* parent, const QRect& geometry) {
+  auto* bevel = new QFrame(parent);
+  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel->setGeometry(geometry);
+  return bevel;
+}
+
+}  // namespace
+
+DriveBar::DriveBar(QWidget* client, WindowState& state)
+    : QObject(client->window()),
+      state_(state),
+      pnlTop_(new QFrame(client)),
+      BvlTop1_(NewBevel(pnlTop_, QRect(0, 0, 205, 29))),
+      BvlTop2_(NewBevel(pnlTop_, QRect(208, 0, 505, 29))),
+      DriveComboBox1_(new DriveComboBox(pnlTop_)),
+      BtnStart_(new QPushButton(QStringLiteral("ｽﾀｰﾄ"), pnlTop_)),
+      lblMsg_(new QLabel(pnlTop_)),
+      Timer1_(new QTimer(this)) {
+  pnlTop_->resize(kDesignClientWidth, 54);
+
+  DriveComboBox1_->setGeometry(8, 4, 141, 21);
+  DriveComboBox1_->setToolTip(QStringLiteral("ﾄﾞﾗｲﾌﾞを選択してｽﾀｰﾄ"));
+  FillDriveList();
+  connect(DriveComboBox1_, &QComboBox::currentIndexChanged, this, [this] { DriveComboBox1Change(); });
+  // Drives mounted or unmounted since the start show up when the list opens.
+  connect(DriveComboBox1_, &DriveComboBox::aboutToPopup, this, [this] { FillDriveList(); });
+
+  BtnStart_->setGeometry(152, 4, 49, 21);
+  BtnStart_->setToolTip(QStringLiteral("ドライブ情報読み込み開始"));
+  connect(BtnStart_, &QPushButton::clicked, this, [this] { BtnStartClick(); });
+
+  lblMsg_->move(12, 32);
+  lblMsg_->setFont(FormFont(15));
+  QPalette palette = lblMsg_->palette();
+  palette.setColor(QPalette::WindowText, kPromptRed);
+  lblMsg_->setPalette(palette);
+
+  Timer1_->setInterval(1000);
+  connect(Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  CreateDriveUsageControls();
+
+  // A read holds the selection where it is until it ends.
+  connect(&state_, &WindowState::readInProgressChanged, this, [this](bool running) {
+    if (running) {
+      SetPromptText(QString());
+      Timer1_->stop();
+    }
+    BtnStart_->setEnabled(!running);
+    DriveComboBox1_->setEnabled(!running);
+  });
+  // Entries taken out of the drive free its space.
+  connect(&state_, &WindowState::modelChanged, this, [this] { QueryDrive(SelectedDrive()); });
+}
+
+DriveBar::~DriveBar() {
+  if (usageDisplay == this) usageDisplay = nullptr;
+}
+
+void DriveBar::CreateDriveUsageControls() {
+  lblUsage_ = new QLabel(QStringLiteral("ﾃﾞｨｽｸ使用率"), pnlTop_);
+  lblUsage_->move(215, 7);
+  lblUsage_->adjustSize();
+
+  btnDriveInfo_ = new QPushButton(QStringLiteral("ﾃﾞｨｽｸ情報"), pnlTop_);
+  btnDriveInfo_->setToolTip(QStringLiteral("ﾄﾞﾗｲﾌﾞ情報表示"));
+  btnDriveInfo_->setGeometry(pnlTop_->width() - 81 - 16, 4, 81, 21);
+  connect(btnDriveInfo_, &QPushButton::clicked, this, [this] { btnDriveInfoClick(); });
+
+  gagDrive_ = new QProgressBar(pnlTop_);
+  gagDrive_->setToolTip(QStringLiteral("ﾃﾞｨｽｸ使用率"));
+  gagDrive_->setRange(0, 100);
+  gagDrive_->setFormat(QStringLiteral("%p%"));
+  gagDrive_->setTextVisible(true);
+  const int gaugeLeft = lblUsage_->x() + lblUsage_->width() + 15;
+  gagDrive_->setGeometry(gaugeLeft, 4, std::max(0, btnDriveInfo_->x() - gaugeLeft - 15), 21);
+
+  HideDriveUsage();
+  usageDisplay = this;
+  DriveUsageChanged = [] {
+    if (usageDisplay != nullptr) usageDisplay->ShowDriveUsage();
+  };
+}
+
+void DriveBar::FillDriveList() {
+  std::vector<DriveComboBox::Entry> entries;
+  for (const DriveEntry& d : ListDrives()) {
+    entries.push_back({d.id, QString::fromUtf8(d.text.data(), qsizetype(d.text.size()))});
+  }
+  DriveComboBox1_->SetDrives(entries);
+}
+
+std::string DriveBar::SelectedDrive() const { return DriveComboBox1_->Letter(); }
+
+void DriveBar::SelectDrive(const std::string& letter) { DriveComboBox1_->SelectLetter(letter); }
+
+void DriveBar::SetPromptText(const QString& text) {
+  lblMsg_->setText(text);
+  lblMsg_->adjustSize();
+}
+
+void DriveBar::Prompt(const QString& text) {
+  SetPromptText(text);
+  Timer1_->start();
+}
+
+void DriveBar::QuerySelectedDrive() {
+  if (QueryDrive(SelectedDrive())) ShowDriveUsage();
+}
+
+void DriveBar::FormActivate() {
+  if (Options.OmitStart && FirstActivation_) emit startRequested();
+  FirstActivation_ = false;
+}
+
+void DriveBar::BtnStartClick() { emit startRequested(); }
+
+void DriveBar::DriveComboBox1Change() {
+  if (SelectedDrive() != DriveInfo.Letter) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    emit driveLeft();
+    HideDriveUsage();
+    QuerySelectedDrive();
+    Prompt(QStringLiteral("スタートボタンを押してください"));
+    QApplication::restoreOverrideCursor();
+  }
+  if (Options.OmitStart && !FirstActivation_) emit startRequested();
+}
+
+void DriveBar::Timer1Timer() {
+  QPalette palette = lblMsg_->palette();
+  const QColor colour = palette.color(QPalette::WindowText);
+  if (colour == kPromptRed) {
+    palette.setColor(QPalette::WindowText, kPromptBlue);
+  } else if (colour == kPromptBlue) {
+    palette.setColor(QPalette::WindowText, kPromptRed);
+  } else {
+    return;
+  }
+  lblMsg_->setPalette(palette);
+}
+
+void DriveBar::ShowDriveUsage() {
+  gagDrive_->setValue(UsedPercent());
+  lblUsage_->show();
+  gagDrive_->show();
+  btnDriveInfo_->show();
+}
+
+void DriveBar::HideDriveUsage() {
+  lblUsage_->hide();
+  gagDrive_->hide();
+  btnDriveInfo_->hide();
+}
+
+void DriveBar::btnDriveInfoClick() { ShowDriveInfoDialog(); }
+
+void DriveBar::ShowDriveInfoDialog() {
+  auto* dialog = new TDlgDrvInfo(pnlTop_->window());
+  const QRect screenArea = pnlTop_->screen()->geometry();
+  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
+               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
+  dialog->exec();
+}

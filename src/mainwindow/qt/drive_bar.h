@@ -1,0 +1,80 @@
+// The drive bar, the top panel pnlTop: the drive selector, the start button,
+// the blinking prompt, and the chosen drive's usage gauge with its
+// ﾃﾞｨｽｸ情報 button. It asks for a read; the read controller does it.
+#pragma once
+
+#include <QObject>
+#include <string>
+
+class DriveComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QString;
+class QTimer;
+class QWidget;
+class WindowState;
+
+class DriveBar : public QObject {
+  Q_OBJECT
+
+ public:
+  DriveBar(QWidget* client, WindowState& state);
+  ~DriveBar() override;
+
+  QFrame* pnlTop() const { return pnlTop_; }
+  QFrame* BvlTop2() const { return BvlTop2_; }
+  DriveComboBox* DriveComboBox1() const { return DriveComboBox1_; }
+  QPushButton* BtnStart() const { return BtnStart_; }
+  QLabel* lblMsg() const { return lblMsg_; }
+  QTimer* Timer1() const { return Timer1_; }
+  QLabel* lblUsage() const { return lblUsage_; }
+  QProgressBar* gagDrive() const { return gagDrive_; }
+  QPushButton* btnDriveInfo() const { return btnDriveInfo_; }
+  bool FirstActivation() const { return FirstActivation_; }
+
+  // Lists the mounted drives again into DriveComboBox1, keeping the selection.
+  void FillDriveList();
+  // The drive identifier (mount point) of the selector; empty when none.
+  std::string SelectedDrive() const;
+  // Selects a drive without raising DriveComboBox1Change (settings load).
+  void SelectDrive(const std::string& letter);
+  // Shows the blinking prompt.
+  void Prompt(const QString& text);
+  // Queries the selected drive; its usage shows when the query succeeds.
+  void QuerySelectedDrive();
+  // The window's activation: the first one reads at once under OmitStart.
+  void FormActivate();
+
+  void BtnStartClick();
+  void DriveComboBox1Change();
+  void Timer1Timer();
+  void ShowDriveUsage();
+  void HideDriveUsage();
+  void btnDriveInfoClick();
+  void ShowDriveInfoDialog();
+
+ signals:
+  // The selected drive is to be read.
+  void startRequested();
+  // Another drive was chosen: what was shown of the last one goes.
+  void driveLeft();
+
+ private:
+  WindowState& state_;
+  QFrame* pnlTop_;
+  QFrame* BvlTop1_;
+  QFrame* BvlTop2_;
+  DriveComboBox* DriveComboBox1_;
+  QPushButton* BtnStart_;
+  QLabel* lblMsg_;
+  QTimer* Timer1_;
+  QLabel* lblUsage_ = nullptr;
+  QProgressBar* gagDrive_ = nullptr;
+  QPushButton* btnDriveInfo_ = nullptr;
+  bool FirstActivation_ = true;
+
+  void SetPromptText(const QString& text);
+  void CreateDriveUsageControls();
+};

@@ -1,0 +1,239 @@
+#include "mainwindow/qt/size_list_pane.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "mainwindow/layout.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/scale_ruler.h"
+#include "mainwindow/qt/size_list_view.h"
+#include "mainwindow/qt/splitter_button.h"
+#include "mainwindow/qt/tree_navigation.h"
+#include "mainwindow/qt/window_state.h"
+#include "mainwindow/scale_ruler_geometry.h"
+#include "mainwindow/size_list.h"
+#include "model/node.h"
+#include "model/text_format.h"
+#include "settings/options.h"
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kSilver(192, 192, 192);
+const QColor kBlack(0, 0, 0);
+const QColor kRed(255, 0, 0);
+
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+}  // namespace
+
+SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree)
+    : QObject(client->window()),
+      state_(state),
+      tree_(tree),
+      pntScale_(new ScaleRuler(rulerStrip)),
+      BtnCenter_(new SplitterButton(client)),
+      GrdVal_(new SizeListView(client)) {
+  pntScale_->Paint = [this](QPainter& painter) { pntScalePaint(painter); };
+
+  BtnCenter_->move(180, BtnCenter_->y());
+  BtnCenter_->MouseDown = [this](int x) { BtnCenterMouseDown(x); };
+  BtnCenter_->MouseMove = [this](int x) { BtnCenterMouseMove(x); };
+  BtnCenter_->MouseUp = [this] { BtnCenterMouseUp(); };
+
+  GrdVal_->setColumnWidth(0, kDesignSizeColumnWidth);
+  GrdVal_->setColumnWidth(1, kDesignDateColumnWidth);
+  GrdVal_->DrawCell = [this](QPainter& painter, int column, int row, const QRect& rect) {
+    GrdValDrawCell(painter, column, row, rect);
+  };
+  GrdVal_->Clicked = [this] { GrdValClick(); };
+  GrdVal_->DoubleClicked = [this] { GrdValDblClick(); };
+  GrdVal_->TopRowChanged = [this](int) { GrdValTopLeftChanged(); };
+  GrdVal_->hide();
+
+  connect(&state_, &WindowState::currentNodeChanged, this, [this](s_flinfo* dir) {
+    if (dir == nullptr) return HideSizeList();
+    FillSizeList();
+  });
+  connect(&state_, &WindowState::modelChanged, this, &SizeListPane::FillSizeList);
+}
+
+void SizeListPane::SetListFont(const QFont& font) {
+  GrdVal_->setFont(font);
+  pntScale_->setFont(font);
+}
+
+// ---- the size list ----
+
+void SizeListPane::FillSizeList() {
+  const s_flinfo* current = state_.CurrentNode();
+  if (current == nullptr) return HideSizeList();
+  const QFontMetrics metrics(pntScale_->font());
+  SizeColumnWidth_ = metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale()))) + kTextColumnMargin;
+  DateColumnWidth_ = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
+
+  // Rebuilding the rows moves the list's top row; the tree keeps its own.
+  SizeListFilling_ = true;
+  GrdVal_->setColumnWidth(0, SizeColumnWidth_);
+  GrdVal_->setColumnWidth(1, DateColumnWidth_);
+  GrdVal_->SetRowCount(tree_.TreeRowCount());
+  if (tree_.TreeRowCount() >= 2) GrdVal_->SetRowHeight(tree_.TreeLinePitch());
+
+  ScaleMax_ = ScaleMaxFor(current);
+  SizeListContentsSize_ = ContentsSize(current);
+  GrdVal_->show();
+  FitBarColumn();
+  GrdVal_->viewport()->update();
+  SizeListFilling_ = false;
+  SetGridTopRow(tree_.TreeTopRow());
+  emit filled();
+}
+
+void SizeListPane::FitBarColumn() {
+  const int width = BarColumnWidth(GrdVal_->width(), GrdVal_->columnViewportPosition(2));
+  GrdVal_->setColumnWidth(2, std::max(width, 0));
+  pntScale_->update();
+}
+
+bool SizeListPane::IsChildRow(int row) const { return row > tree_.CurrentLevel(); }
+
+int64_t SizeListPane::BarValue(int row) const {
+  if (!IsChildRow(row)) return 0;
+  const s_flinfo* node = tree_.TreeNodeAt(row);
+  return node == nullptr ? 0 : ChildBarValue(node, SizeListContentsSize_);
+}
+
+void SizeListPane::GrdValDrawCell(QPainter& painter, int column, int row, const QRect& rect) {
+  if (column == 2) {
+    if (Options.Graph != 3) DrawBarCell(painter, column, row, rect);
+  } else {
+    DrawTextCell(painter, column, row, rect);
+  }
+}
+
+void SizeListPane::DrawTextCell(QPainter& painter, int column, int row, const QRect& rect) {
+  painter.fillRect(rect, kWhite);
+  const s_flinfo* node = tree_.TreeNodeAt(row);
+  if (node == nullptr) return;
+  const std::string text =
+      column == 0 ? SizeCellText(node, SystemLocale()) : DateCellText(node, row, SystemLocale());
+  painter.setClipRect(rect);
+  painter.setFont(GrdVal_->font());
+  painter.setPen(IsChildRow(row) ? kBlack : kSilver);
+  // Right-aligned against a margin; a text too long is cut at the cell's left.
+  const QRect area(rect.left(), rect.top() + 2, rect.width() - 8, rect.height() - 2);
+  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, Text(text));
+}
+
+void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rect) {
+  if (row >= tree_.TreeRowCount()) return;
+  const int left = rect.left(), right = rect.left() + rect.width();
+  const int top = rect.top(), bottom = rect.top() + rect.height();
+  painter.setClipRect(rect);
+  painter.fillRect(rect, kWhite);
+  painter.setPen(QPen(kSilver, 1));
+  const GuideLines guides = GuideLinesOf(left, right);
+  for (int x : {guides.zero, guides.half, guides.full}) painter.drawLine(x, top, x, bottom - 1);
+  if (!IsChildRow(row)) return;
+
+  const int64_t value = BarValue(row);
+  const int width = BarWidth(value, ScaleMax_, right - left);
+  if (width <= 0) return;
+  const BarBand band = BarBandOf(top, GrdVal_->RowHeight());
+  painter.fillRect(QRect(left, band.top, width, band.bottom - band.top),
+                   BarIsRed(value, ScaleMax_) ? kRed : kBlack);
+}
+
+// The press's own pointer grab ends with the release; only the focus is left.
+void SizeListPane::GrdValClick() { tree_.FocusTree(); }
+
+void SizeListPane::GrdValDblClick() {
+  ShowLeftSideMessage();
+  GrdValClick();
+}
+
+void SizeListPane::ShowLeftSideMessage() {
+  ShowInfMsg(GrdVal_->window(), QStringLiteral("操作はウィンドウ左側でのみ可能です（但し円グラフを除く）"));
+}
+
+void SizeListPane::GrdValTopLeftChanged() {
+  if (!SizeListFilling_) tree_.SetTreeTopRow(GrdVal_->TopRow());
+}
+
+int SizeListPane::GridTopRow() const { return GrdVal_->TopRow(); }
+void SizeListPane::SetGridTopRow(int row) { GrdVal_->SetTopRow(row); }
+
+void SizeListPane::SyncGridTopRow(int treeTopRow) {
+  if (treeTopRow != GridTopRow()) SetGridTopRow(treeTopRow);
+}
+
+void SizeListPane::HideSizeList() {
+  GrdVal_->hide();
+  pntScale_->update();
+}
+
+// ---- the scale ruler ----
+
+void SizeListPane::RepaintScaleRuler() { pntScale_->repaint(); }
+
+void SizeListPane::pntScalePaint(QPainter& painter) {
+  if (GrdVal_->isHidden()) {
+    painter.fillRect(pntScale_->rect(), pntScale_->parentWidget()->palette().color(QPalette::Window));
+    return;
+  }
+  PaintScaleRuler(painter);
+}
+
+void SizeListPane::PaintScaleRuler(QPainter& painter) {
+  const int height = pntScale_->height();
+  painter.fillRect(pntScale_->rect(), pntScale_->parentWidget()->palette().color(QPalette::Window));
+  painter.setPen(QPen(kBlack, 1, Qt::SolidLine));
+  painter.setFont(pntScale_->font());
+  const QFontMetrics metrics(pntScale_->font());
+  auto write = [&](int x, int y, const QString& text) { painter.drawText(x, y + metrics.ascent(), text); };
+  auto columnLeft = [&](int c) { return GrdVal_->x() + GrdVal_->columnViewportPosition(c); };
+  auto columnRight = [&](int c) { return columnLeft(c) + GrdVal_->columnWidth(c); };
+
+  const QString size = QStringLiteral("SIZE"), date = QStringLiteral("DATE");
+  write(SizeHeadingLeft(columnLeft(0), columnRight(0), metrics.horizontalAdvance(size)),
+        HeadingTop(height, metrics.height()), size);
+  write(DateHeadingLeft(columnLeft(1), columnRight(1), metrics.horizontalAdvance(date)),
+        HeadingTop(height, metrics.height()), date);
+  if (Options.Graph == 3) return;
+
+  for (const RulerTick& tick : RulerTicks(columnLeft(2), columnRight(2), height)) {
+    painter.drawLine(tick.x, tick.top, tick.x, tick.bottom - 1);
+  }
+  const bool sizes = SizeBarMode();
+  const QString zero = sizes ? QStringLiteral("0") : QStringLiteral("0%");
+  const QString full = sizes ? Text(ShortSizeText(ScaleMax_, SystemLocale())) : QStringLiteral("100%");
+  write(LeftLabelLeft(columnLeft(2), metrics.horizontalAdvance(zero)), LabelTop(height, metrics.height()),
+        zero);
+  write(RightLabelLeft(columnRight(2), metrics.horizontalAdvance(full), pntScale_->width()),
+        LabelTop(height, metrics.height()), full);
+}
+
+// ---- the splitter ----
+
+// A press grabs the pointer for the button until the release, so the drag
+// goes on wherever the pointer moves.
+void SizeListPane::BtnCenterMouseDown(int x) {
+  SplitterDragging_ = true;
+  SplitterGrabX_ = x;
+}
+
+void SizeListPane::BtnCenterMouseMove(int x) {
+  if (!SplitterDragging_) return;
+  const int outerWidth = BtnCenter_->window()->frameGeometry().width();
+  const int left = DraggedSplitterLeft(BtnCenter_->x(), BtnCenter_->width(), x, SplitterGrabX_, outerWidth,
+                                       GrdVal_->columnWidth(0), GrdVal_->columnWidth(1));
+  BtnCenter_->move(left, BtnCenter_->y());
+}
+
+void SizeListPane::BtnCenterMouseUp() {
+  if (!SplitterDragging_) return;
+  SplitterDragging_ = false;
+  tree_.FocusTree();
+  emit splitterReleased();
+}

@@ -1,0 +1,79 @@
+// The size list pane: the size list GrdVal beside the tree, whose rows
+// continue the tree's lines, the scale ruler pntScale above it and the
+// splitter BtnCenter between the tree and the list.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+
+class QFont;
+class QPainter;
+class QRect;
+class QWidget;
+class ScaleRuler;
+class SizeListView;
+class SplitterButton;
+class TreeNavigation;
+class WindowState;
+
+class SizeListPane : public QObject {
+  Q_OBJECT
+
+ public:
+  // The ruler lies along the bottom of `rulerStrip`.
+  SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree);
+
+  SizeListView* GrdVal() const { return GrdVal_; }
+  ScaleRuler* pntScale() const { return pntScale_; }
+  SplitterButton* BtnCenter() const { return BtnCenter_; }  // its left edge is the split position
+  int64_t ScaleMax() const { return ScaleMax_; }
+  int SizeColumnWidth() const { return SizeColumnWidth_; }
+  int DateColumnWidth() const { return DateColumnWidth_; }
+  bool SplitterDragging() const { return SplitterDragging_; }
+  void SetListFont(const QFont& font);
+
+  void FillSizeList();
+  void HideSizeList();       // GrdVal hidden (a read starts, the drive changes)
+  void RepaintScaleRuler();  // pntScale repainted at once
+  void FitBarColumn();
+  int GridTopRow() const;
+  void SetGridTopRow(int row);
+  // The list follows the tree's top line.
+  void SyncGridTopRow(int treeTopRow);
+  // The bar value of a size list row: 0 for the path rows.
+  int64_t BarValue(int row) const;
+  bool IsChildRow(int row) const;  // a child of the current directory
+
+  void GrdValDrawCell(QPainter& painter, int column, int row, const QRect& rect);
+  void DrawTextCell(QPainter& painter, int column, int row, const QRect& rect);
+  void DrawBarCell(QPainter& painter, int column, int row, const QRect& rect);
+  void GrdValClick();
+  void GrdValDblClick();
+  void GrdValTopLeftChanged();
+  void ShowLeftSideMessage();
+  void pntScalePaint(QPainter& painter);
+  void PaintScaleRuler(QPainter& painter);
+  void BtnCenterMouseDown(int x);
+  void BtnCenterMouseMove(int x);
+  void BtnCenterMouseUp();
+
+ signals:
+  // The list was filled: its column widths may have changed.
+  void filled();
+  // A drag of the splitter ended where it is now.
+  void splitterReleased();
+
+ private:
+  WindowState& state_;
+  TreeNavigation& tree_;
+  ScaleRuler* pntScale_;
+  SplitterButton* BtnCenter_;
+  SizeListView* GrdVal_;
+  int64_t ScaleMax_ = 0;
+  int64_t SizeListContentsSize_ = 0;  // the current directory's contents at the last fill
+  int SizeColumnWidth_ = 0;
+  int DateColumnWidth_ = 0;
+  bool SplitterDragging_ = false;
+  int SplitterGrabX_ = 0;
+  bool SizeListFilling_ = false;
+};

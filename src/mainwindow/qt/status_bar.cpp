@@ -1,0 +1,43 @@
+#include "mainwindow/qt/status_bar.h"
+
+#include <QFontMetrics>
+
+#include "mainwindow/qt/status_panels.h"
+#include "mainwindow/qt/window_state.h"
+#include "mainwindow/status_text.h"
+#include "model/node.h"
+
+namespace {
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+}  // namespace
+
+StatusBar::StatusBar(QWidget* client, WindowState& state)
+    : QObject(client->window()), state_(state), StatusBar1_(new StatusPanels(client)) {
+  StatusBar1_->setToolTip(QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ,ﾃﾞｨﾚｸﾄﾘ･ﾌｧｲﾙ数"));
+  StatusBar1_->SetPanelText(0, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ"));
+  StatusBar1_->SetPanelText(1, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ情報"));
+  // An emptied tree leaves the last texts standing.
+  connect(&state_, &WindowState::currentNodeChanged, this, &StatusBar::UpdateStatusBar);
+  connect(&state_, &WindowState::modelChanged, this, &StatusBar::UpdateStatusBar);
+}
+
+void StatusBar::SetListFont(const QFont& font) { StatusBar1_->setFont(font); }
+
+void StatusBar::UpdateStatusBar() {
+  const s_flinfo* current = state_.CurrentNode();
+  if (current == nullptr) return;
+  const QFontMetrics metrics(StatusBar1_->font());
+  StatusInfoWidth_ = metrics.horizontalAdvance(Text(StatusCountsSample())) + kStatusInfoMargin;
+  FitPanels();
+  StatusBar1_->SetPanelText(0, Text(StatusPathText(NodeFullPath(current, true))));
+  StatusBar1_->SetPanelText(1, Text(StatusCountsText(CountFiles(current), CountDirs(current))));
+}
+
+void StatusBar::ClearStatusBar() {
+  StatusBar1_->SetPanelText(0, QString());
+  StatusBar1_->SetPanelText(1, QString());
+}
+
+void StatusBar::FitPanels() {
+  StatusBar1_->SetFirstPanelWidth(StatusBar1_->parentWidget()->width() - StatusInfoWidth_);
+}

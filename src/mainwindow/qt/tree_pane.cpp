@@ -1,0 +1,217 @@
+#include "mainwindow/qt/tree_pane.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <vector>
+
+#include "mainwindow/qt/folder_images.h"
+#include "mainwindow/qt/tree_delegate.h"
+#include "mainwindow/qt/tree_model.h"
+#include "mainwindow/qt/window_state.h"
+#include "model/node.h"
+#include "model/ordering.h"
+#include "scan/drive_info.h"
+
+TreePane::TreePane(QWidget* client, WindowState& state)
+    : QObject(client->window()),
+      state_(state),
+      TreeView1_(new QListView(client)),
+      TreeItems_(new TreeModel(this)) {
+  TreeView1_->setModel(TreeItems_);
+  TreeView1_->setItemDelegate(new TreeDelegate(TreeView1_));
+  // One line height for all: the view never measures 100,000 lines.
+  TreeView1_->setUniformItemSizes(true);
+  TreeView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  // The view is wider than the window; its scroll bars would lie outside it,
+  // and the size list's scroll bar moves both.
+  TreeView1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TreeView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  TreeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  TreeView1_->setIconSize(QSize(16, 16));
+  TreeView1_->setTextElideMode(Qt::ElideNone);
+  TreeView1_->resize(715 + 1000, 400);
+  TreeView1_->installEventFilter(this);
+  TreeView1_->viewport()->installEventFilter(this);
+  connect(TreeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { TreeView1Change(); });
+  connect(TreeView1_, &QAbstractItemView::doubleClicked, this, [this] { TreeView1DblClick(); });
+  connect(TreeView1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SyncGridTopRow(); });
+  TreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(TreeView1_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { emit contextMenuRequested(TreeView1_->viewport(), pos); });
+  // The option records are read where they act: the lines follow a change.
+  connect(&state_, &WindowState::optionsChanged, this, [this] {
+    if (state_.CurrentNode() != nullptr) ShowDirectory(state_.CurrentNode());
+  });
+}
+
+bool TreePane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TreeView1_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int row = TreeRowOf(SelectedNode());
+    // Left and Right walk the path as in a tree whose items are all expanded.
+    if (key->key() == Qt::Key_Left) {
+      if (row > CurrentLevel()) SelectTreeNode(state_.CurrentNode());
+      return true;
+    }
+    if (key->key() == Qt::Key_Right) {
+      if (row >= 0 && row <= CurrentLevel()) SelectTreeNode(TreeNodeAt(row + 1));
+      return true;
+    }
+    return false;
+  }
+  if (watched == TreeView1_ && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) TreeView1KeyUp(key->key());
+    return false;
+  }
+  if (watched == TreeView1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    TreeView1MouseDown(mouse->button(), mouse->position().toPoint());
+    // A press beside the lines keeps the selection, as a tree does.
+    return mouse->button() == Qt::RightButton || !TreeView1_->indexAt(mouse->position().toPoint()).isValid();
+  }
+  return false;
+}
+
+void TreePane::ShowDirectory(s_flinfo* dir) {
+  if (dir != nullptr && !IsDir(dir)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TreeItems_->BeginRebuild();
+  TreeView1_->setUpdatesEnabled(false);
+  s_flinfo* current = dir != nullptr ? dir : &Root;
+  if (current != &Root) {
+    std::vector<s_flinfo*> path;
+    for (s_flinfo* n = current->parent; n != nullptr && n != &Root; n = n->parent) path.push_back(n);
+    AddTreeItem(nullptr, &Root);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) TreeItems_->AppendPathRow(*it, kImageClosedFolder);
+    TreeItems_->AppendPathRow(current, kImageOpenFolder);
+    AddChildItems(current);
+  } else {
+    TreeItems_->Clear();
+    AddTreeItem(nullptr, &Root);
+    AddChildItems(&Root);
+  }
+  TreeItems_->EndRebuild();
+  TreeView1_->setUpdatesEnabled(true);
+  SetTreeTopRow(0);
+  SelectTreeNode(current);
+  PublishSelection();
+  state_.SetCurrentNode(current);
+  QApplication::restoreOverrideCursor();
+}
+
+void TreePane::ClearTree() {
+  TreeItems_->Clear();
+  PublishSelection();
+  state_.SetCurrentNode(nullptr);
+}
+
+void TreePane::AddChildItems(s_flinfo* item) {
+  for (s_flinfo* child = FirstChild(item); child != nullptr; child = NextSibling(child)) {
+    if (IsShown(child)) AddTreeItem(item, child);
+  }
+  TreeItems_->SortChildRows();
+}
+
+void TreePane::AddTreeItem([[maybe_unused]] s_flinfo* parent, s_flinfo* node) {
+  if (node == &Root) {
+    TreeItems_->Clear();
+    TreeItems_->AppendPathRow(&Root, RootImageForDriveType(DriveInfo.DriveType));
+    return;
+  }
+  // Lines are only ever added below the last path line.
+  TreeItems_->AppendChildRow(node, IsDir(node) ? kImageClosedFolder : kImageBlankPage);
+}
+
+void TreePane::SelectDirectory(s_flinfo* item) {
+  if (item != nullptr && IsDir(item)) ShowDirectory(item);
+}
+
+std::string TreePane::NodePath(const s_flinfo* item) const { return NodeFullPath(item, true); }
+
+void TreePane::SyncGridTopRow() { emit topRowChanged(TreeTopRow()); }
+
+void TreePane::PublishSelection() { state_.SetSelectedNode(SelectedNode()); }
+
+void TreePane::TreeView1DblClick() { SelectDirectory(SelectedNode()); }
+
+void TreePane::TreeView1KeyUp(int key) {
+  s_flinfo* selected = SelectedNode();
+  if (selected == nullptr) return;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: SelectDirectory(selected); break;
+    case Qt::Key_Left: SetTreeTopRow(0); break;
+    case Qt::Key_Delete: emit deleteRequested(selected); break;
+    default: break;
+  }
+  SyncGridTopRow();
+}
+
+void TreePane::TreeView1MouseDown(Qt::MouseButton button, const QPoint& pos) {
+  if (button != Qt::RightButton) return;
+  const QModelIndex index = TreeView1_->indexAt(pos);
+  if (index.isValid()) SelectTreeNode(TreeNodeAt(index.row()));
+}
+
+void TreePane::TreeView1Change() {
+  SyncGridTopRow();
+  PublishSelection();
+}
+
+int TreePane::TreeRowCount() const { return TreeItems_->RowCount(); }
+s_flinfo* TreePane::TreeNodeAt(int row) const { return TreeItems_->NodeAt(row); }
+int TreePane::TreeRowOf(const s_flinfo* node) const { return TreeItems_->RowOf(node); }
+int TreePane::TreeLevel(int row) const { return TreeItems_->Level(row); }
+int TreePane::CurrentLevel() const { return TreeItems_->CurrentLevel(); }
+int TreePane::TreePicture(int row) const { return TreeItems_->Picture(row); }
+void TreePane::SetTreePicture(int row, int picture) { TreeItems_->SetPicture(row, picture); }
+
+s_flinfo* TreePane::SelectedNode() const {
+  const QModelIndexList selected = TreeView1_->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? nullptr : TreeNodeAt(selected.first().row());
+}
+
+void TreePane::SelectTreeNode(const s_flinfo* node) {
+  const int row = TreeRowOf(node);
+  if (row < 0) {
+    TreeView1_->selectionModel()->clear();
+    return;
+  }
+  TreeView1_->selectionModel()->setCurrentIndex(TreeItems_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void TreePane::RemoveTreeItem(const s_flinfo* node) {
+  const int row = TreeRowOf(node);
+  if (row > CurrentLevel()) TreeItems_->RemoveChildRow(row);
+  PublishSelection();
+}
+
+int TreePane::TreeLinePitch() const {
+  if (TreeRowCount() >= 2) {
+    return TreeView1_->visualRect(TreeItems_->index(1)).top() -
+           TreeView1_->visualRect(TreeItems_->index(0)).top();
+  }
+  return TreeRowCount() == 1 ? TreeView1_->sizeHintForRow(0) : 0;
+}
+
+int TreePane::TreeTopRow() const { return TreeView1_->verticalScrollBar()->value(); }
+
+void TreePane::SetTreeTopRow(int row) { TreeView1_->verticalScrollBar()->setValue(row); }
+
+void TreePane::FocusTree() { TreeView1_->setFocus(); }
+
+QFont TreePane::SetListFont(int pointSize) {
+  // A size of 0 or less has no meaning for a font: the designed size stays.
+  if (pointSize > 0) {
+    QFont font = TreeView1_->font();
+    font.setPointSize(pointSize);
+    TreeView1_->setFont(font);
+  }
+  return TreeView1_->font();
+}

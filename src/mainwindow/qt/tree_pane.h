@@ -1,0 +1,76 @@
+// The tree pane: the tree view TreeView1 on the left of the window, its lines
+// (TreeItems) and the navigation through them. It sets the shared state's
+// current directory and selection; the views beside it follow from there.
+#pragma once
+
+#include <QObject>
+#include <string>
+
+#include "mainwindow/qt/tree_navigation.h"
+
+class QFont;
+class QListView;
+class QPoint;
+class QWidget;
+class TreeModel;
+class WindowState;
+
+class TreePane : public QObject, public TreeNavigation {
+  Q_OBJECT
+
+ public:
+  TreePane(QWidget* client, WindowState& state);
+
+  QListView* TreeView1() const { return TreeView1_; }
+  TreeModel* TreeItems() const { return TreeItems_; }
+
+  void ShowDirectory(s_flinfo* dir) override;
+  void SelectDirectory(s_flinfo* item) override;
+  void ClearTree() override;
+  void RemoveTreeItem(const s_flinfo* node) override;
+  void AddChildItems(s_flinfo* item);
+  void AddTreeItem(s_flinfo* parent, s_flinfo* node);
+  std::string NodePath(const s_flinfo* item) const;
+
+  int TreeRowCount() const override;
+  s_flinfo* TreeNodeAt(int row) const override;
+  int TreeRowOf(const s_flinfo* node) const override;
+  int TreeLevel(int row) const;
+  int CurrentLevel() const override;
+  int TreePicture(int row) const;
+  void SetTreePicture(int row, int picture) override;
+  s_flinfo* SelectedNode() const override;
+  void SelectTreeNode(const s_flinfo* node) override;
+  int TreeLinePitch() const override;
+  int TreeTopRow() const override;
+  void SetTreeTopRow(int row) override;
+  void FocusTree() override;
+  // The font of the lists, at `pointSize` unless it is 0 or less; returns it.
+  QFont SetListFont(int pointSize);
+
+  void TreeView1DblClick();
+  void TreeView1KeyUp(int key);
+  void TreeView1MouseDown(Qt::MouseButton button, const QPoint& pos);
+  void TreeView1Change();
+
+ signals:
+  // The tree's top line is `row` now; the size list keeps in step.
+  void topRowChanged(int row);
+  // The Delete key on a selected line.
+  void deleteRequested(s_flinfo* node);
+  // The popup menu is asked for at `pos` of `over` (the view's viewport).
+  void contextMenuRequested(QWidget* over, const QPoint& pos);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  WindowState& state_;
+  QListView* TreeView1_;
+  TreeModel* TreeItems_;
+
+  void SyncGridTopRow();
+  // The state's selection follows the view's, also after a rebuild, which
+  // clears the view's selection without a signal.
+  void PublishSelection();
+};

@@ -1,0 +1,21 @@
+#include "mainwindow/qt/window_state.h"
+
+void WindowState::SetCurrentNode(s_flinfo* dir) {
+  currentNode_ = dir;
+  emit currentNodeChanged(dir);
+}
+
+void WindowState::SetSelectedNode(s_flinfo* node) {
+  selectedNode_ = node;
+  emit selectionChanged(node);
+}
+
+void WindowState::SetReadInProgress(bool running) {
+  if (running == readInProgress_) return;
+  readInProgress_ = running;
+  emit readInProgressChanged(running);
+}
+
+void WindowState::NotifyOptionsChanged() { emit optionsChanged(); }
+
+void WindowState::NotifyModelChanged() { emit modelChanged(); }

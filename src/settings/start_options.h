@@ -1,0 +1,15 @@
+// The options every run of the program starts with, read from the settings
+// file the same way with a window or without one.
+#pragma once
+
+#include <string>
+
+#include "settings/settings_file.h"
+
+// Reads the settings file at `path` into Options and SaveTextOptions and
+// returns its "GENERAL" section, which only the window uses.
+TGeneralSettings LoadOptions(const std::string& path);
+
+// The point size the options ask for the lists' font; 0 keeps the designed
+// size, as does any size of 0 or less, which has no meaning for a font.
+int ListFontPointSize();
