@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "model/display_text.h"
 #include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
@@ -173,9 +174,9 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t free = DriveInfo.FreeClusters;
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
-  const QString drive = QString::fromUtf8(DriveInfo.Letter);
+  const QString drive = QString::fromStdString(OneLineText(DriveInfo.Letter));
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
-  lblDrive->setToolTip(drive);
+  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.Letter)));
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
   lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));
