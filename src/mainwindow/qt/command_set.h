@@ -20,7 +20,6 @@ class QMenuBar;
 class QPoint;
 class QToolButton;
 class QWidget;
-class ReadController;
 class SaveTextController;
 class ShellController;
 class TreeNavigation;
@@ -33,7 +32,6 @@ class CommandSet : public QObject {
   // What the commands act on.
   struct Targets {
     TreeNavigation& tree;
-    ReadController& read;
     DeleteController& remove;
     ShellController& shell;
     SaveTextController& saveText;
