@@ -1,11 +1,37 @@
 #include <QApplication>
+#include <cstdio>
 
+#include "cli/command_line.h"
+#include "cli/headless.h"
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
+#include "platform/settings_location.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // Decided before any toolkit object exists: help, version and the runs
+  // without a window need no display.
+  const CommandLine command = ParseCommandLine(argc, argv);
+  switch (command.kind) {
+    case CommandKind::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case CommandKind::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case CommandKind::Invalid:
+      std::fprintf(stderr, "moltaru: %s\nTry 'moltaru --help'.\n", command.error.c_str());
+      return 2;
+    case CommandKind::Headless: {
+      // A core application finds the settings file and the locale as the
+      // window would, and asks nothing of a display.
+      int coreArgc = 1;
+      QCoreApplication core(coreArgc, argv);
+      SetHelpFile(QStringLiteral("Moltaru.hlp"));
+      LoadSystemLocale();
+      return RunHeadless(command, SettingsFilePath(HelpFileInstalled()), SystemLocale());
+    }
+    case CommandKind::Window: break;
+  }
+  // The toolkit sees no arguments: PATH is argv's bytes, never a toolkit option.
+  int toolkitArgc = 1;
+  QApplication app(toolkitArgc, argv);
   SetUpToolkit(app);
   QApplication::setApplicationName(QStringLiteral("Moltaru"));
   SetHelpFile(QStringLiteral("Moltaru.hlp"));

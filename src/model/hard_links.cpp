@@ -64,6 +64,7 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
     if (!IsDir(l.node)) batch.push_back(l);
   std::stable_sort(batch.begin(), batch.end(), InodeLess);
   const size_t registered = table.size();
+  table.reserve(registered + batch.size());
   NodeSet held, members;
   ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
     Reset(held);
@@ -80,9 +81,10 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
       const int64_t size = n->size;
       const int64_t occupancy = ClusterOccupancy(n);
       // The first link below a directory stays counted there; every later
-      // one is a repeat.
-      for (s_flinfo* a = n->parent; a != nullptr; a = a->parent)
-        if (!held.insert(a).second) TakeOff(a, size, occupancy);
+      // one is a repeat. Holders above a holder are holders.
+      s_flinfo* a = n->parent;
+      while (a != nullptr && held.insert(a).second) a = a->parent;
+      for (; a != nullptr; a = a->parent) TakeOff(a, size, occupancy);
       table.push_back(l);
     }
   });
@@ -96,6 +98,8 @@ std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode) {
   for (auto it = found.first; it != found.second; ++it) nodes.push_back(it->node);
   return nodes;
 }
+
+std::span<const LinkedNode> AllLinks() { return table; }
 
 void SubtractSubtree(s_flinfo* n) {
   std::vector<s_flinfo*> path;

@@ -29,6 +29,9 @@ void CountLinksOnce(std::span<const LinkedNode> links);
 
 // The registered links of one inode, in the order registered.
 std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode);
+// Every registered link, those of one inode next to each other; valid until
+// links are next registered or forgotten.
+std::span<const LinkedNode> AllLinks();
 
 // Unlinks n (a file or a whole directory subtree) from its parent, taking
 // from each ancestor exactly what it no longer holds (hard links counted

@@ -2,7 +2,11 @@
 // transitions: at the transitions to the second, over every hour of two
 // centuries and at random instants, from one thread and from many at once.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -229,6 +233,36 @@ TEST(ScanFileTime, AThreadStartedAfterTheZoneChangedConvertsInTheNewZone) {
   InZone("America/St_Johns", [&] { stJohns = FileTimeToDate(t, 0); });
   EXPECT_EQ(tokyo, DayCountOf(45245, 26000000));    // 15 November, 7:13:20
   EXPECT_EQ(stJohns, DayCountOf(45244, 67400000));  // 14 November, 18:43:20
+}
+
+TEST(ScanFileTime, AThreadStartedAfterLocaltimeFileChangedConvertsInTheNewZone) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private mount over /etc/localtime needs root";
+  // In a child with mounts of its own, so that the machine's zone is left alone.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      _exit(2);
+    unsetenv("TZ");
+    const int64_t t = 1700000000;
+    const auto convertIn = [&](const char* zoneFile, double& got, double& want) {
+      if (mount(zoneFile, "/etc/localtime", nullptr, MS_BIND, nullptr) != 0) return false;
+      std::thread([&] { got = FileTimeToDate(t, 0); }).join();
+      tzset();
+      want = Reference(t, 0);
+      return true;
+    };
+    double tokyo, tokyoWant, stJohns, stJohnsWant;
+    if (!convertIn("/usr/share/zoneinfo/Asia/Tokyo", tokyo, tokyoWant) ||
+        !convertIn("/usr/share/zoneinfo/America/St_Johns", stJohns, stJohnsWant))
+      _exit(2);
+    _exit(tokyo == tokyoWant && stJohns == stJohnsWant && tokyo != stJohns ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second zone file was not taken up";
 }
 
 }  // namespace

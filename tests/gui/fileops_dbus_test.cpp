@@ -11,8 +11,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWaitCondition>
+#include <optional>
 
 #include "fileops/qt/desktop_launcher.h"
+#include "launcher_reply.h"
 
 namespace {
 
@@ -30,6 +33,29 @@ struct Received {
     QMutexLocker hold(&lock);
     return std::exchange(calls, {});
   }
+  QStringList Peek() {
+    QMutexLocker hold(&lock);
+    return calls;
+  }
+};
+
+// Holds a fake's answer back until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    QMutexLocker hold(&lock_);
+    open_ = true;
+    opened_.wakeAll();
+  }
+  void Wait() {
+    QMutexLocker hold(&lock_);
+    while (!open_) opened_.wait(&lock_);
+  }
+
+ private:
+  QMutex lock_;
+  QWaitCondition opened_;
+  bool open_ = false;
 };
 
 class OldPreviewer : public QObject {
@@ -62,6 +88,24 @@ class NewPreviewer : public QObject {
 
  private:
   Received* received_;
+};
+
+class SlowPreviewer : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.gnome.NautilusPreviewer2")
+
+ public:
+  SlowPreviewer(Received* received, Gate* gate) : received_(received), gate_(gate) {}
+
+ public slots:
+  void ShowFile(const QString& uri, const QString&, bool, const QString&) {
+    received_->Add(uri);
+    gate_->Wait();
+  }
+
+ private:
+  Received* received_;
+  Gate* gate_;
 };
 
 class FileManager : public QObject {
@@ -155,8 +199,8 @@ class PrivateBusTest : public ::testing::Test {
     QFile::remove(dir_->filePath(QStringLiteral("services/previewer.service")));
   }
 
-  // The fake lives on its own thread, so the launcher's blocking call on
-  // this one gets its answer.
+  // The fake lives on its own thread, so that it answers while this one
+  // waits for the reply.
   void Serve(QObject* fake, const QString& name, const QString& path) {
     fake->moveToThread(serviceThread_);
     fakes_ << fake;
@@ -206,7 +250,7 @@ TEST_F(PrivateBusTest, QuickViewSendsTheFileUrlToEitherPreviewer) {
     SCOPED_TRACE("three arguments");
     Serve(new OldPreviewer(&received_), kPreviewerService, kPreviewerPath);
     DesktopLauncher launcher(kClient);
-    EXPECT_TRUE(launcher.Execute("open", kPreviewerService, path, "/tmp/my files"));
+    EXPECT_EQ(ReplyOf(launcher, "open", kPreviewerService, path, "/tmp/my files"), true);
     EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFile3 %1 [] 0").arg(url)});
     TearDown();
   }
@@ -214,30 +258,61 @@ TEST_F(PrivateBusTest, QuickViewSendsTheFileUrlToEitherPreviewer) {
     SCOPED_TRACE("four arguments");
     Serve(new NewPreviewer(&received_), kPreviewerService, kPreviewerPath);
     DesktopLauncher launcher(kClient);
-    EXPECT_TRUE(launcher.Execute("open", kPreviewerService, path, "/tmp/my files"));
+    EXPECT_EQ(ReplyOf(launcher, "open", kPreviewerService, path, "/tmp/my files"), true);
     EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFile4 %1 [] 0 []").arg(url)});
   }
 }
 
 TEST_F(PrivateBusTest, QuickViewFailsWhenThePreviewerIsGone) {
   DesktopLauncher launcher(kClient);
-  EXPECT_FALSE(launcher.Execute("open", kPreviewerService, "/tmp/a.txt", "/tmp"));
+  EXPECT_EQ(ReplyOf(launcher, "open", kPreviewerService, "/tmp/a.txt", "/tmp"), false);
 }
 
 TEST_F(PrivateBusTest, ExploreAsksTheFileManagerForTheFolder) {
   Serve(new FileManager(&received_), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"));
   DesktopLauncher launcher(kClient);
-  EXPECT_TRUE(launcher.Execute("explore", "/home/WORK", "", "/home"));
+  EXPECT_EQ(ReplyOf(launcher, "explore", "/home/WORK", "", "/home"), true);
   EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFolders file:///home/WORK []")});
+}
+
+// A folder never goes to xdg-open while a file manager answers, so that it
+// cannot open in this program, which offers itself for folders.
+TEST_F(PrivateBusTest, OpeningAFolderAsksTheFileManagerFirst) {
+  Serve(new FileManager(&received_), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"));
+  QTemporaryDir folder;
+  DesktopLauncher launcher(kClient);
+  EXPECT_EQ(ReplyOf(launcher, "open", folder.path().toStdString(), "", "/"), true);
+  EXPECT_EQ(received_.Take(), QStringList{QStringLiteral("ShowFolders file://%1 []").arg(folder.path())});
+}
+
+// The previewer answers only once the test lets it: the launcher must
+// return, and the window go on, before the answer comes.
+TEST_F(PrivateBusTest, TheLauncherReturnsBeforeTheDesktopAnswers) {
+  auto* gate = new Gate;
+  Serve(new SlowPreviewer(&received_, gate), kPreviewerService, kPreviewerPath);
+  DesktopLauncher launcher(kClient);
+  auto reply = std::make_shared<std::optional<bool>>();
+  launcher.Execute("open", kPreviewerService, "/tmp/a.txt", "/tmp",
+                   [reply](bool started) { *reply = started; });
+  EXPECT_FALSE(reply->has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !received_.Peek().isEmpty(); }, 30000));
+  QTest::qWait(50);
+  EXPECT_FALSE(reply->has_value()) << "replied before the previewer answered";
+  gate->Open();
+  EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->has_value(); }, 30000));
+  EXPECT_EQ(*reply, true);
+  delete gate;
 }
 
 TEST_F(PrivateBusTest, ExploreWithoutFileManagerOrXdgOpenFails) {
   if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
     GTEST_SKIP() << "xdg-open is installed here, so the fallback would start a real program";
   DesktopLauncher launcher(kClient);
-  EXPECT_FALSE(launcher.Execute("explore", "/home/WORK", "", "/home"));
-  EXPECT_FALSE(launcher.Execute("open", "/home/WORK/a.txt", "", "/home/WORK"));
+  EXPECT_EQ(ReplyOf(launcher, "explore", "/home/WORK", "", "/home"), false);
+  EXPECT_EQ(ReplyOf(launcher, "open", "/home/WORK/a.txt", "", "/home/WORK"), false);
+  EXPECT_EQ(ReplyOf(launcher, "open", "/tmp", "", "/"), false);
 }
 
 TEST(FileUrl, EveryByteOutsideTheUnreservedSetIsEncoded) {

@@ -1,5 +1,6 @@
 // Open, quick view and explore through a substituted launcher, and the
 // drive's usage display and information dialog.
+#include <QDialog>
 #include <QProgressBar>
 #include <QTest>
 
@@ -25,15 +26,23 @@ std::ostream& operator<<(std::ostream& out, const Call& c) {
              << ')';
 }
 
+// Replies at once, or keeps the reply for the test to give later when
+// `holdReplies` is set.
 class RecordingLauncher : public Launcher {
  public:
-  bool Execute(const std::string& verb, const std::string& target, const std::string& parameters,
-               const std::string& workingDirectory) override {
+  void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
+               const std::string& workingDirectory, Reply reply) override {
     calls.push_back({verb, target, parameters, workingDirectory});
-    return succeed;
+    if (holdReplies) {
+      held = std::move(reply);
+    } else {
+      reply(succeed);
+    }
   }
   std::vector<Call> calls;
   bool succeed = true;
+  bool holdReplies = false;
+  Reply held;
 };
 
 class ShellTest : public FormWithTree {
@@ -111,6 +120,34 @@ TEST_F(ShellTest, FailuresShowTheirMessagesAndQuickViewStaysSilent) {
   NoModalAllowed guard;
   form->ShellCommands().QuickViewItem(a);
   QTest::qWait(30);
+}
+
+// The desktop answers late, while another dialog is open: the message waits
+// for that dialog to close instead of opening over it.
+TEST_F(ShellTest, ALateFailureIsShownOnceNoDialogIsOpen) {
+  launcher.holdReplies = true;
+  {
+    NoModalAllowed guard;
+    form->ShellCommands().OpenItem(Child(Work(), "a.txt"));
+  }
+  ASSERT_TRUE(launcher.held);
+  QDialog other(form.get());
+  other.setWindowModality(Qt::WindowModal);
+  QString shown;
+  bool shownOverOther = false;
+  AnswerModal<TDlgMsg>([&](TDlgMsg* d) {
+    shown = d->lblMsg->text();
+    shownOverOther = other.isVisible();
+    d->close();
+  });
+  QTimer::singleShot(0, &other, [&] {
+    launcher.held(false);
+    QTimer::singleShot(300, &other, [&] { other.close(); });
+  });
+  other.exec();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+  EXPECT_FALSE(shownOverOther);
+  EXPECT_EQ(shown, QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
 }
 
 TEST_F(ShellTest, NothingSelectedOrNoViewerStartsNothing) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "fileops/qt/desktop_launcher.h"
+#include "launcher_reply.h"
 
 namespace {
 
@@ -19,7 +20,11 @@ class XdgOpenTest : public ::testing::Test {
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(
-        "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$#\" \"$@\" > \"$FAKE_XDG_RECORD\"\nexit \"$FAKE_XDG_EXIT\"\n");
+        "#!/bin/sh\n"
+        "if [ -n \"$FAKE_XDG_GATE\" ]; then\n"
+        "  while [ ! -e \"$FAKE_XDG_GATE\" ]; do sleep 0.01; done\n"
+        "fi\n"
+        "printf '%s\\n' \"$PWD\" \"$#\" \"$@\" > \"$FAKE_XDG_RECORD\"\nexit \"$FAKE_XDG_EXIT\"\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     savedPath_ = qgetenv("PATH");
@@ -50,25 +55,44 @@ class XdgOpenTest : public ::testing::Test {
 TEST_F(XdgOpenTest, OpenStartsItInTheWorkingDirectoryWithOneEncodedUrl) {
   const std::string dir = bin_.path().toStdString();
   DesktopLauncher launcher;
-  EXPECT_TRUE(launcher.Execute("open", dir + "/a b;$(x).txt", "", dir));
+  EXPECT_EQ(ReplyOf(launcher, "open", dir + "/a b;$(x).txt", "", dir), true);
   EXPECT_EQ(Recorded(), dir + "\n1\nfile://" + dir + "/a%20b%3B%24%28x%29.txt\n");
 }
 
 TEST_F(XdgOpenTest, ReportedFailureIsAFailure) {
   qputenv("FAKE_XDG_EXIT", "4");
   DesktopLauncher launcher;
-  EXPECT_FALSE(launcher.Execute("open", "/tmp/a.txt", "", "/tmp"));
+  EXPECT_EQ(ReplyOf(launcher, "open", "/tmp/a.txt", "", "/tmp"), false);
 }
 
 TEST_F(XdgOpenTest, ExploreFallsBackToXdgOpenWithoutAFileManager) {
   DesktopLauncher launcher(QStringLiteral("no-such-connection"));
-  EXPECT_TRUE(launcher.Execute("explore", "/tmp", "", "/"));
+  EXPECT_EQ(ReplyOf(launcher, "explore", "/tmp", "", "/"), true);
   EXPECT_EQ(Recorded(), "/\n1\nfile:///tmp\n");
+}
+
+TEST_F(XdgOpenTest, AFolderGoesToXdgOpenWhenNoFileManagerAnswers) {
+  DesktopLauncher launcher(QStringLiteral("no-such-connection"));
+  EXPECT_EQ(ReplyOf(launcher, "open", "/tmp", "", "/"), true);
+  EXPECT_EQ(Recorded(), "/\n1\nfile:///tmp\n");
+}
+
+// The stand-in waits until the test lets it end: the launcher returns first.
+TEST_F(XdgOpenTest, OpenReturnsWhileXdgOpenStillRuns) {
+  const std::string gate = bin_.filePath(QStringLiteral("gate")).toStdString();
+  qputenv("FAKE_XDG_GATE", QByteArray::fromStdString(gate));
+  DesktopLauncher launcher;
+  auto reply = std::make_shared<std::optional<bool>>();
+  launcher.Execute("open", "/tmp/a.txt", "", "/tmp", [reply](bool started) { *reply = started; });
+  EXPECT_FALSE(reply->has_value());
+  std::ofstream(gate).close();
+  EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->has_value(); }, 30000));
+  qunsetenv("FAKE_XDG_GATE");
 }
 
 TEST_F(XdgOpenTest, UnknownVerbStartsNothing) {
   DesktopLauncher launcher;
-  EXPECT_FALSE(launcher.Execute("print", "/tmp/a.txt", "", "/tmp"));
+  EXPECT_EQ(ReplyOf(launcher, "print", "/tmp/a.txt", "", "/tmp"), false);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(record_)));
 }
 

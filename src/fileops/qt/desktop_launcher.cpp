@@ -1,23 +1,41 @@
 #include "fileops/qt/desktop_launcher.h"
 
+#include <sys/stat.h>
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <memory>
+#include <utility>
 
 namespace {
 
 // The previewer and the file manager may have to be started by the bus first.
 constexpr int kBusCallMs = 10000;
-// xdg-open normally hands over and returns at once; one that still runs
-// after this has started its program in the foreground.
+// xdg-open normally hands over and ends at once; one that still runs after
+// this has started its program in the foreground.
 constexpr int kOpenWaitMs = 3000;
 
 constexpr char kFileManagerService[] = "org.freedesktop.FileManager1";
 constexpr char kFileManagerPath[] = "/org/freedesktop/FileManager1";
 
-bool Succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+// Sends `call` and tells `done` whether it was answered without an error.
+void CallThen(QDBusConnection& bus, const QDBusMessage& call, Launcher::Reply done) {
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kBusCallMs));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, done = std::move(done)] {
+    watcher->deleteLater();
+    done(!watcher->isError());
+  });
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 // A working directory only when its name survives the trip through QString.
 QString WorkingDirectory(const std::string& path) {
@@ -47,39 +65,54 @@ QDBusConnection DesktopLauncher::Bus() const {
   return busName_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busName_);
 }
 
-bool DesktopLauncher::Execute(const std::string& verb, const std::string& target,
-                              const std::string& parameters, const std::string& workingDirectory) {
-  if (verb == "open" && target == kPreviewerService) return Preview(parameters);
-  if (verb == "open") return RunXdgOpen(target, workingDirectory);
-  if (verb == "explore") return ShowFolder(target) || RunXdgOpen(target, workingDirectory);
-  return false;
+void DesktopLauncher::Execute(const std::string& verb, const std::string& target,
+                              const std::string& parameters, const std::string& workingDirectory,
+                              Reply reply) {
+  if (verb == "open" && target == kPreviewerService) return Preview(parameters, std::move(reply));
+  const bool folder = verb == "explore" || (verb == "open" && IsDirectory(target));
+  if (folder) {
+    ShowFolder(target, [target, workingDirectory, reply = std::move(reply)](bool shown) {
+      if (shown) {
+        reply(true);
+      } else {
+        RunXdgOpen(target, workingDirectory, reply);
+      }
+    });
+    return;
+  }
+  if (verb == "open") return RunXdgOpen(target, workingDirectory, std::move(reply));
+  reply(false);
 }
 
-bool DesktopLauncher::Preview(const std::string& path) {
+void DesktopLauncher::Preview(const std::string& path, Reply reply) {
   QDBusConnection bus = Bus();
-  if (!bus.isConnected()) return false;
+  if (!bus.isConnected()) return reply(false);
   // Newer previewers take an activation token as a fourth argument, older
   // ones only three; try the newer form first.
   QDBusMessage call = QDBusMessage::createMethodCall(kPreviewerService, kPreviewerPath, kPreviewerInterface,
                                                      QStringLiteral("ShowFile"));
   call << FileUrl(path) << QString() << false << QString();
-  if (Succeeded(bus.call(call, QDBus::Block, kBusCallMs))) return true;
-  call.setArguments({FileUrl(path), QString(), false});
-  return Succeeded(bus.call(call, QDBus::Block, kBusCallMs));
+  const QString name = busName_;
+  CallThen(bus, call, [name, call, reply = std::move(reply)](bool shown) mutable {
+    if (shown) return reply(true);
+    QDBusConnection again = name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+    call.setArguments({call.arguments().at(0), QString(), false});
+    CallThen(again, call, std::move(reply));
+  });
 }
 
-bool DesktopLauncher::ShowFolder(const std::string& path) {
+void DesktopLauncher::ShowFolder(const std::string& path, Reply reply) {
   QDBusConnection bus = Bus();
-  if (!bus.isConnected()) return false;
+  if (!bus.isConnected()) return reply(false);
   QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath,
                                                      kFileManagerService, QStringLiteral("ShowFolders"));
   call << QStringList{FileUrl(path)} << QString();
-  return Succeeded(bus.call(call, QDBus::Block, kBusCallMs));
+  CallThen(bus, call, std::move(reply));
 }
 
-bool RunXdgOpen(const std::string& path, const std::string& workingDirectory) {
+void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (program.isEmpty()) return false;
+  if (program.isEmpty()) return reply(false);
   auto* process = new QProcess;
   process->setProgram(program);
   process->setArguments({FileUrl(path)});
@@ -87,17 +120,23 @@ bool RunXdgOpen(const std::string& path, const std::string& workingDirectory) {
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
+  // The first of: failed to start, finished, still running after the wait.
+  auto once = std::make_shared<Launcher::Reply>(std::move(reply));
+  const auto answer = [once](bool started) {
+    if (*once) std::exchange(*once, nullptr)(started);
+  };
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, answer](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;
+                     answer(false);
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, answer](int code, QProcess::ExitStatus status) {
+                     answer(status == QProcess::NormalExit && code == 0);
+                     process->deleteLater();
+                   });
+  // Left running, unowned, so that the program is not killed with it.
+  QTimer::singleShot(kOpenWaitMs, process, [answer] { answer(true); });
   process->start();
-  if (!process->waitForStarted()) {
-    delete process;
-    return false;
-  }
-  if (!process->waitForFinished(kOpenWaitMs)) {
-    // Left running, unowned, so that the program is not killed with it.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
-  }
-  const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  delete process;
-  return ok;
 }

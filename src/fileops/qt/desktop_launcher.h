@@ -28,22 +28,24 @@ class DesktopLauncher : public Launcher {
   explicit DesktopLauncher(QString busName = {});
 
   // "open" with the previewer's bus name as the target shows the file named
-  // by `parameters` in the previewer; "open" otherwise runs xdg-open on the
-  // target; "explore" asks the file manager to show the target folder,
-  // falling back to xdg-open.
-  bool Execute(const std::string& verb, const std::string& target, const std::string& parameters,
-               const std::string& workingDirectory) override;
+  // by `parameters` in the previewer; "open" of a directory asks the file
+  // manager first (so that a folder never opens in this program itself),
+  // falling back to xdg-open, which opens anything else; "explore" asks the
+  // file manager to show the target folder, falling back to xdg-open. Every
+  // call and program runs without blocking.
+  void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
+               const std::string& workingDirectory, Reply reply) override;
 
  private:
-  bool Preview(const std::string& path);
-  bool ShowFolder(const std::string& path);
+  void Preview(const std::string& path, Reply reply);
+  void ShowFolder(const std::string& path, Reply reply);
 
   QDBusConnection Bus() const;
 
   QString busName_;
 };
 
-// xdg-open on `path`'s URL, started in `workingDirectory`. True when it ran
-// and did not report failure; one that is still busy after a short wait
-// counts as started and is left to run.
-bool RunXdgOpen(const std::string& path, const std::string& workingDirectory);
+// xdg-open on `path`'s URL, started in `workingDirectory`. Replies true when
+// it ran and did not report failure; one that is still busy after a short
+// wait counts as started and is left to run.
+void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply);

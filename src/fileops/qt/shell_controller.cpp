@@ -2,7 +2,10 @@
 
 #include <sys/utsname.h>
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QPointer>
+#include <QTimer>
 #include <string>
 
 #include "fileops/directory_part.h"
@@ -16,6 +19,27 @@ namespace {
 Launcher& DesktopShell() {
   static DesktopLauncher desktop;
   return desktop;
+}
+
+// How often a failure that came while a dialog was open looks again.
+constexpr int kModalPollMs = 100;
+
+// The desktop may answer long after the command: its failure is shown once
+// no modal dialog is open (one opened meanwhile keeps the input), and not at
+// all once the window is gone.
+void ShowWhenNoModalIsOpen(const QPointer<QWidget>& window, const QString& text) {
+  if (window.isNull()) return;
+  if (QApplication::activeModalWidget() == nullptr) {
+    ShowInfMsg(window, text);
+    return;
+  }
+  QTimer::singleShot(kModalPollMs, window, [window, text] { ShowWhenNoModalIsOpen(window, text); });
+}
+
+Launcher::Reply FailureMessage(QWidget* window, const QString& text) {
+  return [window = QPointer<QWidget>(window), text](bool started) {
+    if (!started) ShowWhenNoModalIsOpen(window, text);
+  };
 }
 
 }  // namespace
@@ -39,8 +63,9 @@ void ShellController::GetOSVersion() {
 void ShellController::OpenItem(s_flinfo* item) {
   if (item == nullptr) return;
   const std::string path = NodeFullPath(item, true);
-  if (!Shell().Execute("open", path, "", DirectoryPart(path)))
-    ShowInfMsg(window_, QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
+  Shell().Execute(
+      "open", path, "", DirectoryPart(path),
+      FailureMessage(window_, QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）")));
 }
 
 void ShellController::QuickViewItem(s_flinfo* item) {
@@ -48,13 +73,13 @@ void ShellController::QuickViewItem(s_flinfo* item) {
   if (item == nullptr || QuickViewerPath.empty()) return;
   const std::string path = NodeFullPath(item, true);
   // The previewer takes the path as one argument: no quoting.
-  Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path));
+  Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path), [](bool) {});
 }
 
 void ShellController::ExploreItem(s_flinfo* item) {
   if (item == nullptr) return;
   const std::string path = NodeFullPath(item, true);
   const std::string target = IsDir(item) ? path : DirectoryPart(path);
-  if (!Shell().Execute("explore", target, "", DirectoryPart(target)))
-    ShowInfMsg(window_, QStringLiteral("エクスプローラ起動に失敗しました"));
+  Shell().Execute("explore", target, "", DirectoryPart(target),
+                  FailureMessage(window_, QStringLiteral("エクスプローラ起動に失敗しました")));
 }

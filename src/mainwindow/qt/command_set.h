@@ -22,6 +22,7 @@ class QToolButton;
 class QWidget;
 class SaveTextController;
 class ShellController;
+class TrashController;
 class TreeNavigation;
 class WindowState;
 
@@ -33,6 +34,7 @@ class CommandSet : public QObject {
   struct Targets {
     TreeNavigation& tree;
     DeleteController& remove;
+    TrashController& trash;
     ShellController& shell;
     SaveTextController& saveText;
     OptionController& options;
@@ -62,6 +64,7 @@ class CommandSet : public QObject {
   void MenuViewClick();
   void MenuExploreClick();
   void MenuDeleteClick();
+  void MenuTrashClick();
   void MenuSaveClick();
   void MenuExitClick();
   void MenuOptionSortNameClick();
@@ -99,6 +102,7 @@ class CommandSet : public QObject {
   QAction* MenuView() const { return MenuView_; }
   QAction* MenuExplore() const { return MenuExplore_; }
   QAction* MenuDelete() const { return MenuDelete_; }
+  QAction* MenuTrash() const { return MenuTrash_; }
   QAction* MenuSave() const { return MenuSave_; }
   QAction* MenuExit() const { return MenuExit_; }
   QAction* MenuOptionSortName() const { return MenuOptionSortName_; }
@@ -125,6 +129,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView() const { return pomTreeView_; }
   QAction* pomTreeExplore() const { return pomTreeExplore_; }
   QAction* PomTreeDelete() const { return PomTreeDelete_; }
+  QAction* PomTreeTrash() const { return PomTreeTrash_; }
   QToolButton* spdGoUp() const { return buttons_[0]; }
   QToolButton* spdSelect() const { return buttons_[1]; }
   QToolButton* spdOpen() const { return buttons_[2]; }
@@ -168,6 +173,7 @@ class CommandSet : public QObject {
   QAction* MenuView_ = nullptr;
   QAction* MenuExplore_ = nullptr;
   QAction* MenuDelete_ = nullptr;
+  QAction* MenuTrash_ = nullptr;
   QAction* MenuSave_ = nullptr;
   QAction* MenuExit_ = nullptr;
   QAction* MenuOptionSortName_ = nullptr;
@@ -194,6 +200,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView_ = nullptr;
   QAction* pomTreeExplore_ = nullptr;
   QAction* PomTreeDelete_ = nullptr;
+  QAction* PomTreeTrash_ = nullptr;
   std::array<QToolButton*, kToolButtonSlots> buttons_{};
 
   void CreateMenus();

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QByteArray>
+#include <QHelpEvent>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QToolTip>
 
 namespace {
 
@@ -14,9 +16,7 @@ QByteArray LetterBytes(const std::string& letter) {
 
 }  // namespace
 
-DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-  view()->setTextElideMode(Qt::ElideMiddle);
-}
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) { view()->setTextElideMode(Qt::ElideNone); }
 
 void DriveComboBox::SetDrives(const std::vector<Entry>& drives) {
   const std::string selected = Letter();
@@ -32,6 +32,28 @@ void DriveComboBox::SetDrives(const std::vector<Entry>& drives) {
 void DriveComboBox::showPopup() {
   emit aboutToPopup();
   QComboBox::showPopup();
+}
+
+QString DriveComboBox::ShownText() const {
+  return fontMetrics().elidedText(currentText(), Qt::ElideLeft, TextRect().width() - 2);
+}
+
+QString DriveComboBox::ShownToolTip() const {
+  return currentIndex() < 0 ? toolTip() : toolTip() + QLatin1Char('\n') + currentText();
+}
+
+bool DriveComboBox::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ShownToolTip(), this);
+    return true;
+  }
+  return QComboBox::event(event);
+}
+
+QRect DriveComboBox::TextRect() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
 }
 
 std::string DriveComboBox::Letter() const {
@@ -56,8 +78,6 @@ void DriveComboBox::paintEvent(QPaintEvent*) {
   QStyleOptionComboBox option;
   initStyleOption(&option);
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
-  const QRect textRect =
-      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, textRect.width() - 2);
+  option.currentText = ShownText();
   painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

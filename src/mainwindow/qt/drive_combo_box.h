@@ -1,6 +1,8 @@
 // The drive selector: one line per mounted drive, the mount point as its
-// identifier. The shown text is elided in the middle, so that both the start
-// of a long mount point and its bracketed label stay readable.
+// identifier. The closed box elides its text at the left, so that the end of
+// a long mount point (/media/user/disk1, /media/user/disk2) and its bracketed
+// label stay readable; the open list shows every line whole, and the tooltip
+// adds the selected drive's whole text below the fixed hint.
 #pragma once
 
 #include <QComboBox>
@@ -28,10 +30,19 @@ class DriveComboBox : public QComboBox {
   int IndexOfLetter(const std::string& letter) const;
   void showPopup() override;
 
+  // The selected drive's text as the closed box shows it.
+  QString ShownText() const;
+  // The fixed hint (toolTip()), then the selected drive's whole text.
+  QString ShownToolTip() const;
+
  signals:
   // The list is about to open: the drives may be listed again.
   void aboutToPopup();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect TextRect() const;
 };

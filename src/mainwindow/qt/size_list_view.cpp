@@ -26,9 +26,16 @@ class CellPainter : public QStyledItemDelegate {
 
 }  // namespace
 
+SizeListModel::SizeListModel(SizeListView* view) : QAbstractTableModel(view), view_(view) {}
+
 int SizeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 int SizeListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
-QVariant SizeListModel::data(const QModelIndex&, int) const { return {}; }
+// The cells are painted, not displayed from the model: only their
+// accessible text comes from here.
+QVariant SizeListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::AccessibleTextRole || !view_->CellText) return {};
+  return view_->CellText(index.column(), index.row());
+}
 Qt::ItemFlags SizeListModel::flags(const QModelIndex&) const { return Qt::ItemIsEnabled; }
 
 void SizeListModel::SetRowCount(int rows) {

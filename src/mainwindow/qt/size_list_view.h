@@ -8,11 +8,13 @@
 #include <QTableView>
 #include <functional>
 
+class SizeListView;
+
 class SizeListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  explicit SizeListModel(SizeListView* view);
   static constexpr int kColumns = 3;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,6 +25,7 @@ class SizeListModel : public QAbstractTableModel {
   void SetRowCount(int rows);
 
  private:
+  SizeListView* view_;
   int rows_ = 1;
 };
 
@@ -34,6 +37,8 @@ class SizeListView : public QTableView {
 
   // Paints one cell; the owner decides what a cell shows.
   std::function<void(QPainter& painter, int column, int row, const QRect& rect)> DrawCell;
+  // What a cell says to assistive technology (its accessible text).
+  std::function<QString(int column, int row)> CellText;
   std::function<void()> Clicked;
   std::function<void()> DoubleClicked;
   // The top row changed by a scroll of the list itself or SetTopRow.

@@ -89,7 +89,8 @@ void TreePane::ShowDirectory(s_flinfo* dir) {
     std::vector<s_flinfo*> path;
     for (s_flinfo* n = current->parent; n != nullptr && n != &Root; n = n->parent) path.push_back(n);
     AddTreeItem(nullptr, &Root);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) TreeItems_->AppendPathRow(*it, kImageClosedFolder);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+      TreeItems_->AppendPathRow(*it, ClosedFolderImage((*it)->attr));
     TreeItems_->AppendPathRow(current, kImageOpenFolder);
     AddChildItems(current);
   } else {
@@ -126,7 +127,7 @@ void TreePane::AddTreeItem([[maybe_unused]] s_flinfo* parent, s_flinfo* node) {
     return;
   }
   // Lines are only ever added below the last path line.
-  TreeItems_->AppendChildRow(node, IsDir(node) ? kImageClosedFolder : kImageBlankPage);
+  TreeItems_->AppendChildRow(node, IsDir(node) ? ClosedFolderImage(node->attr) : kImageBlankPage);
 }
 
 void TreePane::SelectDirectory(s_flinfo* item) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "model/display_text.h"
 #include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
@@ -22,13 +23,14 @@ QString Grouped(int64_t value, int width) {
   return QString::fromStdString(GroupedNumber(value, width, SystemLocale()));
 }
 
-QFrame* AddBevel(QWidget* parent, int left, int top, int width, int height) {
+QFrame* NewBevel(QWidget* parent) {
   auto* bevel = new QFrame(parent);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  bevel->setGeometry(left, top, width, height);
   bevel->lower();
   return bevel;
 }
+
+constexpr int kBaseWidth = 515, kBaseHeight = 241;
 
 }  // namespace
 
@@ -72,58 +74,64 @@ TDlgDrvInfo::TDlgDrvInfo(QWidget* owner)
   setWindowTitle(QStringLiteral("ﾄﾞﾗｲﾌﾞ情報"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
-  setFixedSize(515, 241);
   setFont(FormFont(15));
 
-  AddBevel(this, 0, 56, 237, 69);
-  AddBevel(this, 240, 56, 265, 69);
+  Place(NewBevel(this), {0, 56, 237, 69}, kStay, kByBytes);
+  Place(NewBevel(this), {240, 56, 265, 69}, kByBytes, kByClusters);
 
   AddLabel(QStringLiteral("ドライブ"), 8, 16);
   lblDrive = AddValue(76, 12, 100, 17);
   lblDrive->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  AddLabel(QStringLiteral("ドライブ種別"), 180, 16);
-  lblDriveType = AddValue(284, 16, 220, 15);
+  AddLabel(QStringLiteral("ドライブ種別"), 180, 16, kByBytes);
+  lblDriveType = AddValue(284, 16, 220, 15, kByBytes);
   lblDriveType->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lblCompressed = AddValue(284, 36, 220, 15);
+  lblCompressed = AddValue(284, 36, 220, 15, kByBytes);
   lblCompressed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   AddLabel(QStringLiteral("使用"), 8, 62);
-  lblUsedBytes = AddValue(56, 62, 120, 15);
-  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 62);
+  lblUsedBytes = AddValue(56, 62, 120, 15, kStay, kByBytes);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 62, kByBytes);
   AddLabel(QStringLiteral("空き"), 9, 83);
-  lblFreeBytes = AddValue(56, 82, 120, 15);
-  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 82);
+  lblFreeBytes = AddValue(56, 82, 120, 15, kStay, kByBytes);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 82, kByBytes);
   AddLabel(QStringLiteral("全体"), 8, 104);
-  lblTotalBytes = AddValue(56, 104, 120, 15);
-  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 104);
+  lblTotalBytes = AddValue(56, 104, 120, 15, kStay, kByBytes);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 184, 104, kByBytes);
 
-  AddLabel(QStringLiteral("ｸﾗｽﾀｰｻｲｽﾞ"), 248, 72);
-  lblCluBytes = AddValue(372, 72, 72, 15);
-  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 452, 72);
-  AddLabel(QStringLiteral("ｸﾗｽﾀｰ数"), 248, 96);
-  lblTotalClu = AddValue(340, 96, 104, 15);
-  AddLabel(QStringLiteral("個"), 452, 96);
+  AddLabel(QStringLiteral("ｸﾗｽﾀｰｻｲｽﾞ"), 248, 72, kByBytes);
+  lblCluBytes = AddValue(372, 72, 72, 15, kByBytes, kByClusters);
+  AddLabel(QStringLiteral("ﾊﾞｲﾄ"), 452, 72, kByBoth);
+  AddLabel(QStringLiteral("ｸﾗｽﾀｰ数"), 248, 96, kByBytes);
+  lblTotalClu = AddValue(340, 96, 104, 15, kByBytes, kByClusters);
+  AddLabel(QStringLiteral("個"), 452, 96, kByBoth);
 
   AddLabel(QStringLiteral("使用率"), 76, 136);
   Gauge1 = new TPieGauge(this);
   Gauge1->setGeometry(92, 148, 289, 81);
 
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setGeometry(423, 208, 75, 25);
+  Place(OKBtn, {423, 208, 75, 25}, kByBoth);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, [this] { done(kResultOk); });
 
   ShowFigures();
 }
 
-QLabel* TDlgDrvInfo::AddLabel(const QString& text, int left, int top) {
+QWidget* TDlgDrvInfo::Place(QWidget* widget, QRect base, Growth move, Growth widen) {
+  widget->setGeometry(base);
+  placed_.push_back({widget, base, move, widen});
+  return widget;
+}
+
+QLabel* TDlgDrvInfo::AddLabel(const QString& text, int left, int top, Growth move) {
   auto* label = new QLabel(text, this);
   label->move(left, top);
   label->adjustSize();
+  if (move != kStay) Place(label, label->geometry(), move);
   return label;
 }
 
-QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize) {
+QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize, Growth move, Growth widen) {
   auto* label = new QLabel(this);
   QFont font(QStringLiteral("ＭＳ ゴシック"));
   font.setPixelSize(pixelSize);
@@ -133,8 +141,31 @@ QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize) {
   label->setPalette(palette);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label->setGeometry(left, top, width, pixelSize + 4);
+  Place(label, {left, top, width, pixelSize + 4}, move, widen);
   return label;
+}
+
+int TDlgDrvInfo::ExtraFor(std::initializer_list<const QLabel*> labels) const {
+  int extra = 0;
+  for (const QLabel* label : labels) {
+    const auto it =
+        std::find_if(placed_.begin(), placed_.end(), [label](const Placed& p) { return p.widget == label; });
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text()) + 1;
+    extra = std::max(extra, needed - it->base.width());
+  }
+  return extra;
+}
+
+void TDlgDrvInfo::Arrange(int bytesExtra, int clustersExtra) {
+  if (bytesExtra == bytesExtra_ && clustersExtra == clustersExtra_) return;
+  bytesExtra_ = bytesExtra;
+  clustersExtra_ = clustersExtra;
+  auto by = [&](Growth g) {
+    return ((g & kByBytes) != 0 ? bytesExtra : 0) + ((g & kByClusters) != 0 ? clustersExtra : 0);
+  };
+  for (const Placed& p : placed_)
+    p.widget->setGeometry(p.base.x() + by(p.move), p.base.y(), p.base.width() + by(p.widen), p.base.height());
+  setFixedSize(kBaseWidth + bytesExtra + clustersExtra, kBaseHeight);
 }
 
 void TDlgDrvInfo::ShowFigures() {
@@ -143,9 +174,9 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t free = DriveInfo.FreeClusters;
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
-  const QString drive = QString::fromUtf8(DriveInfo.Letter);
+  const QString drive = QString::fromStdString(OneLineText(DriveInfo.Letter));
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
-  lblDrive->setToolTip(drive);
+  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.Letter)));
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
   lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));
@@ -153,6 +184,8 @@ void TDlgDrvInfo::ShowFigures() {
   lblUsedBytes->setText(Grouped(SaturatingBytes(used, clusterBytes), 15));
   lblFreeBytes->setText(Grouped(SaturatingBytes(free, clusterBytes), 15));
   lblTotalBytes->setText(Grouped(SaturatingBytes(total, clusterBytes), 15));
+  // The base widths are the least; a figure that needs more widens its frame.
+  Arrange(ExtraFor({lblUsedBytes, lblFreeBytes, lblTotalBytes}), ExtraFor({lblCluBytes, lblTotalClu}));
   Gauge1->setProgress(UsedPercent());
 }
 

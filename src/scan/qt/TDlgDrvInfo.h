@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -53,6 +56,22 @@ class TDlgDrvInfo : public QDialog {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QLabel* AddLabel(const QString& text, int left, int top);
-  QLabel* AddValue(int left, int top, int width, int pixelSize);
+  // What a control's left edge or width grows by when a figure needs more
+  // room: the byte figures' extra, the cluster figures', or both.
+  enum Growth { kStay = 0, kByBytes = 1, kByClusters = 2, kByBoth = 3 };
+  struct Placed {
+    QWidget* widget;
+    QRect base;
+    Growth move, widen;
+  };
+
+  QWidget* Place(QWidget* widget, QRect base, Growth move, Growth widen = kStay);
+  QLabel* AddLabel(const QString& text, int left, int top, Growth move = kStay);
+  QLabel* AddValue(int left, int top, int width, int pixelSize, Growth move = kStay, Growth widen = kStay);
+  // The extra width the widest of `labels` needs beyond its base width.
+  int ExtraFor(std::initializer_list<const QLabel*> labels) const;
+  void Arrange(int bytesExtra, int clustersExtra);
+
+  std::vector<Placed> placed_;
+  int bytesExtra_ = -1, clustersExtra_ = -1;
 };

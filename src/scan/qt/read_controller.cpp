@@ -7,6 +7,7 @@
 #include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 #include "scan/qt/progress.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
 
 ReadController::ReadController(QWidget* window, WindowState& state, TreeNavigation& tree,
@@ -21,7 +22,9 @@ void ReadController::ReadSelectedDrive() {
   ShowProgress(window_);
   tree_.ClearTree();
   ClearModel();
-  switch (ReadDrive(selectedDrive_(), ReadProgressForUi())) {
+  const std::string drive = selectedDrive_();
+  RememberReadRoot(drive);
+  switch (ReadDrive(drive, ReadProgressForUi())) {
     case ReadOk: tree_.ShowDirectory(nullptr); break;
     case ReadDriveError: ShowInfMsg(window_, QStringLiteral("ドライブアクセスできません")); break;
     case ReadNoMemory:

@@ -1,0 +1,121 @@
+#include "cli/command_line.h"
+
+#include <string_view>
+
+namespace {
+
+CommandLine Only(CommandKind kind) {
+  CommandLine c;
+  c.kind = kind;
+  return c;
+}
+
+CommandLine Invalid(std::string why) {
+  CommandLine c = Only(CommandKind::Invalid);
+  c.error = std::move(why);
+  return c;
+}
+
+bool TakesValue(std::string_view option) {
+  return option == "--report" || option == "--export" || option == "--import" || option == "--scope";
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine c;
+  bool scopeGiven = false, pathGiven = false, optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (pathGiven) return Invalid("more than one PATH");
+      if (arg.empty()) return Invalid("an empty PATH");
+      c.path = arg;
+      pathGiven = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return Only(CommandKind::Help);
+    if (arg == "--version") return Only(CommandKind::Version);
+    if (arg == "--csv" || arg == "--full-paths") {
+      bool& flag = arg == "--csv" ? c.csv : c.fullPaths;
+      if (flag) return Invalid(std::string(arg) + " given twice");
+      flag = true;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view option = arg.substr(0, equals);
+    if (!TakesValue(option)) return Invalid("unknown option " + std::string(option));
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return Invalid(std::string(option) + " needs a value");
+    }
+    if (value.empty()) return Invalid(std::string(option) + " needs a value");
+    if (option == "--scope") {
+      if (scopeGiven) return Invalid("--scope given twice");
+      scopeGiven = true;
+      if (value == "current") {
+        c.scope = ReportScope::Current;
+      } else if (value == "below") {
+        c.scope = ReportScope::Below;
+      } else if (value == "drive") {
+        c.scope = ReportScope::Drive;
+      } else {
+        return Invalid("--scope is current, below or drive");
+      }
+      continue;
+    }
+    std::string& target = option == "--report"   ? c.reportFile
+                          : option == "--export" ? c.exportFile
+                                                 : c.importFile;
+    if (!target.empty()) return Invalid(std::string(option) + " given twice");
+    target = value;
+  }
+
+  const bool headless = !c.reportFile.empty() || !c.exportFile.empty();
+  if ((c.csv || c.fullPaths || scopeGiven) && c.reportFile.empty())
+    return Invalid("--csv, --full-paths and --scope go with --report");
+  if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
+  if (headless && !pathGiven && c.importFile.empty())
+    return Invalid("--report and --export need PATH or --import");
+  if (c.reportFile == "-" && c.exportFile == "-") return Invalid("--report and --export cannot both be -");
+  if (headless) c.kind = CommandKind::Headless;
+  return c;
+}
+
+std::string UsageText() {
+  return "Usage: moltaru [PATH]\n"
+         "       moltaru --import FILE\n"
+         "       moltaru --report FILE [--csv] [--full-paths] [--scope current|below|drive] PATH\n"
+         "       moltaru --export FILE PATH\n"
+         "       moltaru --import FILE [--report FILE ...] [--export FILE]\n"
+         "\n"
+         "Shows where the space of a drive or a folder goes.\n"
+         "\n"
+         "  PATH                 read this drive or folder at once\n"
+         "  --import FILE        load a read saved in the ncdu JSON export format\n"
+         "                       (plain, zstd or gzip); - reads standard input\n"
+         "  --report FILE        write the text report without a window; - is\n"
+         "                       standard output\n"
+         "  --csv                the report as CSV instead of plain columns\n"
+         "  --full-paths         one line per entry with its full path\n"
+         "  --scope SCOPE        current: the top directory alone; below: it and\n"
+         "                       every directory below; drive: everything (default)\n"
+         "  --export FILE        write the read in the ncdu JSON export format\n"
+         "                       without a window; - is standard output\n"
+         "  --help               show this text\n"
+         "  --version            show the version\n"
+         "\n"
+         "The report's other choices come from the settings file, which runs with\n"
+         "--report or --export never write. They exit with 0, or with 1 and the\n"
+         "failure on standard error.\n";
+}
+
+std::string VersionText() { return "moltaru " MOLTARU_VERSION "\n"; }

@@ -1,0 +1,30 @@
+// The program's command line, decided from argv's bytes before any window or
+// toolkit exists, so that help, version and the runs without a window need
+// no display.
+#pragma once
+
+#include <string>
+
+enum class CommandKind { Window, Help, Version, Headless, Invalid };
+enum class ReportScope { Current, Below, Drive };
+
+struct CommandLine {
+  CommandKind kind = CommandKind::Window;
+  std::string error;  // Invalid: what is wrong, one line
+  std::string path;   // PATH as given; empty when none
+  std::string importFile;
+  std::string reportFile;
+  bool csv = false;
+  bool fullPaths = false;
+  ReportScope scope = ReportScope::Drive;
+  std::string exportFile;
+};
+
+// argv[0] is the program; the rest are options and at most one PATH. "--"
+// ends the options. A value follows its option as the next argument or
+// after "=".
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text of --help and of --version, each ending in a newline.
+std::string UsageText();
+std::string VersionText();

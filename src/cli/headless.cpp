@@ -1,0 +1,80 @@
+#include "cli/headless.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/start_path.h"
+#include "export/ncdu_json_export.h"
+#include "export/ncdu_json_import.h"
+#include "export/report_save.h"
+#include "model/node.h"
+#include "scan/drive_info.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+int Fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "moltaru: %s: %s\n", what.c_str(), why.c_str());
+  return 1;
+}
+
+// Loads the read the command names into the Root; false after saying why.
+bool LoadRead(const CommandLine& command) {
+  ClearModel();
+  if (!command.importFile.empty()) {
+    const bool standardInput = command.importFile == "-";
+    const ImportOutcome outcome =
+        standardInput ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(command.importFile);
+    if (outcome.result == ImportResult::Ok) return true;
+    Fail(standardInput ? "standard input" : command.importFile, ImportFailureText(outcome));
+    return false;
+  }
+  std::string resolved;
+  const int error = ResolveStartPath(command.path, resolved);
+  if (error != 0) {
+    Fail(command.path, std::strerror(error));
+    return false;
+  }
+  switch (ReadDrive(resolved)) {
+    case ReadOk: return true;
+    case ReadNoMemory: Fail(resolved, "not enough memory for the read"); return false;
+    case ReadCancelled:
+    case ReadDriveError: break;
+  }
+  Fail(resolved, "cannot be read");
+  return false;
+}
+
+int ReportCode(const CommandLine& command, const LocaleFormat& locale) {
+  switch (command.scope) {
+    case ReportScope::Current: SaveTextOptions.DIR = 1; break;
+    case ReportScope::Below: SaveTextOptions.DIR = 2; break;
+    case ReportScope::Drive: SaveTextOptions.DIR = 3; break;
+  }
+  SaveTextOptions.FORMAT = command.fullPaths ? 2 : 1;
+  SaveTextOptions.CSV = command.csv;
+  // The current directory of a run without a window is the Root.
+  return SaveReport(command.reportFile, &Root, locale);
+}
+
+}  // namespace
+
+int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale) {
+  ReadSettingsFile(settingsPath);
+  if (!LoadRead(command)) return 1;
+  int status = 0;
+  if (!command.reportFile.empty()) {
+    const int code = ReportCode(command, locale);
+    if (code != 0) status = Fail(command.reportFile, std::strerror(code));
+  }
+  if (!command.exportFile.empty()) {
+    const int code = SaveNcduJson(command.exportFile);
+    if (code != 0) status = Fail(command.exportFile, std::strerror(code));
+  }
+  ClearModel();
+  return status;
+}

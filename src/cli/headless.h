@@ -1,0 +1,14 @@
+// The runs without a window: a read of PATH or an imported export, then the
+// text report and the export it asks for. Nothing is asked of a display and
+// the settings file is only read.
+#pragma once
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "model/text_format.h"
+
+// Runs a Headless command line; 0 when every output was written whole, else
+// 1 with one line per failure on standard error. `settingsPath` is the
+// settings file as the program reads it at start.
+int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale);

@@ -1,0 +1,572 @@
+#include "export/ncdu_json_import.h"
+
+#include <fcntl.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "export/ncdu_json_input.h"
+#include "model/hard_links.h"
+#include "model/node.h"
+#include "scan/file_time.h"
+#include "scan/reader.h"
+
+namespace {
+
+constexpr unsigned kPumpEvery = 4096;
+// The parser's own stack holds one string and a few bytes per open level;
+// beyond this the file is not an export but an attack.
+constexpr size_t kParserStackMax = 64 * 1024 * 1024;
+// What a node can hold below the Root.
+constexpr size_t kNameMax = UINT16_MAX;
+
+struct ParserStackTooLarge {};
+
+// The parser's stack allocator: fails by exception, never with a null
+// pointer the parser would write through.
+class CappedAllocator {
+ public:
+  static const bool kNeedFree = true;
+  void* Malloc(size_t size) { return Realloc(nullptr, 0, size); }
+  void* Realloc(void* original, size_t, size_t newSize) {
+    if (newSize == 0) {
+      std::free(original);
+      return nullptr;
+    }
+    if (newSize > kParserStackMax) throw ParserStackTooLarge{};
+    void* p = std::realloc(original, newSize);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  static void Free(void* p) { std::free(p); }
+};
+
+// RapidJSON's input stream over the decoded blocks.
+class JsonStream {
+ public:
+  using Ch = char;
+  explicit JsonStream(NcduJsonInput& input) : input_(input) {}
+
+  Ch Peek() {
+    if (cur_ == end_ && !Refill()) return '\0';
+    return *cur_;
+  }
+  Ch Take() {
+    if (cur_ == end_ && !Refill()) return '\0';
+    return *cur_++;
+  }
+  size_t Tell() const { return consumed_ + static_cast<size_t>(cur_ - begin_); }
+  // Whether the bytes end here: a NUL byte ends the parser's input early.
+  bool AtEnd() {
+    if (cur_ != end_) return false;
+    return !Refill();
+  }
+
+  // Only for in-place parsing, which is not used.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  bool Refill() {
+    consumed_ += static_cast<size_t>(end_ - begin_);
+    const NcduJsonInput::Block block = input_.Next();
+    begin_ = cur_ = block.data;
+    end_ = block.data + block.size;
+    return block.size > 0;
+  }
+
+  NcduJsonInput& input_;
+  const char* begin_ = nullptr;
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+  size_t consumed_ = 0;
+};
+
+enum class Field {
+  Other,
+  Name,
+  Asize,
+  Dsize,
+  Dev,
+  Ino,
+  Hlnkc,
+  Nlink,
+  ReadError,
+  Notreg,
+  Excluded,
+  Mtime,
+  Mode
+};
+
+Field FieldOf(std::string_view k) {
+  static const struct {
+    std::string_view text;
+    Field key;
+  } kKeys[] = {{"name", Field::Name},     {"asize", Field::Asize},
+               {"dsize", Field::Dsize},   {"dev", Field::Dev},
+               {"ino", Field::Ino},       {"hlnkc", Field::Hlnkc},
+               {"nlink", Field::Nlink},   {"read_error", Field::ReadError},
+               {"notreg", Field::Notreg}, {"excluded", Field::Excluded},
+               {"mtime", Field::Mtime},   {"mode", Field::Mode}};
+  for (const auto& k2 : kKeys)
+    if (k2.text == k) return k2.key;
+  return Field::Other;
+}
+
+// What an info object says of one entry.
+struct EntryInfo {
+  std::string name;
+  bool hasName = false;
+  int64_t asize = 0, dsize = 0;
+  bool hasDev = false, hasIno = false, hasMtime = false, hasMode = false;
+  uint64_t dev = 0, ino = 0, nlink = 0;
+  int64_t mtime = 0;
+  uint32_t mode = 0;
+  bool hlnkc = false, readError = false, notreg = false;
+  // An entry on another file system or a kernel file system: a directory
+  // that was not entered. An entry excluded by a pattern: a file of size 0.
+  bool excludedDir = false, excludedFile = false;
+
+  void Reset() {
+    name.clear();
+    hasName = hasDev = hasIno = hasMtime = hasMode = false;
+    asize = dsize = 0;
+    dev = ino = nlink = 0;
+    mtime = 0;
+    mode = 0;
+    hlnkc = readError = notreg = excludedDir = excludedFile = false;
+  }
+};
+
+// A name below the Root that no file system gives.
+bool DamagedName(std::string_view name) {
+  return name.empty() || name == "." || name == ".." || name.size() > kNameMax ||
+         name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
+}
+
+bool AddChecked(int64_t& total, int64_t add) { return !__builtin_add_overflow(total, add, &total); }
+
+class ImportHandler {
+ public:
+  explicit ImportHandler(const ImportPump& pump) : pump_(pump) {}
+
+  bool Null() { return Scalar(); }
+  bool Bool(bool b) {
+    if (!ValueExpected()) return Scalar();
+    switch (key_) {
+      case Field::Hlnkc: info_.hlnkc = b; break;
+      case Field::ReadError: info_.readError = b; break;
+      case Field::Notreg: info_.notreg = b; break;
+      case Field::Other: break;
+      default: return Damage("a field holds true or false where a number or text belongs");
+    }
+    return ValueDone();
+  }
+  bool Int(int i) { return Signed(i); }
+  bool Int64(int64_t i) { return Signed(i); }
+  bool Uint(unsigned u) { return Unsigned(u); }
+  bool Uint64(uint64_t u) { return Unsigned(u); }
+  bool Double(double) {
+    if (where_ == Where::Major || where_ == Where::Minor)
+      return Damage("the format version is not a whole number");
+    if (!ValueExpected()) return Scalar();
+    if (key_ != Field::Other) return Damage("a field holds a fraction or a number too large");
+    return ValueDone();
+  }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return Damage("unexpected number"); }
+  bool String(const char* s, rapidjson::SizeType len, bool) {
+    if (!ValueExpected()) return Scalar();
+    const std::string_view text(s, len);
+    switch (key_) {
+      case Field::Name:
+        info_.name.assign(text);
+        info_.hasName = true;
+        break;
+      case Field::Excluded:
+        if (text == "otherfs" || text == "othfs" || text == "kernfs" || text == "frmlnk") {
+          info_.excludedDir = true;
+        } else {
+          info_.excludedFile = true;
+        }
+        break;
+      case Field::Other: break;
+      default: return Damage("a field holds text where a number belongs");
+    }
+    return ValueDone();
+  }
+  bool Key(const char* s, rapidjson::SizeType len, bool) {
+    if (skipDepth_ > 0) return true;
+    if (where_ != Where::Info) return Damage("unexpected key");
+    key_ = FieldOf(std::string_view(s, len));
+    where_ = Where::Value;
+    return true;
+  }
+  bool StartObject() {
+    if (skipDepth_ > 0) return ++skipDepth_, true;
+    switch (where_) {
+      case Where::Meta: return Skip(Where::RootExpected);
+      case Where::Value:
+        if (key_ != Field::Other) return Damage("a field holds an object");
+        return Skip(Where::Info);
+      case Where::DirInfoExpected: infoIsDir_ = true; break;
+      case Where::Items: infoIsDir_ = false; break;
+      case Where::AfterRoot: return Skip(Where::AfterRoot);
+      default: return Damage("unexpected object");
+    }
+    info_.Reset();
+    where_ = Where::Info;
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) {
+    if (skipDepth_ > 0) return Unskip();
+    // Only an info object ends here: the parser matches the brackets.
+    if (!info_.hasName) return Damage("an entry without a name");
+    if (infoIsDir_) return OpenDirectory();
+    return AddItem();
+  }
+  bool StartArray() {
+    if (skipDepth_ > 0) return ++skipDepth_, true;
+    switch (where_) {
+      case Where::Top: where_ = Where::Major; return true;
+      case Where::RootExpected:
+      case Where::Items: where_ = Where::DirInfoExpected; return true;
+      case Where::Value:
+        if (key_ != Field::Other) return Damage("a field holds a list");
+        return Skip(Where::Info);
+      case Where::AfterRoot: return Skip(Where::AfterRoot);
+      default: return Damage("unexpected list");
+    }
+  }
+  bool EndArray(rapidjson::SizeType) {
+    if (skipDepth_ > 0) return Unskip();
+    switch (where_) {
+      case Where::Items: return CloseDirectory();
+      case Where::AfterRoot: where_ = Where::Done; return true;
+      default:
+        return Damage(where_ == Where::DirInfoExpected ? "a directory without its info"
+                                                       : "the file ends early");
+    }
+  }
+
+  bool Finished() const { return where_ == Where::Done; }
+  bool Cancelled() const { return cancelled_; }
+  const std::string& damage() const { return damage_; }
+  std::vector<LinkedNode>& links() { return links_; }
+
+ private:
+  enum class Where {
+    Top,
+    Major,
+    Minor,
+    Meta,
+    RootExpected,
+    DirInfoExpected,
+    Info,
+    Value,
+    Items,
+    AfterRoot,
+    Done
+  };
+
+  struct Frame {
+    s_flinfo* dir;
+    s_flinfo* tail;
+    uint64_t dev;
+  };
+
+  bool Damage(const char* why) {
+    if (damage_.empty()) damage_ = why;
+    return false;
+  }
+
+  // A value of a field inside an info object is due.
+  bool ValueExpected() const { return skipDepth_ == 0 && where_ == Where::Value; }
+  bool ValueDone() {
+    where_ = Where::Info;
+    return true;
+  }
+  bool Scalar() {
+    if (skipDepth_ > 0) return true;
+    if (where_ == Where::Value) {
+      if (key_ != Field::Other) return Damage("a field holds a value of the wrong kind");
+      return ValueDone();
+    }
+    if (where_ == Where::AfterRoot) return true;
+    return Damage("unexpected value");
+  }
+  bool Skip(Where after) {
+    skipDepth_ = 1;
+    resume_ = after;
+    return true;
+  }
+  bool Unskip() {
+    if (--skipDepth_ == 0) where_ = resume_;
+    return true;
+  }
+
+  bool Signed(int64_t i) {
+    if (i >= 0) return Unsigned(static_cast<uint64_t>(i));
+    if (where_ == Where::Major || where_ == Where::Minor) return Damage("a negative format version");
+    if (!ValueExpected()) return Scalar();
+    switch (key_) {
+      case Field::Mtime:
+        info_.mtime = i;
+        info_.hasMtime = true;
+        break;
+      case Field::Other: break;
+      default: return Damage("a size or number is negative");
+    }
+    return ValueDone();
+  }
+  bool Unsigned(uint64_t u) {
+    if (skipDepth_ > 0) return true;
+    if (where_ == Where::Major) {
+      if (u != 1) return Damage("not major version 1 of the format");
+      where_ = Where::Minor;
+      return true;
+    }
+    if (where_ == Where::Minor) {
+      where_ = Where::Meta;
+      return true;
+    }
+    if (!ValueExpected()) return Scalar();
+    const bool fitsSigned = u <= static_cast<uint64_t>(INT64_MAX);
+    switch (key_) {
+      case Field::Asize:
+      case Field::Dsize:
+      case Field::Mtime:
+        if (!fitsSigned) return Damage("a size or time is too large");
+        (key_ == Field::Asize   ? info_.asize
+         : key_ == Field::Dsize ? info_.dsize
+                                : info_.mtime) = static_cast<int64_t>(u);
+        info_.hasMtime = info_.hasMtime || key_ == Field::Mtime;
+        break;
+      case Field::Dev:
+        info_.dev = u;
+        info_.hasDev = true;
+        break;
+      case Field::Ino:
+        info_.ino = u;
+        info_.hasIno = true;
+        break;
+      case Field::Nlink: info_.nlink = u; break;
+      case Field::Mode:
+        // A mode without a file type says nothing (ncdu writes 0 when it
+        // has none to give).
+        info_.mode = static_cast<uint32_t>(u);
+        info_.hasMode = u <= UINT32_MAX && (info_.mode & S_IFMT) != 0;
+        break;
+      case Field::Other: break;
+      default: return Damage("a field holds a number where true, false or text belongs");
+    }
+    return ValueDone();
+  }
+
+  uint32_t Attributes(bool directory) {
+    entry_.name = info_.name;
+    entry_.statOk = true;
+    entry_.isDirectory = directory;
+    entry_.isSymlink = !directory && info_.hasMode && S_ISLNK(info_.mode);
+    entry_.isRegular = !directory && (info_.hasMode ? S_ISREG(info_.mode) : !info_.notreg);
+    entry_.ownerWritable = !info_.hasMode || (info_.mode & S_IWUSR) != 0;
+    uint32_t attr = EntryAttributes(entry_);
+    if (info_.readError) attr |= kAttrUnreadable;
+    return attr;
+  }
+
+  double Time() const { return info_.hasMtime ? FileTimeToDate(info_.mtime, 0) : 0.0; }
+
+  // Links `node` at the end of the open directory's list.
+  bool Link(s_flinfo* node) {
+    Frame& f = frames_.back();
+    if (f.dir->count() == INT32_MAX) return Damage("a directory holds too many entries");
+    node->parent = f.dir;
+    if (f.tail == nullptr) {
+      f.dir->set_child(node);
+    } else {
+      f.tail->next = node;
+    }
+    f.tail = node;
+    f.dir->set_count(f.dir->count() + 1);
+    return true;
+  }
+
+  // A directory's own occupancy is its dsize; its own size is 0, as in a read.
+  void StartTotals(s_flinfo* dir, int64_t occupancy) {
+    SetAllocated(dir, occupancy);
+    dir->set_totclsize(ClusterOccupancy(dir));
+  }
+
+  bool OpenDirectory() {
+    s_flinfo* dir;
+    uint64_t dev;
+    if (frames_.empty()) {
+      // ncdu and gdu write the path that was read whole, slashes and all.
+      const std::string_view name = info_.name;
+      if (name.empty() || name.size() > kRootNameMax || name.find('\0') != std::string_view::npos)
+        return Damage("the root's name is not a path");
+      InitNode(&Root);
+      SetRootName(name);
+      dir = &Root;
+      dev = info_.hasDev ? info_.dev : 0;
+    } else {
+      if (DamagedName(info_.name)) return Damage("a damaged name");
+      dir = NewNode(ModelArena(), info_.name, true);
+      if (!Link(dir)) return false;
+      dev = info_.hasDev ? info_.dev : frames_.back().dev;
+    }
+    dir->attr = Attributes(true);
+    dir->mtime = Time();
+    StartTotals(dir, info_.excludedDir ? 0 : info_.dsize);
+    frames_.push_back({dir, nullptr, dev});
+    where_ = Where::Items;
+    return Counted();
+  }
+
+  bool CloseDirectory() {
+    s_flinfo* dir = frames_.back().dir;
+    frames_.pop_back();
+    if (frames_.empty()) {
+      where_ = Where::AfterRoot;
+      return true;
+    }
+    s_flinfo* parent = frames_.back().dir;
+    if (!AddChecked(parent->Dir()->totsize, dir->totsize()) ||
+        !AddChecked(parent->Dir()->totclsize, dir->totclsize()))
+      return Damage("the sizes add up beyond what can be counted");
+    return true;
+  }
+
+  bool AddItem() {
+    if (DamagedName(info_.name)) return Damage("a damaged name");
+    s_flinfo* parent = frames_.back().dir;
+    const bool directory = info_.excludedDir || info_.readError;
+    s_flinfo* node = NewNode(ModelArena(), info_.name, directory);
+    if (!Link(node)) return false;
+    node->attr = Attributes(directory);
+    node->mtime = Time();
+    if (directory) {
+      StartTotals(node, info_.excludedDir ? 0 : info_.dsize);
+      if (!AddChecked(parent->Dir()->totclsize, node->totclsize()))
+        return Damage("the sizes add up beyond what can be counted");
+    } else {
+      const bool excluded = info_.excludedFile;
+      node->size = excluded ? 0 : info_.asize;
+      SetAllocated(node, excluded ? 0 : info_.dsize);
+      if (!AddChecked(parent->Dir()->totsize, node->size) ||
+          !AddChecked(parent->Dir()->totclsize, ClusterOccupancy(node)))
+        return Damage("the sizes add up beyond what can be counted");
+      if ((info_.hlnkc || info_.nlink > 1) && info_.hasIno)
+        links_.push_back({info_.hasDev ? info_.dev : frames_.back().dev, info_.ino, node});
+    }
+    where_ = Where::Items;
+    return Counted();
+  }
+
+  bool Counted() {
+    if (++sincePump_ < kPumpEvery) return true;
+    sincePump_ = 0;
+    if (pump_) pump_();
+    if (CancelRequested.load(std::memory_order_relaxed)) {
+      cancelled_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  const ImportPump& pump_;
+  Where where_ = Where::Top;
+  Where resume_ = Where::Top;
+  size_t skipDepth_ = 0;
+  Field key_ = Field::Other;
+  bool infoIsDir_ = false;
+  EntryInfo info_;
+  ListedEntry entry_;
+  std::vector<Frame> frames_;
+  std::vector<LinkedNode> links_;
+  unsigned sincePump_ = 0;
+  bool cancelled_ = false;
+  std::string damage_;
+};
+
+ImportOutcome Damaged(size_t offset, std::string detail) {
+  ImportOutcome o;
+  o.result = ImportResult::Damaged;
+  o.offset = offset;
+  o.detail = std::move(detail);
+  return o;
+}
+
+ImportOutcome Parse(int fd, const ImportPump& pump) {
+  NcduJsonInput input(fd);
+  JsonStream stream(input);
+  ImportHandler handler(pump);
+  CappedAllocator allocator;
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CappedAllocator> reader(&allocator);
+  rapidjson::ParseResult parsed;
+  try {
+    parsed = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+  } catch (const ParserStackTooLarge&) {
+    return Damaged(stream.Tell(), "a value too large for an export");
+  }
+  if (input.errorCode() != 0) {
+    if (!input.damage().empty()) return Damaged(stream.Tell(), input.damage());
+    ImportOutcome o;
+    o.result = ImportResult::FileError;
+    o.errorCode = input.errorCode();
+    return o;
+  }
+  if (handler.Cancelled()) return {ImportResult::Cancelled, 0, 0, {}};
+  if (!handler.damage().empty()) return Damaged(parsed.Offset(), handler.damage());
+  if (parsed.IsError()) return Damaged(parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
+  // The parser stops at a NUL byte as at the end of its input.
+  if (!handler.Finished() || !stream.AtEnd())
+    return Damaged(stream.Tell(), "bytes after the end of the export");
+  CountLinksOnce(handler.links());
+  return {};
+}
+
+}  // namespace
+
+ImportOutcome ImportNcduJson(int fd, const ImportPump& pump) {
+  ImportOutcome outcome;
+  try {
+    outcome = Parse(fd, pump);
+  } catch (const std::bad_alloc&) {
+    outcome = {ImportResult::NoMemory, 0, 0, {}};
+  }
+  if (outcome.result != ImportResult::Ok) ClearModel();
+  return outcome;
+}
+
+ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {ImportResult::FileError, errno, 0, {}};
+  ImportOutcome outcome = ImportNcduJson(fd, pump);
+  close(fd);
+  return outcome;
+}
+
+std::string ImportFailureText(const ImportOutcome& outcome) {
+  switch (outcome.result) {
+    case ImportResult::Ok: return {};
+    case ImportResult::FileError:
+      return std::string("cannot read the file: ") + std::strerror(outcome.errorCode);
+    case ImportResult::Damaged:
+      return "not a usable export (byte " + std::to_string(outcome.offset) + "): " + outcome.detail;
+    case ImportResult::NoMemory: return "not enough memory for the export";
+    case ImportResult::Cancelled: return "cancelled";
+  }
+  return {};
+}

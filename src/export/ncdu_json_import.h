@@ -1,0 +1,35 @@
+// Loading a read saved in the JSON export format of ncdu 1.x (major version
+// 1), as ncdu and gdu write it, into the tree under the Root.
+//
+// The file is streamed through an iterative SAX parser: nesting costs heap,
+// never stack, and each entry costs what a node of a read costs. Names are
+// taken as the bytes the file holds, valid UTF-8 or not.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+enum class ImportResult { Ok, FileError, Damaged, NoMemory, Cancelled };
+
+struct ImportOutcome {
+  ImportResult result = ImportResult::Ok;
+  int errorCode = 0;   // FileError: the system's error number
+  size_t offset = 0;   // Damaged: the decoded byte where the damage was seen
+  std::string detail;  // Damaged: what was wrong, in plain words
+};
+
+// Called every few thousand entries, on the thread that loads, so that it can
+// handle pending events; CancelRequested (scan/reader.h) is read after each.
+using ImportPump = std::function<void()>;
+
+// Reads the export from `fd` (not closed) into the Root, which the caller
+// cleared with ClearModel: the Root's name becomes the path that was read.
+// Hard links are counted once (CountLinksOnce). Anything but Ok leaves the
+// Root without children.
+ImportOutcome ImportNcduJson(int fd, const ImportPump& pump = {});
+// The same from the file at `path`.
+ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump = {});
+
+// One line for a failed import, in English, for standard error.
+std::string ImportFailureText(const ImportOutcome& outcome);

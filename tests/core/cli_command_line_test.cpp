@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+  std::vector<const char*> argv{"moltaru"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
+  EXPECT_EQ(Parse({}).kind, CommandKind::Window);
+  EXPECT_EQ(Parse({"--help"}).kind, CommandKind::Help);
+  EXPECT_EQ(Parse({"-h"}).kind, CommandKind::Help);
+  EXPECT_EQ(Parse({"--version"}).kind, CommandKind::Version);
+  EXPECT_EQ(Parse({"/srv", "--version"}).kind, CommandKind::Version) << "help and version win";
+
+  const CommandLine window = Parse({"/srv/data"});
+  EXPECT_EQ(window.kind, CommandKind::Window);
+  EXPECT_EQ(window.path, "/srv/data");
+
+  const CommandLine imported = Parse({"--import", "-"});
+  EXPECT_EQ(imported.kind, CommandKind::Window);
+  EXPECT_EQ(imported.importFile, "-");
+
+  const CommandLine report =
+      Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "/srv"});
+  EXPECT_EQ(report.kind, CommandKind::Headless);
+  EXPECT_EQ(report.reportFile, "out.txt");
+  EXPECT_TRUE(report.csv);
+  EXPECT_TRUE(report.fullPaths);
+  EXPECT_EQ(report.scope, ReportScope::Below);
+  EXPECT_EQ(report.path, "/srv");
+
+  const CommandLine defaults = Parse({"--report=-", "/"});
+  EXPECT_EQ(defaults.kind, CommandKind::Headless);
+  EXPECT_EQ(defaults.reportFile, "-");
+  EXPECT_FALSE(defaults.csv);
+  EXPECT_FALSE(defaults.fullPaths);
+  EXPECT_EQ(defaults.scope, ReportScope::Drive);
+
+  const CommandLine both =
+      Parse({"--import", "in.json.zst", "--report", "r.txt", "--scope=current", "--export", "-"});
+  EXPECT_EQ(both.kind, CommandKind::Headless);
+  EXPECT_EQ(both.importFile, "in.json.zst");
+  EXPECT_EQ(both.exportFile, "-");
+  EXPECT_EQ(both.scope, ReportScope::Current);
+}
+
+TEST(CommandLineTest, TakesPathsAsTheirBytes) {
+  // Not UTF-8, with a space, and after "--" even when it looks like an option.
+  EXPECT_EQ(Parse({"/tmp/b\xff"
+                   "d dir"})
+                .path,
+            "/tmp/b\xff"
+            "d dir");
+  EXPECT_EQ(Parse({"--", "--report"}).path, "--report");
+  EXPECT_EQ(Parse({"--export", "x.json", "--", "-dir"}).path, "-dir");
+  EXPECT_EQ(Parse({"-"}).path, "-") << "a lone dash is a folder's name";
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotDo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"-platform", "offscreen"},
+      {"/a", "/b"},
+      {"--report"},
+      {"--report", ""},
+      {"--report=", "/"},
+      {"--report", "r.txt"},
+      {"--export", "e.json"},
+      {"--csv", "/"},
+      {"--full-paths", "--export", "e", "/"},
+      {"--scope", "drive", "/"},
+      {"--report", "r", "--scope", "all", "/"},
+      {"--report", "r", "--scope", "below", "--scope", "drive", "/"},
+      {"--report", "r", "--report", "s", "/"},
+      {"--report", "r", "--csv", "--csv", "/"},
+      {"--import", "a.json", "/srv"},
+      {"--import", "a.json", "--import", "b.json"},
+      {"--report", "-", "--export", "-", "/"},
+      {""},
+  };
+  for (const auto& args : cases) {
+    const CommandLine c = Parse(args);
+    std::string shown;
+    for (const std::string& a : args) shown += "[" + a + "]";
+    EXPECT_EQ(c.kind, CommandKind::Invalid) << shown;
+    EXPECT_FALSE(c.error.empty()) << shown;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/headless.h"
+#include "export/ncdu_json_export.h"
+#include "export/report_save.h"
+#include "model/node.h"
+#include "ncdu_fixture.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class HeadlessTest : public NcduModelTest {
+ protected:
+  void SetUp() override {
+    NcduModelTest::SetUp();
+    top_ = dir_ / "top";
+    // A drive of its own: what is read is a mount point.
+    drive_ = std::make_unique<ScanTmpfs>(top_);
+    if (!drive_->ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    MakeDir(top_ + "/sub");
+    MakeDir(top_ + "/sub/deep");
+    std::ofstream(top_ + "/a.txt") << "hello";
+    std::ofstream(top_ + "/sub/b\xff.bin", std::ios::binary) << std::string(5000, 'b');
+    std::ofstream(top_ + "/sub/deep/c", std::ios::binary) << std::string(70000, 'c');
+    settings_ = dir_ / "Moltaru.ini";
+    // Options that change the report, and SAVETEXT values that must not.
+    std::ofstream(settings_) << "[OPTION]\nSort=2\nSize=2\n[SAVETEXT]\nDIR=1\nFORMAT=2\nCSV=1\n";
+    settingsBefore_ = FileBytes(settings_);
+  }
+  void TearDown() override {
+    if (drive_->ok()) {
+      EXPECT_EQ(FileBytes(settings_), settingsBefore_) << "the settings file is never written";
+    }
+    drive_.reset();
+    NcduModelTest::TearDown();
+  }
+
+  int Run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"moltaru"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    const CommandLine command = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(command.kind, CommandKind::Headless) << command.error;
+    testing::internal::CaptureStderr();
+    const int status = RunHeadless(command, settings_, locale_);
+    errors_ = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  // The bytes the save-text dialog writes for the same choices, after the
+  // same read under the same options.
+  std::string DialogReport(int dir, int format, bool csv, const std::string& imported = {}) {
+    SetDefaultOptions();
+    Options.Sort = 2;
+    Options.Size = 2;
+    ClearModel();
+    if (imported.empty()) {
+      EXPECT_EQ(ReadDrive(top_), ReadOk);
+    } else {
+      EXPECT_EQ(ImportNcduJsonFile(imported).result, ImportResult::Ok);
+    }
+    SaveTextOptions = {dir, format, csv};
+    const std::string path = dir_ / "dialog.txt";
+    EXPECT_EQ(SaveReport(path, &Root, locale_), 0);
+    ClearModel();
+    return FileBytes(path);
+  }
+
+  ScanTempDir dir_;
+  std::unique_ptr<ScanTmpfs> drive_;
+  std::string top_, settings_, settingsBefore_, errors_;
+  LocaleFormat locale_;
+};
+
+TEST_F(HeadlessTest, WritesTheBytesOfTheSaveTextDialog) {
+  const struct {
+    std::vector<std::string> options;
+    int dir, format;
+    bool csv;
+  } cases[] = {
+      {{}, 3, 1, false},
+      {{"--csv"}, 3, 1, true},
+      {{"--full-paths"}, 3, 2, false},
+      {{"--csv", "--full-paths", "--scope", "current"}, 1, 2, true},
+      {{"--scope=below"}, 2, 1, false},
+      {{"--scope", "drive", "--csv"}, 3, 1, true},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir_ / "report.txt";
+    std::vector<std::string> args{"--report", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(top_);
+    ASSERT_EQ(Run(args), 0) << errors_;
+    EXPECT_EQ(errors_, "");
+    const std::string written = FileBytes(out);
+    EXPECT_EQ(written, DialogReport(c.dir, c.format, c.csv)) << c.dir << c.format << c.csv;
+    if (c.dir != 1) {
+      EXPECT_NE(written.find("b\xff.bin"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HeadlessTest, ReportsAnImportAndExportsARead) {
+  const std::string exported = dir_ / "read.json";
+  ASSERT_EQ(Run({"--export", exported, top_ + "/sub/.."}), 0) << errors_;
+  const std::string out = dir_ / "report.csv";
+  ASSERT_EQ(Run({"--import", exported, "--report", out, "--csv"}), 0) << errors_;
+  EXPECT_EQ(FileBytes(out), DialogReport(3, 1, true, exported));
+  EXPECT_EQ(Root.child(), nullptr);
+  ASSERT_EQ(ImportNcduJsonFile(exported).result, ImportResult::Ok);
+  EXPECT_EQ(Root.name(), top_) << "PATH resolved with realpath";
+  EXPECT_EQ(CountFiles(&Root), 3);
+  EXPECT_EQ(Root.totsize(), 5 + 5000 + 70000);
+}
+
+TEST_F(HeadlessTest, FailsWithAStatusAndAReason) {
+  const std::string out = dir_ / "r.txt";
+  std::ofstream(dir_ / "damaged.json") << "[1,0,{},[{\"name\":\"/x\"}";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--report", out, "/no/such/folder"}, "/no/such/folder"},
+      {{"--report", out, top_ + "/a.txt"}, "Not a directory"},
+      {{"--report", "/no/such/folder/r.txt", top_}, "/no/such/folder/r.txt"},
+      {{"--export", dir_.path(), top_}, "Is a directory"},
+      {{"--import", dir_ / "damaged.json", "--report", out}, "damaged.json"},
+      {{"--import", dir_ / "missing.json", "--export", out}, "No such file"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.says;
+    EXPECT_NE(errors_.find(c.says), std::string::npos) << errors_;
+    EXPECT_EQ(Root.child(), nullptr);
+  }
+}
+
+TEST_F(HeadlessTest, LeavesAMissingSettingsFileMissing) {
+  settings_ = dir_ / "none/Moltaru.ini";
+  settingsBefore_ = "";
+  ASSERT_EQ(Run({"--export", dir_ / "x.json", top_}), 0) << errors_;
+  EXPECT_FALSE(std::filesystem::exists(settings_));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none"));
+}
+
+}  // namespace

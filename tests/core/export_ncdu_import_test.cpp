@@ -1,0 +1,379 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "export/ncdu_json_import.h"
+#include "model/node.h"
+#include "ncdu_fixture.h"
+#include "scan/file_time.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+
+namespace {
+
+// Every rule of what a real export holds, in one small file.
+const std::string kRules = R"([1,2,{"progname":"x","progver":"1","timestamp":1,"extra":{"a":[1,{"b":[2]}]}},
+[{"name":"/srv/data","asize":4096,"dsize":4096,"dev":7},
+{"name":"f","asize":100,"dsize":4096,"mtime":1700000000},
+{"name":"h1","asize":1000,"dsize":4096,"ino":5,"hlnkc":true,"nlink":2},
+[{"name":"d","asize":4096,"dsize":8192,"unknown":[[[{}]]],"uid":0},
+{"name":"h2","asize":1000,"dsize":4096,"ino":5,"nlink":2},
+{"name":"other","excluded":"otherfs"},
+{"name":"k","excluded":"kernfs"},
+{"name":"o2","excluded":"othfs"},
+{"name":"pat","asize":50,"dsize":4096,"excluded":"pattern"},
+{"name":"err","read_error":true}],
+[{"name":"bad","asize":4096,"dsize":4096,"read_error":true},{"name":"x","asize":1,"dsize":4096}],
+[{"name":"mnt","dev":9},{"name":"h3","asize":1000,"dsize":4096,"ino":5,"hlnkc":true}],
+{"name":"l","asize":1,"notreg":true},
+{"name":"n\u0001\"\\\u00e9)"
+                           "\xff"
+                           R"(","asize":3,"dsize":4096,"mode":33060}]])";
+
+using NcduImportTest = NcduModelTest;
+
+TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
+  const ImportOutcome outcome = ImportText(kRules);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  EXPECT_EQ(Root.name(), "/srv/data");
+  EXPECT_TRUE(IsDir(&Root));
+  EXPECT_EQ(Root.count(), 7);
+
+  s_flinfo* f = FindChild(&Root, "f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->size, 100);
+  EXPECT_EQ(AllocatedBytes(f), 4096);
+  EXPECT_EQ(f->mtime, FileTimeToDate(1700000000, 0));
+  EXPECT_EQ(f->attr & (kAttrArchive | kAttrHardLink), kAttrArchive);
+
+  s_flinfo* h1 = FindChild(&Root, "h1");
+  s_flinfo* d = FindChild(&Root, "d");
+  ASSERT_NE(h1, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(h1->attr & kAttrHardLink, 0u);
+  EXPECT_EQ(h1->mtime, 0.0) << "no mtime, no time";
+  // A directory's own size is 0 and its dsize its occupancy.
+  EXPECT_EQ(d->size, 0);
+  EXPECT_EQ(AllocatedBytes(d), 8192);
+  EXPECT_EQ(d->count(), 6);
+  EXPECT_EQ(d->totsize(), 1000);
+  EXPECT_EQ(d->totclsize(), 8192 + 4096);
+
+  for (const char* name : {"other", "k", "o2"}) {
+    s_flinfo* e = FindChild(d, name);
+    ASSERT_NE(e, nullptr) << name;
+    EXPECT_TRUE(IsDir(e)) << name;
+    EXPECT_EQ(e->child(), nullptr) << name;
+    EXPECT_EQ(e->totclsize(), 0) << name;
+  }
+  s_flinfo* pat = FindChild(d, "pat");
+  ASSERT_NE(pat, nullptr);
+  EXPECT_FALSE(IsDir(pat));
+  EXPECT_EQ(pat->size, 0);
+  EXPECT_EQ(AllocatedBytes(pat), 0);
+  s_flinfo* err = FindChild(d, "err");
+  ASSERT_NE(err, nullptr);
+  EXPECT_TRUE(IsDir(err));
+  EXPECT_NE(err->attr & kAttrUnreadable, 0u);
+
+  s_flinfo* bad = FindChild(&Root, "bad");
+  ASSERT_NE(bad, nullptr);
+  EXPECT_NE(bad->attr & kAttrUnreadable, 0u);
+  EXPECT_EQ(bad->count(), 1) << "what could be listed stays";
+
+  // dev is inherited: h2 is h1 (dev 7), h3 below "mnt" (dev 9) another file.
+  s_flinfo* h3 = FindChild(FindChild(&Root, "mnt"), "h3");
+  ASSERT_NE(h3, nullptr);
+  EXPECT_NE(h3->attr & kAttrHardLink, 0u);
+  EXPECT_EQ(Root.totsize(), 100 + 1000 + 1 + 1000 + 1 + 3);
+  EXPECT_EQ(Root.totclsize(), 4096 + 4096 + 4096 + (8192 + 4096 - 4096) + 8192 + 4096 + 0 + 4096);
+
+  s_flinfo* l = FindChild(&Root, "l");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->attr & (kAttrArchive | kAttrSystem), kAttrSystem) << "not a regular file";
+  s_flinfo* odd = FindChild(&Root, "n\x01\"\\\xc3\xa9\xff");
+  ASSERT_NE(odd, nullptr) << "escapes decoded, raw bytes kept";
+  EXPECT_NE(odd->attr & kAttrReadOnly, 0u) << "mode 0444";
+}
+
+TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
+  auto doc = [](const std::string& items) { return "[1,0,{},[{\"name\":\"/r\"}" + items + "]]"; };
+  const std::string longName(70000, 'a');
+  const std::vector<std::string> damaged = {
+      "",
+      "   ",
+      "null",
+      "[]",
+      "[1]",
+      "[1,0]",
+      "[1,0,{}]",
+      "[1,0,{},{\"name\":\"/r\"}]",
+      "[2,0,{},[{\"name\":\"/r\"}]]",
+      "[1.0,0,{},[{\"name\":\"/r\"}]]",
+      "[1,0,[],[{\"name\":\"/r\"}]]",
+      "[1,0,{},[{\"name\":\"\"}]]",
+      "[1,0,{},[{\"name\":\"/r\\u0000\"}]]",
+      "[1,0,{},[]]",
+      "[1,0,{},[[{\"name\":\"/r\"}]]]",
+      "[1,0,{},[{\"asize\":1}]]",
+      doc(",{\"name\":\"\"}"),
+      doc(",{\"name\":\".\"}"),
+      doc(",{\"name\":\"..\"}"),
+      doc(",{\"name\":\"a/b\"}"),
+      doc(",{\"name\":\"a\\u0000b\"}"),
+      doc(",[{\"name\":\"a/b\"}]"),
+      doc(",{\"name\":\"" + longName + "\"}"),
+      doc(",{\"name\":\"a\",\"asize\":-1}"),
+      doc(",{\"name\":\"a\",\"asize\":\"1\"}"),
+      doc(",{\"name\":\"a\",\"asize\":1.5}"),
+      doc(",{\"name\":\"a\",\"asize\":1e30}"),
+      doc(",{\"name\":\"a\",\"asize\":18446744073709551615}"),
+      doc(",{\"name\":\"a\",\"dsize\":null}"),
+      doc(",{\"name\":\"a\",\"read_error\":\"yes\"}"),
+      doc(",{\"name\":\"a\",\"hlnkc\":1}"),
+      doc(",{\"name\":1}"),
+      doc(",{\"name\":\"a\",\"asize\":{}}"),
+      doc(",{\"name\":\"a\",\"asize\":9223372036854775807},{\"name\":\"b\",\"asize\":9223372036854775807}"),
+      doc(",[{\"name\":\"s\"},{\"name\":\"a\",\"asize\":9223372036854775807}],{\"name\":\"b\",\"asize\":1}"),
+      doc(",5"),
+      doc(",\"a\""),
+      doc(",{\"name\":\"a\\x\"}"),
+      doc(",{\"name\":\"a\\ud800\"}"),
+      doc(",{\"name\":\"a\nb\"}"),
+      doc("") + "x",
+      doc("") + std::string(1, '\0') + "x",
+      doc("") + "]",
+      std::string("\x1f\x8b") + "not gzip at all",
+      std::string("\x28\xb5\x2f\xfd") + "not zstd at all",
+  };
+  for (const std::string& text : damaged) {
+    const ImportOutcome outcome = ImportText(text);
+    EXPECT_EQ(outcome.result, ImportResult::Damaged) << text.substr(0, 80);
+    EXPECT_FALSE(outcome.detail.empty()) << text.substr(0, 80);
+    EXPECT_EQ(Root.child(), nullptr) << text.substr(0, 80);
+  }
+}
+
+TEST_F(NcduImportTest, AcceptsWhatLaterVersionsMayAdd) {
+  const std::vector<std::string> fine = {
+      "[1,0,{},[{\"name\":\"/r\"}]]",
+      " [1,2,{\"progname\":\"ncdu\"},[{\"name\":\"/"
+      "r\",\"new\":{\"a\":[1,[2]]}},{\"name\":\"a\",\"x\":null}]]\n",
+      "[1,9,{},[{\"name\":\"/r\"}],{\"later\":[1]},7]",
+      "[1,0,{},[{\"name\":\"/r\",\"mtime\":-86400}]]",
+  };
+  for (const std::string& text : fine) {
+    ClearModel();
+    const ImportOutcome outcome = ImportText(text);
+    EXPECT_EQ(outcome.result, ImportResult::Ok) << text << ": " << ImportFailureText(outcome);
+    EXPECT_EQ(Root.name(), "/r");
+  }
+}
+
+TEST_F(NcduImportTest, EveryTruncationIsDamage) {
+  for (size_t cut = 0; cut < kRules.size(); ++cut) {
+    const ImportOutcome outcome = ImportText(kRules.substr(0, cut));
+    ASSERT_EQ(outcome.result, ImportResult::Damaged) << "cut at " << cut;
+    ASSERT_EQ(Root.child(), nullptr) << "cut at " << cut;
+  }
+}
+
+TEST_F(NcduImportTest, LoadsDeepNestingWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  std::string text = "[1,2,{},[{\"name\":\"/deep\"}";
+  text.reserve(text.size() + kDepth * 20);
+  for (int i = 0; i < kDepth; ++i) text += ",[{\"name\":\"d\",\"dsize\":4096}";
+  text += ",{\"name\":\"leaf\",\"asize\":7,\"dsize\":4096}";
+  const std::string open = text;
+  for (int i = 0; i < kDepth; ++i) text += "]";
+  text += "]]";
+
+  ImportOutcome outcome = ImportText(text);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  int depth = 0;
+  const s_flinfo* n = &Root;
+  while (n->child() != nullptr && IsDir(n->child())) {
+    n = n->child();
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  ASSERT_NE(n->child(), nullptr);
+  EXPECT_EQ(n->child()->name(), "leaf");
+  EXPECT_EQ(Root.totsize(), 7);
+  EXPECT_EQ(Root.totclsize(), int64_t{kDepth} * 4096 + 4096);
+
+  ClearModel();
+  outcome = ImportText(open);
+  EXPECT_EQ(outcome.result, ImportResult::Damaged) << "an export cut inside the deep levels";
+  EXPECT_EQ(Root.child(), nullptr);
+}
+
+TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
+  if (!HaveTool("zstd") || !HaveTool("gzip")) GTEST_SKIP() << "zstd and gzip are not installed";
+  ScanTempDir dir;
+  const std::string plain = dir / "export.json";
+  std::ofstream(plain, std::ios::binary) << kRules;
+  int status = 0;
+  RunTool("zstd -q -c " + plain + " > " + dir / "a.json" + " && gzip -c " + plain + " > " + dir / "b.zst" +
+              " && (gzip -c " + plain + "; gzip -c /dev/null) > " + dir / "two-members",
+          status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(ImportNcduJsonFile(plain).result, ImportResult::Ok);
+  const int64_t size = Root.totsize(), occupancy = Root.totclsize();
+
+  // Named against their kind on purpose: the name plays no part.
+  for (const std::string name : {"a.json", "b.zst"}) {
+    ClearModel();
+    const ImportOutcome outcome = ImportNcduJsonFile(dir / name);
+    ASSERT_EQ(outcome.result, ImportResult::Ok) << name << ": " << ImportFailureText(outcome);
+    EXPECT_EQ(Root.name(), "/srv/data");
+    EXPECT_EQ(Root.totsize(), size) << name;
+    EXPECT_EQ(Root.totclsize(), occupancy) << name;
+
+    // Cut short, or with one byte changed, a compressed file is damage.
+    std::ifstream in(dir / name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ClearModel();
+    EXPECT_EQ(ImportText(bytes.substr(0, bytes.size() - 6)).result, ImportResult::Damaged) << name;
+    EXPECT_EQ(Root.child(), nullptr);
+    std::string changed = bytes;
+    changed[changed.size() / 2] ^= 0x55;
+    EXPECT_NE(ImportText(changed).result, ImportResult::Ok) << name;
+    EXPECT_EQ(Root.child(), nullptr);
+  }
+  ClearModel();
+  EXPECT_EQ(ImportNcduJsonFile(dir / "two-members").result, ImportResult::Ok)
+      << "gzip members read as one stream";
+}
+
+TEST_F(NcduImportTest, ReportsFilesThatCannotBeRead) {
+  ImportOutcome outcome = ImportNcduJsonFile("/no/such/export.json");
+  EXPECT_EQ(outcome.result, ImportResult::FileError);
+  EXPECT_EQ(outcome.errorCode, ENOENT);
+  outcome = ImportNcduJsonFile("/tmp");
+  EXPECT_EQ(outcome.result, ImportResult::FileError);
+  EXPECT_EQ(outcome.errorCode, EISDIR);
+  EXPECT_FALSE(ImportFailureText(outcome).empty());
+}
+
+TEST_F(NcduImportTest, CancelLeavesNoTree) {
+  std::string text = "[1,2,{},[{\"name\":\"/many\"}";
+  for (int i = 0; i < 20000; ++i) text += ",{\"name\":\"f" + std::to_string(i) + "\",\"asize\":1}";
+  text += "]]";
+  CancelRequested = false;
+  const int fd = memfd_create("export", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(fd, 0, SEEK_SET);
+  int pumps = 0;
+  const ImportOutcome outcome = ImportNcduJson(fd, [&pumps] {
+    if (++pumps == 2) CancelRequested = true;
+  });
+  close(fd);
+  CancelRequested = false;
+  EXPECT_EQ(outcome.result, ImportResult::Cancelled);
+  EXPECT_EQ(pumps, 2);
+  EXPECT_EQ(Root.child(), nullptr);
+}
+
+// A folder with hard links, a symbolic link, an empty file, sparse and odd
+// names, read by the real ncdu.
+class NcduToolTest : public NcduModelTest {
+ protected:
+  void SetUp() override {
+    NcduModelTest::SetUp();
+    MakeDir(dir_ / "sub");
+    MakeDir(dir_ / "sub/deeper");
+    MakeDir(dir_ / "empty");
+    MakeFile(dir_ / "sub/big", 1 << 20);
+    WriteFile(dir_ / "sub/linked", std::string(10000, 'x'));
+    ASSERT_EQ(link((dir_ / "sub/linked").c_str(), (dir_ / "second").c_str()), 0);
+    ASSERT_EQ(link((dir_ / "sub/linked").c_str(), (dir_ / "sub/deeper/third").c_str()), 0);
+    ASSERT_EQ(symlink("sub/big", (dir_ / "link").c_str()), 0);
+    MakeFile(dir_ / "zero");
+    WriteFile(dir_ /
+                  "b\xff"
+                  "d \"q\"\\",
+              "12345");
+    WriteFile(dir_ / "sub/deeper/data", std::string(5000, 'y'));
+  }
+
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  // du's figure for the folder: bytes, hard links counted once.
+  int64_t Du(const std::string& options) {
+    int status = 0;
+    const std::string out = RunTool("du -s " + options + " " + ShellQuoted(dir_.path()), status);
+    EXPECT_EQ(status, 0);
+    return std::atoll(out.c_str());
+  }
+
+  int64_t DirectoriesOwnSize() {
+    int64_t total = 0;
+    struct stat st;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+      if (lstat(e.path().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) total += st.st_size;
+    lstat(dir_.path().c_str(), &st);
+    return total + st.st_size;
+  }
+
+  ScanTempDir dir_;
+};
+
+TEST_F(NcduToolTest, AnNcduExportGivesNcdusTotals) {
+  if (!HaveTool("ncdu")) GTEST_SKIP() << "ncdu is not installed";
+  for (const char* mode : {"", "-e"}) {
+    ClearModel();
+    const std::string file = dir_.path() + ".ncdu.json";
+    int status = 0;
+    RunTool(std::string("ncdu -0 ") + mode + " -o " + ShellQuoted(file) + " " + ShellQuoted(dir_.path()),
+            status);
+    ASSERT_EQ(status, 0);
+    // The export does not list itself: it is written before ncdu closes it.
+    const ImportOutcome outcome = ImportNcduJsonFile(file);
+    std::filesystem::remove(file);
+    ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+    EXPECT_EQ(Root.name(), dir_.path());
+    // ncdu's disk usage is du's; its apparent size is du's with the
+    // directories' own sizes, which a read leaves out.
+    EXPECT_EQ(Root.totclsize(), Du("-B1")) << mode;
+    EXPECT_EQ(Root.totsize(), Du("-b") - DirectoriesOwnSize()) << mode;
+    EXPECT_EQ(CountFiles(&Root), 8) << mode;
+    EXPECT_EQ(CountDirs(&Root), 3) << mode;
+    ASSERT_NE(FindChild(&Root,
+                        "b\xff"
+                        "d \"q\"\\"),
+              nullptr)
+        << mode;
+    EXPECT_NE(FindChild(&Root, "second")->attr & kAttrHardLink, 0u);
+    EXPECT_EQ(FindChild(&Root, "second")->mtime != 0.0, std::string(mode) == "-e");
+  }
+}
+
+TEST_F(NcduToolTest, AGduExportGivesItsSizes) {
+  if (!HaveTool("gdu")) GTEST_SKIP() << "gdu is not installed";
+  const std::string file = dir_.path() + ".gdu.json";
+  int status = 0;
+  RunTool("gdu -n -p -o " + ShellQuoted(file) + " " + ShellQuoted(dir_.path()), status);
+  ASSERT_EQ(status, 0);
+  const ImportOutcome outcome = ImportNcduJsonFile(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  EXPECT_EQ(Root.name(), dir_.path());
+  EXPECT_EQ(CountFiles(&Root), 8);
+  EXPECT_EQ(CountDirs(&Root), 3);
+  // gdu gives directories no sizes, and only the later links an inode: the
+  // first link it met is counted as a file of its own.
+  EXPECT_EQ(AllocatedBytes(&Root), 0);
+  EXPECT_EQ(Root.totsize(), Du("-b") - DirectoriesOwnSize() + 10000);
+  EXPECT_NE(FindChild(&Root, "second")->mtime, 0.0) << "gdu writes every time";
+}
+
+}  // namespace
