@@ -94,7 +94,6 @@ TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {
     MakeDir(drive + "/d" + std::to_string(d));
     MakeFile(drive + "/d" + std::to_string(d) + "/f", 10);
   }
-  MakeDir(tmp / "plain");
 
   struct Case {
     const char* what;
@@ -103,7 +102,7 @@ TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {
     ReadResult expected;
   };
   const std::vector<Case> cases = {
-      {"not a mount point", tmp / "plain", [] {}, ReadDriveError},
+      {"not there", tmp / "missing", [] {}, ReadDriveError},
       {"cancelled", drive,
        [] {
          SetListingHook([](int, const char* name) {

@@ -39,6 +39,7 @@ TEST(DriveInfoDialogWidth, FitsEveryFigureWhole) {
     SCOPED_TRACE(c.what);
     DriveInfo = TDriveInfo{};
     DriveInfo.Letter = "/";
+    DriveInfo.MountPoint = "/";
     DriveInfo.SectorsPerCluster = 1;
     DriveInfo.BytesPerSector = c.bytesPerSector;
     DriveInfo.ClusterBytes = static_cast<int32_t>(c.bytesPerSector);

@@ -173,7 +173,8 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t free = DriveInfo.FreeClusters;
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
-  const QString drive = QString::fromUtf8(DriveInfo.Letter);
+  // A folder is described by the file system that holds it.
+  const QString drive = QString::fromUtf8(DriveInfo.MountPoint);
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
   lblDrive->setToolTip(drive);
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
