@@ -15,7 +15,7 @@ namespace {
 
 // A 64 KiB getdents64 buffer saves system calls over readdir's 32 KiB.
 constexpr long kBufferBytes = 64 * 1024;
-thread_local char listingBuffer[kBufferBytes];
+alignas(linux_dirent64) thread_local char listingBuffer[kBufferBytes];
 
 std::function<void(int, const char*)> listingHook;
 
@@ -48,15 +48,15 @@ OpenResult FailureOf(int error) {
 
 DirectoryListing::DirectoryListing() : buffer_(listingBuffer) {}
 
-OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity* expected,
-                                  DirIdentity* found) {
+OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found,
+                                  int64_t* allocated) {
   Close();
   filled_ = offset_ = 0;
-  readFailed_ = false;
+  readFailed_ = unexamined_ = false;
   const int fd = openat(atFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailureOf(errno);
   struct statx st;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &st) != 0) {
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_BLOCKS, &st) != 0) {
     close(fd);
     return OpenResult::Unreadable;
   }
@@ -66,6 +66,7 @@ OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity*
     return OpenResult::Vanished;
   }
   if (found != nullptr) *found = id;
+  if (allocated != nullptr) *allocated = static_cast<int64_t>(st.stx_blocks) * 512;
   fd_ = fd;
   return OpenResult::Opened;
 }
@@ -109,6 +110,7 @@ bool DirectoryListing::Next(ListedEntry& entry) {
       entry.isRegular = d->d_type == DT_REG;
       entry.isSymlink = d->d_type == DT_LNK;
       entry.ownerWritable = true;
+      unexamined_ = true;
       return true;
     }
     const mode_t mode = st.stx_mode;
@@ -121,7 +123,9 @@ bool DirectoryListing::Next(ListedEntry& entry) {
     entry.allocated = static_cast<int64_t>(st.stx_blocks) * 512;
     entry.links = st.stx_nlink;
     entry.id = IdentityOf(st);
-    entry.hasBirthTime = (st.stx_mask & STATX_BTIME) != 0;
+    // Exactly 0 s 0 ns is the file system's "not recorded", not 1970.
+    entry.hasBirthTime =
+        (st.stx_mask & STATX_BTIME) != 0 && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0);
     if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
     entry.accessTime = TimeOf(st.stx_atime);
     entry.writeTime = TimeOf(st.stx_mtime);

@@ -53,14 +53,18 @@ class DirectoryListing {
   // Opens the directory `path` (relative to the directory descriptor `atFd`,
   // or AT_FDCWD), never following a symbolic link in its place. With
   // `expected`, a directory of another device or inode has vanished; without,
-  // the opened directory's identity is put in `found`.
-  OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr);
+  // the opened directory's identity is put in `found` and the space allocated
+  // for it in `allocated`.
+  OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr,
+                  int64_t* allocated = nullptr);
   int fd() const { return fd_; }
   // The next entry, or false at the end (or when the listing cannot be read
   // further). Entries that vanished before they could be examined are skipped.
   bool Next(ListedEntry& entry);
   // Whether the listing stopped on an error before its end.
   bool ReadFailed() const { return readFailed_; }
+  // Whether an entry listed so far could not be examined.
+  bool SomeUnexamined() const { return unexamined_; }
   // The descriptor, which the caller closes from now on.
   int Release();
   void Close();
@@ -73,6 +77,7 @@ class DirectoryListing {
   long filled_ = 0;
   long offset_ = 0;
   bool readFailed_ = false;
+  bool unexamined_ = false;
 };
 
 // Test seam: called with the directory's descriptor and each entry's name

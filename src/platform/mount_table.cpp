@@ -5,14 +5,15 @@
 #include <map>
 #include <tuple>
 
-#include "scan/drive_info.h"
-
 namespace {
 
-constexpr std::array<std::string_view, 21> kPseudoFileSystems = {
-    "proc",     "sysfs",     "cgroup",      "cgroup2",    "devpts", "devtmpfs", "mqueue",
-    "debugfs",  "tracefs",   "securityfs",  "pstore",     "bpf",    "autofs",   "fusectl",
-    "configfs", "hugetlbfs", "binfmt_misc", "rpc_pipefs", "nsfs",   "efivarfs", "selinuxfs"};
+// Also squashfs (each snap package is one) and overlay (each container's
+// view of its images), which hold no space of their own to look into; an
+// overlay at "/" stays, as "/" always does.
+constexpr std::array<std::string_view, 23> kPseudoFileSystems = {
+    "proc",        "sysfs",      "cgroup", "cgroup2",  "devpts",    "devtmpfs", "mqueue",   "debugfs",
+    "tracefs",     "securityfs", "pstore", "bpf",      "autofs",    "fusectl",  "configfs", "hugetlbfs",
+    "binfmt_misc", "rpc_pipefs", "nsfs",   "efivarfs", "selinuxfs", "squashfs", "overlay"};
 
 constexpr std::array<std::string_view, 11> kRemoteFileSystems = {
     "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "ceph", "glusterfs", "afs", "davfs"};
@@ -68,15 +69,21 @@ bool ParseId(const std::string& text, int& id) {
   }
 }
 
-bool ParseLine(const std::string& line, MountEntry& entry) {
-  // Only space separates fields: the kernel escapes space, tab, newline and
-  // backslash in paths, but CR, VT and FF stand there raw.
-  std::vector<std::string> f;
-  for (size_t start = 0; start <= line.size();) {
-    const size_t space = std::min(line.find(' ', start), line.size());
-    if (space > start) f.emplace_back(line, start, space - start);
-    start = space + 1;
+// The kernel escapes only space, tab, newline and backslash in its fields;
+// CR, VT and FF stand raw in them, so a space alone separates.
+std::vector<std::string> SpaceSeparated(std::string_view line) {
+  std::vector<std::string> fields;
+  while (!line.empty()) {
+    const size_t space = line.find(' ');
+    if (space != 0) fields.emplace_back(line.substr(0, space));
+    if (space == std::string_view::npos) break;
+    line.remove_prefix(space + 1);
   }
+  return fields;
+}
+
+bool ParseLine(const std::string& line, MountEntry& entry) {
+  const std::vector<std::string> f = SpaceSeparated(line);
   // Six fixed fields, any number of optional ones, "-", then three more.
   const auto dash = std::find(f.begin() + std::min<size_t>(f.size(), 6), f.end(), "-");
   if (f.size() < 10 || dash == f.end() || f.end() - dash < 4) return false;
@@ -167,15 +174,15 @@ std::vector<MountEntry> SelectDrives(const std::vector<MountEntry>& mounts,
   return drives;
 }
 
-uint32_t DriveTypeFor(const MountEntry& mount, bool removableDevice) {
+MountMedium MediumOf(const MountEntry& mount, bool removableDevice) {
   const std::string_view type = mount.fsType;
-  if (type == "tmpfs" || type == "ramfs") return kDriveRamDisk;
-  if (IsRemote(type)) return kDriveRemote;
-  if (type == "iso9660" || type == "udf") return kDriveCdRom;
+  if (type == "tmpfs" || type == "ramfs") return MountMedium::RamDisk;
+  if (IsRemote(type)) return MountMedium::Remote;
+  if (type == "iso9660" || type == "udf") return MountMedium::OpticalDisc;
   if (removableDevice || IsStrictlyBelow(mount.mountPoint, "/media") ||
       IsStrictlyBelow(mount.mountPoint, "/run/media"))
-    return kDriveRemovable;
-  return kDriveFixed;
+    return MountMedium::Removable;
+  return MountMedium::Fixed;
 }
 
 bool IsCompressedMount(const MountEntry& mount) {

@@ -3,7 +3,6 @@
 // tests can feed them; drives.h asks the running system.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
@@ -24,13 +23,14 @@ struct MountEntry {
   std::string superOptions;
 };
 
-// Malformed lines are left out.
+// Fields are separated by single spaces only. Malformed lines are left out.
 std::vector<MountEntry> ParseMountInfo(std::istream& in);
 
 // Undoes the \ooo escapes of mountinfo paths (space, tab, newline, backslash).
 std::string UnescapeMountPath(std::string_view text);
 
-// The drives among `mounts`, sorted by mount point: pseudo file systems,
+// The drives among `mounts`, sorted by mount point: pseudo file systems
+// (squashfs and overlay among them),
 // mounts below /proc, /sys, /dev and /run (but not /run/media), mounts hidden
 // under a later mount at the same place and mounts whose target is not a
 // directory are left out; "/" always stays. A file system mounted at several
@@ -41,9 +41,12 @@ std::vector<MountEntry> SelectDrives(const std::vector<MountEntry>& mounts,
 // The entry visible at `mountPoint` (the last one mounted there), or none.
 const MountEntry* FindMount(const std::vector<MountEntry>& mounts, std::string_view mountPoint);
 
-// The drive type code for a mount; `removableDevice` is what sysfs says of its
-// block device.
-uint32_t DriveTypeFor(const MountEntry& mount, bool removableDevice);
+// What a mount's file system lives on.
+enum class MountMedium { Fixed, Removable, Remote, OpticalDisc, RamDisk };
+
+// The medium of a mount; `removableDevice` is what sysfs says of its block
+// device.
+MountMedium MediumOf(const MountEntry& mount, bool removableDevice);
 
 // btrfs mounted with compress or compress-force.
 bool IsCompressedMount(const MountEntry& mount);

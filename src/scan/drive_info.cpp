@@ -37,6 +37,17 @@ bool Answers(const std::vector<MountEntry>& mounts, const std::string& id, FileS
 
 }  // namespace
 
+uint32_t DriveTypeOf(MountMedium medium) {
+  switch (medium) {
+    case MountMedium::Removable: return kDriveRemovable;
+    case MountMedium::Remote: return kDriveRemote;
+    case MountMedium::OpticalDisc: return kDriveCdRom;
+    case MountMedium::RamDisk: return kDriveRamDisk;
+    case MountMedium::Fixed: break;
+  }
+  return kDriveFixed;
+}
+
 bool QueryDrive(const std::string& letter) {
   DriveInfo.Letter = letter;
   DriveInfo.MountPoint = letter;
@@ -53,7 +64,7 @@ bool QueryDrive(const std::string& letter) {
       figures.freeBlocks < figures.totalBlocks ? figures.totalBlocks - figures.freeBlocks : 0;
   DriveInfo.Compressed = IsCompressedMount(mount);
   DriveInfo.ClusterBytes = static_cast<int32_t>(DriveInfo.SectorsPerCluster * DriveInfo.BytesPerSector);
-  DriveInfo.DriveType = DriveTypeFor(mount, IsRemovableDevice(mount.major, mount.minor));
+  DriveInfo.DriveType = DriveTypeOf(MediumOf(mount, IsRemovableDevice(mount.major, mount.minor)));
   if (DriveUsageChanged != nullptr) DriveUsageChanged();
   return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/mount_table.h"
+
 inline constexpr uint32_t kDriveUnknown = 0;
 inline constexpr uint32_t kDriveNoRootDir = 1;
 inline constexpr uint32_t kDriveRemovable = 2;
@@ -35,6 +37,9 @@ extern TDriveInfo DriveInfo;
 // Called after every successful QueryDrive; the main window sets it to its
 // usage display. Empty until then.
 extern void (*DriveUsageChanged)();
+
+// The drive type code of a medium.
+uint32_t DriveTypeOf(MountMedium medium);
 
 // Queries the drive or folder `letter` (a folder: the file system that holds
 // it). False, changing only Letter and MountPoint (to `letter`), when it is

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/hard_links.h"
 #include "scan/drive_info.h"
 #include "scan/file_time.h"
 
@@ -41,7 +42,8 @@ double TimeOrNone(bool known, const ListedTime& t) { return known ? FileTimeToDa
 struct ReadScope {
   s_flinfo* top;
   std::string topPath;  // ends in "/"
-  DirIdentity id;       // the top's, once it is open
+  bool collectLinks;
+  DirIdentity id;  // the top's, once it is open
 };
 
 // Whether a listed directory is to be entered: not when it could not be
@@ -80,6 +82,7 @@ struct ThreadState {
   std::string path;
   std::vector<const s_flinfo*> chain;
   std::vector<Pending> subdirs;  // of the directory just listed, in listing order
+  std::vector<LinkedNode> links;
 };
 
 // The path of `dir` from `from`, one of its ancestors.
@@ -114,13 +117,6 @@ size_t SpareLimit(unsigned workers) {
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
   const rlim_t half = limit.rlim_cur / 2, reserve = rlim_t{workers} + 64;
   return half > reserve ? static_cast<size_t>(std::min<rlim_t>(half - reserve, 4096)) : 0;
-}
-
-// Until the listing reports the allocated blocks, whole clusters stand in
-// for them.
-int64_t WholeClusters(const s_flinfo* n) {
-  const int64_t c = EffectiveClusterSize();
-  return IsDir(n) ? c : (n->size + c - 1) / c * c;
 }
 
 int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
@@ -243,7 +239,8 @@ class Walk {
     s_flinfo* dir = item.dir;
     const uint32_t entered = DirsRead.fetch_add(1, std::memory_order_relaxed) + 1;
     if (entered % kProgressEvery == 0) report(dir);
-    if (Open(item, ts, listing, lock) == OpenResult::NoDescriptorLeft) return Failure::NoDescriptor;
+    const OpenResult opened = Open(item, ts, listing, lock);
+    if (opened == OpenResult::NoDescriptorLeft) return Failure::NoDescriptor;
 
     s_flinfo* tail = nullptr;
     int32_t count = 0;
@@ -263,7 +260,10 @@ class Walk {
       node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
       node->atime = TimeOrNone(e.statOk, e.accessTime);
       node->mtime = TimeOrNone(e.statOk, e.writeTime);
-      SetAllocated(node, WholeClusters(node));
+      const bool enters = e.isDirectory && Enters(scope_, e);
+      // A directory that is not entered is another drive's, or a second
+      // view of this one: it takes no space here.
+      SetAllocated(node, e.isDirectory && !enters ? 0 : e.allocated);
       node->parent = dir;
       if (tail == nullptr) {
         dir->set_child(node);
@@ -275,13 +275,16 @@ class Walk {
       if (!e.isDirectory) {
         total += node->size;
         clusters += ClusterOccupancy(node);
-      } else if (Enters(scope_, e)) {
+        if (e.links > 1 && scope_.collectLinks) ts.links.push_back({e.id.device, e.id.inode, node});
+      } else if (enters) {
         ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
       } else {
         node->set_totclsize(node->clsize);
         clusters += node->clsize;
       }
     }
+    if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined())
+      dir->attr |= kAttrUnreadable;
     dir->set_count(count);
     dir->set_totsize(total);
     dir->set_totclsize(clusters);
@@ -301,7 +304,9 @@ class Walk {
     for (;;) {
       OpenResult r;
       if (item.anchor == nullptr) {
-        r = listing.Open(AT_FDCWD, scope_.topPath.c_str(), nullptr, &scope_.id);
+        int64_t allocated = 0;
+        r = listing.Open(AT_FDCWD, scope_.topPath.c_str(), nullptr, &scope_.id, &allocated);
+        if (r == OpenResult::Opened) SetAllocated(item.dir, allocated);
       } else {
         // Spared descriptors are given back only while this worker waits.
         const Anchor* from = item.anchor->fd >= 0 ? item.anchor : item.anchor->kept;
@@ -448,6 +453,18 @@ void HandOver(std::vector<ThreadState>& states) {
   for (ThreadState& ts : states) AdoptArena(std::move(ts.arena));
 }
 
+// Appends every worker's links to `links`, in no particular order: counting
+// them once does not depend on it.
+void GatherLinks(std::vector<ThreadState>& states, std::vector<LinkedNode>& links) {
+  size_t total = links.size();
+  for (const ThreadState& ts : states) total += ts.links.size();
+  links.reserve(total);
+  for (ThreadState& ts : states) {
+    links.insert(links.end(), ts.links.begin(), ts.links.end());
+    std::vector<LinkedNode>().swap(ts.links);
+  }
+}
+
 // Returns false when no worker could be started.
 bool WalkInParallel(Walk& walk, const ReadProgress& progress, std::vector<ThreadState>& states) {
   std::vector<std::thread> workers;
@@ -492,8 +509,8 @@ unsigned DefaultReaderThreads() {
 }
 
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
-                         unsigned threads) {
-  ReadScope scope{dir, path, {}};
+                         unsigned threads, std::vector<LinkedNode>* links) {
+  ReadScope scope{dir, path, links != nullptr, {}};
   if (scope.topPath.empty() || scope.topPath.back() != '/') scope.topPath.push_back('/');
   if (threads == 0) threads = DefaultReaderThreads();
   std::vector<ThreadState> states(threads);
@@ -509,6 +526,7 @@ ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgr
   }
   HandOver(states);
   if (failure == Walk::Failure::NoMemory) throw std::bad_alloc();
+  if (links != nullptr) GatherLinks(states, *links);
   if (failure == Walk::Failure::NoDescriptor) return ReadDriveError;
   return CancelRequested.load() ? ReadCancelled : ReadOk;
 }
@@ -519,12 +537,13 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
     SetRootName(mountPoint);
     Root.attr = kAttrDirectory;
     if (!QueryDrive(mountPoint)) return ReadDriveError;
-    SetAllocated(&Root, WholeClusters(&Root));
-    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads);
+    std::vector<LinkedNode> links;
+    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads, &links);
     if (r != ReadOk) {
       ClearModel();
       return r;
     }
+    CountLinksOnce(std::move(links));
     // The walk gave every node its occupancy already, under the cluster
     // options in force; they cannot change while a read runs.
     return ReadOk;

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "model/hard_links.h"
 #include "model/node.h"
 #include "platform/dir_listing.h"
 
@@ -37,22 +39,26 @@ struct ReadProgress {
 // directory and nothing else pumps).
 //
 // The caller runs ClearModel first. Root is named with the mount point. A
-// read that is not ReadOk leaves the Root without children.
+// read that is not ReadOk leaves the Root without children; a read that is
+// has its hard links registered (CountLinksOnce).
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress = {}, unsigned threads = 0);
 
 // Reads the tree below the directory at `path` (ending in "/") into `dir`, a
 // directory node with no children yet: fills every child list, count and
 // totsize, and every clsize and totclsize under the cluster options in force
-// (as RecomputeOccupancy would). Nothing on another device than `path`, and
-// no mount point, is entered; each directory is opened relative to one above
-// it, never through a symbolic link, and only if it is still the directory
-// that was listed.
+// (as RecomputeOccupancy would, but counting every hard link: the links found
+// are appended to `links`, not registered). Every node's allocated space is
+// set, `dir`'s included; a directory not entered has none. A directory that
+// could not be listed, whole or in part, is marked kAttrUnreadable. Nothing
+// on another device than `path`, and no mount point, is entered; each
+// directory is opened relative to one above it, never through a symbolic
+// link, and only if it is still the directory that was listed.
 // ReadOk, ReadCancelled (totals then incomplete) or ReadDriveError (a
 // directory could not be opened for want of descriptors even with no other
 // listing open); throws std::bad_alloc when memory runs out, the nodes read
 // so far then still linked.
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
-                         unsigned threads = 0);
+                         unsigned threads = 0, std::vector<LinkedNode>* links = nullptr);
 
 // The size that a listed entry's node keeps.
 inline int64_t EntrySize(const ListedEntry& entry) { return entry.size; }

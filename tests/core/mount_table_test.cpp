@@ -1,6 +1,7 @@
 #include "platform/mount_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -94,6 +95,39 @@ TEST(MountInfoParser, UnescapesOctalSequencesOnly) {
   for (const Case& c : cases) EXPECT_EQ(UnescapeMountPath(c.escaped), c.plain) << c.escaped;
 }
 
+TEST(MountInfoParser, TheRunningSystemsTableKeepsCrVtAndFfInAMountPoint) {
+  char pattern[] = "/tmp/moltaru-mountinfo-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  std::vector<fs::path> mounted;
+  for (const char* name : {"a\rb", "c\vd", "e\ff"}) {
+    fs::create_directories(folder / name);
+    if (mount("tmpfs", (folder / name).c_str(), "tmpfs", 0, "size=64k") == 0)
+      mounted.push_back(folder / name);
+  }
+  fs::create_directories(folder / "a");
+  std::vector<std::string> found;
+  for (const MountEntry& m : ReadMountTable())
+    if (m.mountPoint.starts_with(folder.string())) found.push_back(m.mountPoint);
+  for (const fs::path& p : mounted) umount(p.c_str());
+  fs::remove_all(folder);
+  if (mounted.size() != 3) GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+  EXPECT_EQ(found, (std::vector<std::string>{(folder / "a\rb").string(), (folder / "c\vd").string(),
+                                             (folder / "e\ff").string()}));
+}
+
+TEST(DriveSelection, SnapPackagesAndContainerOverlaysAreNoDrives) {
+  std::istringstream in(
+      "70 72 7:3 / /snap/core22/1234 ro,nodev,relatime - squashfs /dev/loop3 ro\n"
+      "71 72 0:60 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw,lowerdir=/l\n"
+      "72 1 0:61 / / rw - overlay overlay rw,lowerdir=/l\n"
+      "73 72 8:1 / /home rw - ext4 /dev/sda1 rw\n");
+  std::vector<std::string> ids;
+  for (const MountEntry& m : SelectDrives(ParseMountInfo(in), [](const std::string&) { return true; }))
+    ids.push_back(m.mountPoint);
+  EXPECT_EQ(ids, (std::vector<std::string>{"/", "/home"}));
+}
+
 TEST(DriveSelection, KeepsRealFileSystemsOncePerDeviceAndRoot) {
   const auto isDirectory = [](const std::string& path) { return path != "/etc/hosts"; };
   std::vector<std::string> ids;
@@ -147,28 +181,31 @@ TEST(DriveTypes, FollowTheFileSystemTheDeviceAndThePlace) {
   struct Case {
     const char *fsType, *mountPoint;
     bool removable;
+    MountMedium medium;
     uint32_t type;
   } cases[] = {
-      {"tmpfs", "/tmp", false, kDriveRamDisk},
-      {"ramfs", "/mnt/r", true, kDriveRamDisk},
-      {"nfs4", "/net", false, kDriveRemote},
-      {"cifs", "/mnt/win", false, kDriveRemote},
-      {"fuse.sshfs", "/mnt/s", false, kDriveRemote},
-      {"fuse.glusterfs", "/mnt/g", false, kDriveRemote},
-      {"9p", "/mnt/host", false, kDriveRemote},
-      {"iso9660", "/media/cd", true, kDriveCdRom},
-      {"udf", "/mnt/dvd", false, kDriveCdRom},
-      {"ext4", "/mnt/stick", true, kDriveRemovable},
-      {"vfat", "/media/USB", false, kDriveRemovable},
-      {"exfat", "/run/media/alice/CARD", false, kDriveRemovable},
-      {"ext4", "/mediathek", false, kDriveFixed},
-      {"ext4", "/", false, kDriveFixed},
-      {"overlay", "/", false, kDriveFixed},
-      {"fuse", "/mnt/f", false, kDriveFixed},
+      {"tmpfs", "/tmp", false, MountMedium::RamDisk, kDriveRamDisk},
+      {"ramfs", "/mnt/r", true, MountMedium::RamDisk, kDriveRamDisk},
+      {"nfs4", "/net", false, MountMedium::Remote, kDriveRemote},
+      {"cifs", "/mnt/win", false, MountMedium::Remote, kDriveRemote},
+      {"fuse.sshfs", "/mnt/s", false, MountMedium::Remote, kDriveRemote},
+      {"fuse.glusterfs", "/mnt/g", false, MountMedium::Remote, kDriveRemote},
+      {"9p", "/mnt/host", false, MountMedium::Remote, kDriveRemote},
+      {"iso9660", "/media/cd", true, MountMedium::OpticalDisc, kDriveCdRom},
+      {"udf", "/mnt/dvd", false, MountMedium::OpticalDisc, kDriveCdRom},
+      {"ext4", "/mnt/stick", true, MountMedium::Removable, kDriveRemovable},
+      {"vfat", "/media/USB", false, MountMedium::Removable, kDriveRemovable},
+      {"exfat", "/run/media/alice/CARD", false, MountMedium::Removable, kDriveRemovable},
+      {"ext4", "/mediathek", false, MountMedium::Fixed, kDriveFixed},
+      {"ext4", "/", false, MountMedium::Fixed, kDriveFixed},
+      {"overlay", "/", false, MountMedium::Fixed, kDriveFixed},
+      {"fuse", "/mnt/f", false, MountMedium::Fixed, kDriveFixed},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DriveTypeFor(Mount(c.fsType, c.mountPoint), c.removable), c.type)
-        << c.fsType << " " << c.mountPoint;
+  for (const Case& c : cases) {
+    const MountMedium medium = MediumOf(Mount(c.fsType, c.mountPoint), c.removable);
+    EXPECT_EQ(medium, c.medium) << c.fsType << " " << c.mountPoint;
+    EXPECT_EQ(DriveTypeOf(medium), c.type) << c.fsType << " " << c.mountPoint;
+  }
 }
 
 TEST(DriveTypes, OnlyBtrfsWithCompressionIsCompressed) {

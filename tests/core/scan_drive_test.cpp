@@ -2,7 +2,9 @@
 // outcome, and which mounts inside the drive stay closed.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,18 +33,21 @@ class ScanDriveTest : public ::testing::Test {
   ScanTempDir tmp;
 };
 
-// The occupancy invariants under the drive's own cluster size.
-void ExpectOccupancyConsistent(int64_t cluster) {
+// Under the drive's own cluster size every node occupies what the file
+// system allocated for it (a directory that is not entered, nothing), and
+// every total is the sum below it.
+void ExpectOccupancyIsAllocated(const std::vector<std::string>& notEntered) {
   for (const s_flinfo* n = &Root; n != nullptr; n = NextInSubtree(n, &Root)) {
-    if (!IsDir(n)) {
-      EXPECT_EQ(n->clsize, (n->size + cluster - 1) / cluster * cluster) << n->name();
-      continue;
-    }
-    int64_t total = cluster;
+    SCOPED_TRACE(NodeFullPath(n, true));
+    struct stat st;
+    ASSERT_EQ(lstat(NodeFullPath(n, true).c_str(), &st), 0);
+    const bool entered = std::find(notEntered.begin(), notEntered.end(), n->name()) == notEntered.end();
+    EXPECT_EQ(n->clsize, entered ? st.st_blocks * 512 : 0);
+    if (!IsDir(n)) continue;
+    int64_t total = n->clsize;
     for (const s_flinfo* c = n->child(); c != nullptr; c = c->next)
       total += IsDir(c) ? c->totclsize() : c->clsize;
-    EXPECT_EQ(n->clsize, cluster) << n->name();
-    EXPECT_EQ(n->totclsize(), total) << n->name();
+    EXPECT_EQ(n->totclsize(), total);
   }
 }
 
@@ -50,7 +55,7 @@ TEST_F(ScanDriveTest, ReadsTheDriveButNoMountInsideIt) {
   const std::string drive = tmp / "drive";
   ScanTmpfs fs(drive);
   if (!fs.ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  MakeFile(drive + "/a", 5000);
+  WriteFile(drive + "/a", 5000);
   MakeDir(drive + "/src");
   MakeFile(drive + "/src/b", 1);
   MakeDir(drive + "/bound");
@@ -80,10 +85,10 @@ TEST_F(ScanDriveTest, ReadsTheDriveButNoMountInsideIt) {
     EXPECT_EQ(n->count(), 0);
   }
   EXPECT_EQ(Root.totsize(), 5001);
-  ASSERT_GT(DriveInfo.ClusterBytes, 0);
-  ExpectOccupancyConsistent(DriveInfo.ClusterBytes);
-  // Root, a (2 clusters), src and b, bound, inner.
-  EXPECT_EQ(Root.totclsize(), 7 * DriveInfo.ClusterBytes);
+  ExpectOccupancyIsAllocated({"bound", "inner"});
+  // Only a was written: a tmpfs allocates whole pages for it, and nothing
+  // for directories or holes.
+  EXPECT_EQ(Root.totclsize(), 8192);
 }
 
 TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {

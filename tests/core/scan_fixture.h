@@ -62,6 +62,15 @@ inline void MakeFile(const std::string& path, off_t size = 0) {
   close(fd);
 }
 
+// A file of `size` bytes, every one written, so that it is all allocated.
+inline void WriteFile(const std::string& path, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  const std::string bytes(size, 'x');
+  ASSERT_EQ(write(fd, bytes.data(), size), static_cast<ssize_t>(size)) << path;
+  close(fd);
+}
+
 // A directory node outside the Root to read into; freed by ClearModel.
 inline s_flinfo* NewDirNode(const char* name = "top") {
   s_flinfo* dir = NewNode(ModelArena(), name, true);

@@ -57,7 +57,7 @@ std::string Describe(const s_flinfo* top) {
 void ExpectTotalsConsistent(const s_flinfo* top) {
   for (const s_flinfo* n = top; n != nullptr; n = NextInSubtree(n, top)) {
     if (!IsDir(n)) {
-      EXPECT_EQ(n->clsize, (n->size + 4095) / 4096 * 4096) << n->name();
+      EXPECT_EQ(ClusterOccupancy(n), (n->size + 4095) / 4096 * 4096) << n->name();
       EXPECT_EQ(n->totsize(), 0) << n->name();
       EXPECT_EQ(n->child(), nullptr) << n->name();
       continue;
@@ -67,7 +67,7 @@ void ExpectTotalsConsistent(const s_flinfo* top) {
     for (const s_flinfo* c = n->child(); c != nullptr; c = c->next) {
       EXPECT_EQ(c->parent, n) << c->name();
       total += IsDir(c) ? c->totsize() : c->size;
-      clusters += IsDir(c) ? c->totclsize() : c->clsize;
+      clusters += IsDir(c) ? c->totclsize() : ClusterOccupancy(c);
       ++count;
     }
     EXPECT_EQ(n->clsize, 4096) << n->name();
@@ -155,12 +155,16 @@ TEST_F(ScanReaderTest, TimesAreTheLocalDayCountsOfTheEntry) {
   EXPECT_EQ(n->ctime, birth);
 }
 
-TEST_F(ScanReaderTest, AnUnreadableDirectoryReadsAsEmpty) {
+TEST_F(ScanReaderTest, AnUnreadableDirectoryIsMarkedAndKeepsWhatCouldBeRead) {
   MakeDir(tmp / "open");
   MakeFile(tmp / "open/visible", 10);
   MakeDir(tmp / "closed");
   MakeFile(tmp / "closed/secret", 1000);
   ASSERT_EQ(chmod((tmp / "closed").c_str(), 0700), 0);
+  // Its names can be listed, but nothing in it examined.
+  MakeDir(tmp / "names_only");
+  MakeFile(tmp / "names_only/unseen", 2000);
+  ASSERT_EQ(chmod((tmp / "names_only").c_str(), 0744), 0);
 
   // Root reads every directory: the read runs in a child that gave up its
   // privileges for good.
@@ -169,19 +173,27 @@ TEST_F(ScanReaderTest, AnUnreadableDirectoryReadsAsEmpty) {
   if (child == 0) {
     if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
       _exit(10);
-    s_flinfo* top = NewDirNode();
-    if (ReadDirectory(tmp.path(), top) != ReadOk) _exit(11);
-    const s_flinfo* closed = FindChild(top, "closed");
-    const s_flinfo* open = FindChild(top, "open");
-    if (closed == nullptr || open == nullptr) _exit(12);
-    if (closed->count() != 0 || closed->child() != nullptr || closed->totsize() != 0) _exit(13);
-    if (open->count() != 1 || top->totsize() != 10) _exit(14);
+    for (unsigned threads : {1u, 4u}) {
+      s_flinfo* top = NewDirNode();
+      if (ReadDirectory(tmp.path(), top, {}, threads) != ReadOk) _exit(11);
+      const s_flinfo* closed = FindChild(top, "closed");
+      const s_flinfo* open = FindChild(top, "open");
+      const s_flinfo* namesOnly = FindChild(top, "names_only");
+      if (closed == nullptr || open == nullptr || namesOnly == nullptr) _exit(12);
+      if (closed->count() != 0 || closed->child() != nullptr || closed->totsize() != 0) _exit(13);
+      if (open->count() != 1 || top->totsize() != 10) _exit(14);
+      if ((closed->attr & kAttrUnreadable) == 0 || (namesOnly->attr & kAttrUnreadable) == 0) _exit(15);
+      if ((open->attr & kAttrUnreadable) != 0 || (top->attr & kAttrUnreadable) != 0) _exit(16);
+      const s_flinfo* unseen = FindChild(namesOnly, "unseen");
+      if (unseen == nullptr || unseen->size != 0 || unseen->mtime != 0.0) _exit(17);
+    }
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop privileges, 11-14: wrong tree";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: could not drop privileges, 11-14: wrong tree, 15-16: wrong marks, 17: wrong entry";
 }
 
 TEST_F(ScanReaderTest, AnEntryThatVanishesWhileListedIsLeftOut) {

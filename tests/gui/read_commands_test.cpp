@@ -188,6 +188,7 @@ TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   Release(Qt::Key_Delete);
   Release(Qt::Key_F5);
   form->Deletion().DeleteItem(top);
+  form->Trash().TrashItem(top);
   form->ShellCommands().OpenItem(top);
   form->ShellCommands().ExploreItem(top);
   form->ShellCommands().QuickViewItem(top);

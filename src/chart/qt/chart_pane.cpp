@@ -11,6 +11,7 @@
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
 #include "settings/options.h"
@@ -31,6 +32,7 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   pnlChartName_->setFixedHeight(19);
   pnlChartName_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlChartName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlChartName_->setTextFormat(Qt::PlainText);
   pnlChartName_->setAutoFillBackground(true);
   QPalette strip = pnlChartName_->palette();
   strip.setColor(QPalette::Window, client->palette().color(QPalette::Window));
@@ -154,7 +156,7 @@ void ChartPane::pntChartMouseMove(int x, int y) {
     pnlChartName_->clear();
     return;
   }
-  QString caption = QString::fromStdString(NodeName(e));
+  QString caption = QString::fromStdString(OneLineText(e->name()));
   if (IsDir(e)) caption += QLatin1Char('/');
   caption += QStringLiteral(" (%1)").arg(QString::fromStdString(PieSizeText(NodeSize(e), SystemLocale())));
   pnlChartName_->setText(caption);

@@ -15,6 +15,7 @@
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/drive_bar.h"
@@ -68,12 +69,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
                                   [this] { return drives_->SelectedIsFolder(); },
                                   [this](const std::string& path) { drives_->SelectDrive(path); }});
   delete_ = std::make_unique<DeleteController>(this, *state_, *tree_);
+  trash_ = std::make_unique<TrashController>(this, *state_, *tree_);
   shell_ = std::make_unique<ShellController>(this, *state_);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
   jsonExport_ = std::make_unique<JsonExportController>(this, *state_);
-  commands_ = new CommandSet(this, client_, *state_,
-                             {*tree_, *read_, *delete_, *shell_, *saveText_, *options_, *jsonExport_});
+  commands_ =
+      new CommandSet(this, client_, *state_,
+                     {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);

@@ -13,6 +13,7 @@
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TDlgAbout.h"
 #include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
@@ -57,7 +58,7 @@ void SetPressed(QAbstractButton* button, bool pressed) {
 // The entry, save and up commands' states for the selected line and the
 // current directory.
 struct CommandSet::Enabling {
-  bool select, open, view, explore, remove, save, up, readAgain, read, exportRead;
+  bool select, open, view, explore, remove, trash, save, up, readAgain, read, exportRead;
 };
 
 CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state, Targets targets)
@@ -92,6 +93,7 @@ void CommandSet::CreateMenus() {
   MenuExplore_ = item(MenuFile_, QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   MenuFile_->addSeparator();
   MenuDelete_ = item(MenuFile_, QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  MenuTrash_ = item(MenuFile_, QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
   MenuFile_->addSeparator();
   MenuSave_ = item(MenuFile_, QStringLiteral("ﾃｷｽﾄ保存(&T)..."), &CommandSet::MenuSaveClick);
   MenuImport_ = item(MenuFile_, QStringLiteral("ﾌｧｲﾙから読む(&I)..."), &CommandSet::MenuImportClick);
@@ -168,6 +170,7 @@ void CommandSet::CreatePopup() {
   pomTreeExplore_ = item(QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   PomTree_->addSeparator();
   PomTreeDelete_ = item(QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  PomTreeTrash_ = item(QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
 }
 
 void CommandSet::CreateToolbar(QWidget* client) {
@@ -179,7 +182,7 @@ void CommandSet::CreateToolbar(QWidget* client) {
     auto* b = new QToolButton(pnlToolbar_);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(0, kSpeedButtonTop, kSpeedButtonSize, kSpeedButtonSize);
-    b->setIcon(QIcon(ToolbarPictureOf(picture)));
+    b->setIcon(ToolbarIcon(picture));
     b->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
     b->setToolTip(hint);
     b->setCheckable(twoState);
@@ -245,6 +248,8 @@ CommandSet::Enabling CommandSet::EvaluateCommandEnabling() const {
       .explore = here && s != nullptr,
       // Children hidden by the listing filter count: rmdir would fail on them.
       .remove = here && (file || (dir && FirstChild(s) == nullptr && s != &Root)),
+      // A whole directory goes into the Trash in one rename.
+      .trash = here && s != nullptr && s != &Root,
       .save = current != nullptr,
       .up = current != nullptr && targets_.tree.CurrentLevel() > 0,
       .readAgain = here && idle && current != nullptr,
@@ -266,6 +271,8 @@ void CommandSet::UpdateCommandEnabling() {
       {e.explore, pomTreeExplore_},
       {e.remove, MenuDelete_},
       {e.remove, PomTreeDelete_},
+      {e.trash, MenuTrash_},
+      {e.trash, PomTreeTrash_},
       {e.up, menuGoUp_},
       {e.up, pomTreeGoup_},
       {e.save, MenuSave_},
@@ -364,6 +371,7 @@ void CommandSet::MenuOpenClick() { targets_.shell.OpenItem(state_.SelectedNode()
 void CommandSet::MenuViewClick() { targets_.shell.QuickViewItem(state_.SelectedNode()); }
 void CommandSet::MenuExploreClick() { targets_.shell.ExploreItem(state_.SelectedNode()); }
 void CommandSet::MenuDeleteClick() { targets_.remove.DeleteItem(state_.SelectedNode()); }
+void CommandSet::MenuTrashClick() { targets_.trash.TrashItem(state_.SelectedNode()); }
 void CommandSet::MenuReadFolderClick() { targets_.read.ChooseFolderAndRead(); }
 void CommandSet::MenuReadAgainClick() { targets_.read.ReadDirectoryAgain(state_.SelectedNode()); }
 void CommandSet::MenuSaveClick() { targets_.saveText.ShowSaveTextDialog(); }

@@ -24,6 +24,7 @@ class QWidget;
 class ReadController;
 class SaveTextController;
 class ShellController;
+class TrashController;
 class TreeNavigation;
 class WindowState;
 
@@ -36,6 +37,7 @@ class CommandSet : public QObject {
     TreeNavigation& tree;
     ReadController& read;
     DeleteController& remove;
+    TrashController& trash;
     ShellController& shell;
     SaveTextController& saveText;
     OptionController& options;
@@ -66,6 +68,7 @@ class CommandSet : public QObject {
   void MenuViewClick();
   void MenuExploreClick();
   void MenuDeleteClick();
+  void MenuTrashClick();
   void MenuReadFolderClick();
   void MenuReadAgainClick();
   void MenuSaveClick();
@@ -107,6 +110,7 @@ class CommandSet : public QObject {
   QAction* MenuView() const { return MenuView_; }
   QAction* MenuExplore() const { return MenuExplore_; }
   QAction* MenuDelete() const { return MenuDelete_; }
+  QAction* MenuTrash() const { return MenuTrash_; }
   QAction* MenuReadFolder() const { return MenuReadFolder_; }
   QAction* MenuReadAgain() const { return MenuReadAgain_; }
   QAction* MenuSave() const { return MenuSave_; }
@@ -137,6 +141,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView() const { return pomTreeView_; }
   QAction* pomTreeExplore() const { return pomTreeExplore_; }
   QAction* PomTreeDelete() const { return PomTreeDelete_; }
+  QAction* PomTreeTrash() const { return PomTreeTrash_; }
   QAction* pomTreeReadAgain() const { return pomTreeReadAgain_; }
   QToolButton* spdGoUp() const { return buttons_[0]; }
   QToolButton* spdSelect() const { return buttons_[1]; }
@@ -181,6 +186,7 @@ class CommandSet : public QObject {
   QAction* MenuView_ = nullptr;
   QAction* MenuExplore_ = nullptr;
   QAction* MenuDelete_ = nullptr;
+  QAction* MenuTrash_ = nullptr;
   QAction* MenuReadFolder_ = nullptr;
   QAction* MenuReadAgain_ = nullptr;
   QAction* MenuSave_ = nullptr;
@@ -211,6 +217,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView_ = nullptr;
   QAction* pomTreeExplore_ = nullptr;
   QAction* PomTreeDelete_ = nullptr;
+  QAction* PomTreeTrash_ = nullptr;
   QAction* pomTreeReadAgain_ = nullptr;
   std::array<QToolButton*, kToolButtonSlots> buttons_{};
 

@@ -6,6 +6,7 @@
 
 #include "chart/pie_slices.h"
 #include "mainwindow/qt/drawn_icon.h"
+#include "model/node.h"
 #include "scan/drive_info.h"
 
 namespace {
@@ -99,6 +100,18 @@ void DrawOpenFolder(QPainter& p) {
   p.drawPolygon(QPolygon{{1, 13}, {4, 8}, {15, 8}, {12, 13}});
 }
 
+// A red disc with a white bar at the folder's lower right: "no entry".
+void DrawUnreadableFolder(QPainter& p) {
+  DrawClosedFolder(p, kFolderYellow);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(128, 0, 0));
+  p.setBrush(QColor(220, 0, 0));
+  p.drawEllipse(QRectF(8.5, 7.5, 7, 7));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(10, 10.5, 4, 1.5));
+}
+
 PictureDrawing Plain(void (*draw)(QPainter&)) {
   return [draw](QPainter& p, const QColor&) { draw(p); };
 }
@@ -117,6 +130,7 @@ std::array<PictureDrawing, kFolderImageCount> MakeDrawings() {
   drawings[kImageClosedFolder] = Coloured(DrawClosedFolder, kFolderYellow);
   drawings[kImageBlankPage] = Coloured(DrawPage, Qt::white);
   drawings[kImageOpenFolder] = Plain(DrawOpenFolder);
+  drawings[kImageUnreadableFolder] = Plain(DrawUnreadableFolder);
   for (int i = 0; i < 10; ++i) {
     drawings[size_t(kImageSlicePage + i)] = Coloured(DrawPage, SliceColour(i));
     drawings[size_t(kImageSliceFolder + i)] = Coloured(DrawClosedFolder, SliceColour(i));
@@ -133,6 +147,10 @@ const std::array<PictureDrawing, kFolderImageCount>& Drawings() {
 
 QColor SliceColour(int slice) {
   return slice >= 0 && slice < kPieEntryMax ? QColor(QRgb(SliceColors[size_t(slice)])) : QColor();
+}
+
+int ClosedFolderImage(uint32_t attr) {
+  return (attr & kAttrUnreadable) != 0 ? kImageUnreadableFolder : kImageClosedFolder;
 }
 
 QPixmap FolderImage(int index) {

@@ -70,7 +70,11 @@ void SizeListPane::FillSizeList() {
   const s_flinfo* current = state_.CurrentNode();
   if (current == nullptr) return HideSizeList();
   const QFontMetrics metrics(pntScale_->font());
-  SizeColumnWidth_ = metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale()))) + kTextColumnMargin;
+  int64_t largest = 0;
+  for (int row = 0; row < tree_.TreeRowCount(); ++row)
+    if (const s_flinfo* node = tree_.TreeNodeAt(row)) largest = std::max(largest, NodeSize(node));
+  SizeColumnWidth_ =
+      metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale(), largest))) + kTextColumnMargin;
   DateColumnWidth_ = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
 
   // Rebuilding the rows moves the list's top row; the tree keeps its own.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "model/display_text.h"
 #include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
@@ -174,9 +175,9 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
   // A folder is described by the file system that holds it.
-  const QString drive = QString::fromUtf8(DriveInfo.MountPoint);
+  const QString drive = QString::fromStdString(OneLineText(DriveInfo.MountPoint));
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
-  lblDrive->setToolTip(drive);
+  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.MountPoint)));
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
   lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));

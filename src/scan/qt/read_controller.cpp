@@ -19,6 +19,7 @@
 #include "model/node.h"
 #include "scan/drive_info.h"
 #include "scan/qt/progress.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
 
 namespace {
@@ -95,6 +96,7 @@ void ReadController::ReadSelectedDrive() {
     ClearModel();
     state_.SetImportedRead(false);
     const std::string selected = drives_.selected();
+    RememberReadRoot(selected);
     // A drive that went away leaves its mount point folder behind, which is
     // not what was chosen.
     const bool there = drives_.selectedIsFolder() || IsMountPoint(selected);
