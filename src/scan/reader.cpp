@@ -543,7 +543,7 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
       ClearModel();
       return r;
     }
-    CountLinksOnce(links);
+    CountLinksOnce(std::move(links));
     // The walk gave every node its occupancy already, under the cluster
     // options in force; they cannot change while a read runs.
     return ReadOk;

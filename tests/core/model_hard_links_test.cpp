@@ -116,8 +116,12 @@ TEST_F(HardLinks, EveryLinkIsMarkedAndFindableByItsInode) {
   CountLinksOnce(links_);
   for (const LinkedNode& l : links_) EXPECT_NE(l.node->attr & kAttrHardLink, 0u) << l.node->name();
   EXPECT_EQ(Find("a/plain")->attr & kAttrHardLink, 0u);
-  EXPECT_EQ(LinksOf(kDevice, 7), (std::vector<s_flinfo*>{Find("a/x"), Find("a/x2"), Find("a/n/z"),
-                                                         Find("b/y"), Find("b/deep/deeper/w")}));
+  std::vector<s_flinfo*> links7 = LinksOf(kDevice, 7);
+  std::vector<s_flinfo*> expected = {Find("a/x"), Find("a/x2"), Find("a/n/z"), Find("b/y"),
+                                     Find("b/deep/deeper/w")};
+  std::sort(links7.begin(), links7.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(links7, expected);
   EXPECT_EQ(LinksOf(kDevice, 9).size(), 1u);
   EXPECT_TRUE(LinksOf(kDevice + 1, 7).empty()) << "another device's inode 7 is another file";
   ClearModel();

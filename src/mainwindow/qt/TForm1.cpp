@@ -68,8 +68,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   shell_ = std::make_unique<ShellController>(this);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
-  commands_ = new CommandSet(this, client_, *state_,
-                             {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_});
+  commands_ =
+      new CommandSet(this, client_, *state_, {*tree_, *delete_, *trash_, *shell_, *saveText_, *options_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);

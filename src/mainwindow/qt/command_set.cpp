@@ -19,7 +19,6 @@
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/node.h"
-#include "scan/qt/read_controller.h"
 #include "settings/options.h"
 #include "settings/qt/option_controller.h"
 

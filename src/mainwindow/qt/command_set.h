@@ -20,7 +20,6 @@ class QMenuBar;
 class QPoint;
 class QToolButton;
 class QWidget;
-class ReadController;
 class SaveTextController;
 class ShellController;
 class TrashController;
@@ -34,7 +33,6 @@ class CommandSet : public QObject {
   // What the commands act on.
   struct Targets {
     TreeNavigation& tree;
-    ReadController& read;
     DeleteController& remove;
     TrashController& trash;
     ShellController& shell;

@@ -67,6 +67,9 @@ class TreePane : public QObject, public TreeNavigation {
  private:
   WindowState& state_;
   QListView* TreeView1_;
+  // Kept: the filter still sees the viewport's events while the view is
+  // being destroyed, when the view can no longer be asked for it.
+  QWidget* viewport_;
   TreeModel* TreeItems_;
 
   void SyncGridTopRow();
