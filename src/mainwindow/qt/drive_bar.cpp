@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
 #include "mainwindow/qt/window_state.h"
 #include "platform/drives.h"
@@ -23,6 +24,13 @@ namespace {
 constexpr int kDesignClientWidth = 715;
 const QColor kPromptRed(255, 0, 0);
 const QColor kPromptBlue(0, 0, 255);
+
+// The prompt's colour as shown on the drive bar: itself under a light
+// palette, lightened to stand out under a dark one.
+QColor PromptColour(const QWidget* bar, const QColor& meaning) {
+  const QPalette& palette = bar->palette();
+  return StandingOut(palette, meaning, palette.color(QPalette::Window));
+}
 
 // The usage display that QueryDrive reports to: the drive bar alive last.
 DriveBar* usageDisplay = nullptr;
@@ -62,7 +70,7 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
   lblMsg_->move(12, 32);
   lblMsg_->setFont(FormFont(15));
   QPalette palette = lblMsg_->palette();
-  palette.setColor(QPalette::WindowText, kPromptRed);
+  palette.setColor(QPalette::WindowText, PromptColour(pnlTop_, kPromptRed));
   lblMsg_->setPalette(palette);
 
   Timer1_->setInterval(1000);
@@ -159,10 +167,11 @@ void DriveBar::DriveComboBox1Change() {
 void DriveBar::Timer1Timer() {
   QPalette palette = lblMsg_->palette();
   const QColor colour = palette.color(QPalette::WindowText);
-  if (colour == kPromptRed) {
-    palette.setColor(QPalette::WindowText, kPromptBlue);
-  } else if (colour == kPromptBlue) {
-    palette.setColor(QPalette::WindowText, kPromptRed);
+  const QColor red = PromptColour(pnlTop_, kPromptRed), blue = PromptColour(pnlTop_, kPromptBlue);
+  if (colour == red) {
+    palette.setColor(QPalette::WindowText, blue);
+  } else if (colour == blue) {
+    palette.setColor(QPalette::WindowText, red);
   } else {
     return;
   }
