@@ -46,6 +46,8 @@ class SizeListPane : public QObject {
 
   void GrdValDrawCell(QPainter& painter, int column, int row, const QRect& rect);
   void DrawTextCell(QPainter& painter, int column, int row, const QRect& rect);
+  // The size (column 0) or date (1) as the cell shows it; empty for none.
+  QString CellText(int column, int row) const;
   void DrawBarCell(QPainter& painter, int column, int row, const QRect& rect);
   void GrdValClick();
   void GrdValDblClick();
