@@ -161,12 +161,13 @@ void ReadController::ReadDirectoryAgain(s_flinfo* item) {
   s_flinfo* selected = state_.SelectedNode();
   const int topRow = tree_.TreeTopRow();
   WithProgress([&] {
+    std::vector<LinkedNode> links;
     ReadResult result;
     s_flinfo* fresh = nullptr;
     try {
       fresh = NewNode(ModelArena(), dir->name(), true);
       fresh->attr = kAttrDirectory;
-      result = ReadDirectory(path, fresh, ReadProgressForUi());
+      result = ReadDirectory(path, fresh, ReadProgressForUi(), 0, &links);
     } catch (const std::bad_alloc&) {
       result = ReadNoMemory;
     }
@@ -176,7 +177,7 @@ void ReadController::ReadDirectoryAgain(s_flinfo* item) {
       case ReadNoMemory: ShowInfMsg(window_, kNoMemory); return;
       case ReadCancelled: return;  // the old subtree stays
     }
-    ReplaceChildren(dir, fresh, {});
+    ReplaceChildren(dir, fresh, links);
     s_flinfo* shown = IsBelowOrSame(current, dir) ? Follow(dir, toCurrent) : current;
     tree_.ShowDirectory(shown == &Root ? nullptr : shown);
     tree_.SetTreeTopRow(topRow);
