@@ -232,6 +232,13 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
   }
 }
 
+TEST_F(SizeListView_, StatusBarShowsAPathWithANewlineOnOneLine) {
+  ShowFolder({{"two\nlines/f", 1}});
+  form->Tree().ShowDirectory(form->Tree().TreeNodeAt(RowOf("two\nlines")));
+  EXPECT_EQ(form->Status().StatusBar1()->PanelText(0).toStdString(),
+            "現ﾃﾞｨﾚｸﾄﾘ  " + folder.path().toStdString() + "/two\u240alines/");
+}
+
 TEST_F(SizeListView_, StatusBarShowsPathAndCounts) {
   ShowFolder({{"a", 1}, {"D/b", 2}, {"D/E/c", 3}});
   const QString root = folder.path();
