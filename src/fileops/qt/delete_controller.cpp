@@ -42,6 +42,8 @@ int DeleteController::ConfirmAttributes(const s_flinfo* node) {
 }
 
 void DeleteController::DeleteItem(s_flinfo* item) {
+  // An imported read names another machine's files.
+  if (state_.ImportedRead()) return;
   if (item == nullptr) return;
   const std::string path = NodeFullPath(item, true);
   if (IsDir(item)) {

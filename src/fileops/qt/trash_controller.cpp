@@ -26,7 +26,8 @@ TrashController::TrashController(QWidget* window, WindowState& state, TreeNaviga
     : window_(window), state_(state), tree_(tree) {}
 
 void TrashController::TrashItem(s_flinfo* item) {
-  if (item == nullptr || item == &Root) return;
+  // An imported read names another machine's files.
+  if (item == nullptr || item == &Root || state_.ImportedRead()) return;
   const std::string path = NodeFullPath(item, true);
   if (AskInDeleteDialog(window_, QStringLiteral("ｺﾞﾐ箱へ移動"),
                         QStringLiteral("ゴミ箱へ移動します：") + QString::fromUtf8(path)) != kResultOk)

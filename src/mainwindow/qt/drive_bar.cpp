@@ -88,6 +88,14 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
   });
   // Entries taken out of the drive free its space.
   connect(&state_, &WindowState::modelChanged, this, [this] { QueryDrive(SelectedDrive()); });
+  // An imported read has no drive here to describe.
+  connect(&state_, &WindowState::importedReadChanged, this, [this](bool imported) {
+    if (imported) {
+      HideDriveUsage();
+    } else {
+      QuerySelectedDrive();
+    }
+  });
 }
 
 DriveBar::~DriveBar() {
@@ -129,7 +137,13 @@ void DriveBar::FillDriveList() {
 
 std::string DriveBar::SelectedDrive() const { return DriveComboBox1_->Letter(); }
 
-void DriveBar::SelectDrive(const std::string& letter) { DriveComboBox1_->SelectLetter(letter); }
+void DriveBar::SelectDrive(const std::string& letter) {
+  if (DriveComboBox1_->SelectLetter(letter)) return;
+  const std::string text = FolderSelectorText(letter);
+  DriveComboBox1_->SelectFolder(letter, QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+bool DriveBar::SelectedIsFolder() const { return DriveComboBox1_->FolderSelected(); }
 
 void DriveBar::SetPromptText(const QString& text) {
   lblMsg_->setText(text);
@@ -146,7 +160,7 @@ void DriveBar::QuerySelectedDrive() {
 }
 
 void DriveBar::FormActivate() {
-  if (Options.OmitStart && FirstActivation_) emit startRequested();
+  if (Options.OmitStart && FirstActivation_ && !readAtStartForgone_) emit startRequested();
   FirstActivation_ = false;
 }
 

@@ -144,6 +144,8 @@ void TreePane::TreeView1DblClick() { SelectDirectory(SelectedNode()); }
 
 void TreePane::TreeView1KeyUp(int key) {
   s_flinfo* selected = SelectedNode();
+  // The selected directory, else the current one, is read again.
+  if (key == Qt::Key_F5 && state_.CurrentNode() != nullptr) emit readAgainRequested(selected);
   if (selected == nullptr) return;
   switch (key) {
     case Qt::Key_Return:

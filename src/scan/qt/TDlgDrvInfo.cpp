@@ -177,9 +177,10 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t free = DriveInfo.FreeClusters;
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
-  const QString drive = QString::fromStdString(OneLineText(DriveInfo.Letter));
+  // A folder is described by the file system that holds it.
+  const QString drive = QString::fromStdString(OneLineText(DriveInfo.MountPoint));
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
-  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.Letter)));
+  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.MountPoint)));
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
   lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));
