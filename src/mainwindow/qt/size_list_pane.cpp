@@ -251,11 +251,7 @@ void SizeListPane::BtnCenterMouseDown(int x) {
 }
 
 void SizeListPane::BtnCenterMouseMove(int x) {
-  if (!SplitterDragging_) return;
-  const int outerWidth = BtnCenter_->window()->frameGeometry().width();
-  const int left = DraggedSplitterLeft(BtnCenter_->x(), BtnCenter_->width(), x, SplitterGrabX_, outerWidth,
-                                       GrdVal_->columnWidth(0), GrdVal_->columnWidth(1));
-  BtnCenter_->move(left, BtnCenter_->y());
+  if (SplitterDragging_) emit splitterDragged(x, SplitterGrabX_);
 }
 
 void SizeListPane::BtnCenterMouseUp() {

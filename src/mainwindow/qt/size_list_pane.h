@@ -62,6 +62,8 @@ class SizeListPane : public QObject {
  signals:
   // The list was filled: its column widths may have changed.
   void filled();
+  // The pointer, grabbed at `grabX` of the splitter, is at `pointerX` of it.
+  void splitterDragged(int pointerX, int grabX);
   // A drag of the splitter ended where it is now.
   void splitterReleased();
 
