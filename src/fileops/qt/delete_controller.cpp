@@ -5,6 +5,7 @@
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "model/node_remove.h"
 #include "platform/remove_entry.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 
-QString Shown(const std::string& bytes) { return QString::fromUtf8(bytes); }
+QString Shown(const std::string& bytes) { return QString::fromStdString(OneLineText(bytes)); }
 
 }  // namespace
 
