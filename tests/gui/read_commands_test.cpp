@@ -212,9 +212,10 @@ TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   s_flinfo* top = ChildNamed(&Root, "top.bin");
   form->Tree().SelectTreeNode(top);
   form->Commands().UpdateCommandEnabling();
-  for (QAction* a : {form->Commands().MenuDelete(), form->Commands().PomTreeDelete(),
-                     form->Commands().MenuOpen(), form->Commands().MenuExplore(), form->Commands().MenuView(),
-                     form->Commands().MenuReadAgain(), form->Commands().pomTreeReadAgain()})
+  for (QAction* a :
+       {form->Commands().MenuDelete(), form->Commands().PomTreeDelete(), form->Commands().MenuTrash(),
+        form->Commands().PomTreeTrash(), form->Commands().MenuOpen(), form->Commands().MenuExplore(),
+        form->Commands().MenuView(), form->Commands().MenuReadAgain(), form->Commands().pomTreeReadAgain()})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   EXPECT_TRUE(form->Commands().MenuExport()->isEnabled());
   EXPECT_TRUE(form->Commands().MenuSave()->isEnabled());
