@@ -1,9 +1,5 @@
 #include "fileops/qt/delete_controller.h"
 
-#include <QLabel>
-#include <QScreen>
-#include <algorithm>
-
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "mainwindow/qt/TDlgMsg.h"
@@ -26,16 +22,7 @@ DeleteController::DeleteController(QWidget* window, WindowState& state, TreeNavi
     : window_(window), state_(state), tree_(tree) {}
 
 int DeleteController::AskDelete(const QString& text) {
-  auto* dialog = new TDlgDelete(window_);
-  dialog->lblName->setText(text);
-  dialog->lblName->adjustSize();
-  const QRect screenArea = window_->screen()->geometry();
-  const int needed = dialog->lblName->x() + dialog->lblName->width() + 20;
-  if (needed > dialog->frameGeometry().width()) dialog->setFixedWidth(std::min(needed, screenArea.width()));
-  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
-               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
-  const int result = dialog->exec();
-  return result == kResultOk ? kResultOk : kResultCancel;
+  return AskInDeleteDialog(window_, QStringLiteral("削除"), text);
 }
 
 int DeleteController::ConfirmAttributes(const s_flinfo* node) {

@@ -13,6 +13,7 @@
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/drive_bar.h"
@@ -63,11 +64,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   read_ =
       std::make_unique<ReadController>(this, *state_, *tree_, [this] { return drives_->SelectedDrive(); });
   delete_ = std::make_unique<DeleteController>(this, *state_, *tree_);
+  trash_ = std::make_unique<TrashController>(this, *state_, *tree_);
   shell_ = std::make_unique<ShellController>(this);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
-  commands_ =
-      new CommandSet(this, client_, *state_, {*tree_, *read_, *delete_, *shell_, *saveText_, *options_});
+  commands_ = new CommandSet(this, client_, *state_,
+                             {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);

@@ -17,6 +17,7 @@ class SaveTextController;
 class ShellController;
 class SizeListPane;
 class StatusBar;
+class TrashController;
 class TreePane;
 class WindowLayout;
 class WindowState;
@@ -48,6 +49,7 @@ class TForm1 : public QMainWindow {
   WindowLayout& Layout() const { return *layout_; }
   ReadController& Reading() const { return *read_; }
   DeleteController& Deletion() const { return *delete_; }
+  TrashController& Trash() const { return *trash_; }
   ShellController& ShellCommands() const { return *shell_; }
   SaveTextController& SaveText() const { return *saveText_; }
   OptionController& OptionDialog() const { return *options_; }
@@ -66,6 +68,7 @@ class TForm1 : public QMainWindow {
   ChartPane* chart_;
   std::unique_ptr<ReadController> read_;
   std::unique_ptr<DeleteController> delete_;
+  std::unique_ptr<TrashController> trash_;
   std::unique_ptr<ShellController> shell_;
   std::unique_ptr<SaveTextController> saveText_;
   std::unique_ptr<OptionController> options_;

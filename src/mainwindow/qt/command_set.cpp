@@ -12,6 +12,7 @@
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TDlgAbout.h"
 #include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
@@ -56,7 +57,7 @@ void SetPressed(QAbstractButton* button, bool pressed) {
 // The entry, save and up commands' states for the selected line and the
 // current directory.
 struct CommandSet::Enabling {
-  bool select, open, view, explore, remove, save, up;
+  bool select, open, view, explore, remove, trash, save, up;
 };
 
 CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state, Targets targets)
@@ -86,6 +87,7 @@ void CommandSet::CreateMenus() {
   MenuExplore_ = item(MenuFile_, QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   MenuFile_->addSeparator();
   MenuDelete_ = item(MenuFile_, QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  MenuTrash_ = item(MenuFile_, QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
   MenuFile_->addSeparator();
   MenuSave_ = item(MenuFile_, QStringLiteral("ﾃｷｽﾄ保存(&T)..."), &CommandSet::MenuSaveClick);
   MenuFile_->addSeparator();
@@ -159,6 +161,7 @@ void CommandSet::CreatePopup() {
   pomTreeExplore_ = item(QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   PomTree_->addSeparator();
   PomTreeDelete_ = item(QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  PomTreeTrash_ = item(QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
 }
 
 void CommandSet::CreateToolbar(QWidget* client) {
@@ -170,7 +173,7 @@ void CommandSet::CreateToolbar(QWidget* client) {
     auto* b = new QToolButton(pnlToolbar_);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(0, kSpeedButtonTop, kSpeedButtonSize, kSpeedButtonSize);
-    b->setIcon(QIcon(ToolbarPictureOf(picture)));
+    b->setIcon(ToolbarIcon(picture));
     b->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
     b->setToolTip(hint);
     b->setCheckable(twoState);
@@ -233,6 +236,8 @@ CommandSet::Enabling CommandSet::EvaluateCommandEnabling() const {
       .explore = s != nullptr,
       // Children hidden by the listing filter count: rmdir would fail on them.
       .remove = file || (dir && FirstChild(s) == nullptr && s != &Root),
+      // A whole directory goes into the Trash in one rename.
+      .trash = s != nullptr && s != &Root,
       .save = current != nullptr,
       .up = current != nullptr && targets_.tree.CurrentLevel() > 0,
   };
@@ -241,13 +246,11 @@ CommandSet::Enabling CommandSet::EvaluateCommandEnabling() const {
 void CommandSet::UpdateCommandEnabling() {
   const Enabling e = EvaluateCommandEnabling();
   const std::pair<bool, QAction*> items[] = {
-      {e.select, MenuSelect_},   {e.select, pomTreeSelect_},
-      {e.open, MenuOpen_},       {e.open, pomTreeOpen_},
-      {e.view, MenuView_},       {e.view, pomTreeView_},
-      {e.explore, MenuExplore_}, {e.explore, pomTreeExplore_},
-      {e.remove, MenuDelete_},   {e.remove, PomTreeDelete_},
-      {e.up, menuGoUp_},         {e.up, pomTreeGoup_},
-      {e.save, MenuSave_},
+      {e.select, MenuSelect_},    {e.select, pomTreeSelect_},   {e.open, MenuOpen_},
+      {e.open, pomTreeOpen_},     {e.view, MenuView_},          {e.view, pomTreeView_},
+      {e.explore, MenuExplore_},  {e.explore, pomTreeExplore_}, {e.remove, MenuDelete_},
+      {e.remove, PomTreeDelete_}, {e.trash, MenuTrash_},        {e.trash, PomTreeTrash_},
+      {e.up, menuGoUp_},          {e.up, pomTreeGoup_},         {e.save, MenuSave_},
   };
   for (const auto& [enabled, item] : items) item->setEnabled(enabled);
 }
@@ -338,6 +341,7 @@ void CommandSet::MenuOpenClick() { targets_.shell.OpenItem(state_.SelectedNode()
 void CommandSet::MenuViewClick() { targets_.shell.QuickViewItem(state_.SelectedNode()); }
 void CommandSet::MenuExploreClick() { targets_.shell.ExploreItem(state_.SelectedNode()); }
 void CommandSet::MenuDeleteClick() { targets_.remove.DeleteItem(state_.SelectedNode()); }
+void CommandSet::MenuTrashClick() { targets_.trash.TrashItem(state_.SelectedNode()); }
 void CommandSet::MenuSaveClick() { targets_.saveText.ShowSaveTextDialog(); }
 void CommandSet::MenuExitClick() { window_->close(); }
 

@@ -23,6 +23,7 @@ class QWidget;
 class ReadController;
 class SaveTextController;
 class ShellController;
+class TrashController;
 class TreeNavigation;
 class WindowState;
 
@@ -35,6 +36,7 @@ class CommandSet : public QObject {
     TreeNavigation& tree;
     ReadController& read;
     DeleteController& remove;
+    TrashController& trash;
     ShellController& shell;
     SaveTextController& saveText;
     OptionController& options;
@@ -64,6 +66,7 @@ class CommandSet : public QObject {
   void MenuViewClick();
   void MenuExploreClick();
   void MenuDeleteClick();
+  void MenuTrashClick();
   void MenuSaveClick();
   void MenuExitClick();
   void MenuOptionSortNameClick();
@@ -101,6 +104,7 @@ class CommandSet : public QObject {
   QAction* MenuView() const { return MenuView_; }
   QAction* MenuExplore() const { return MenuExplore_; }
   QAction* MenuDelete() const { return MenuDelete_; }
+  QAction* MenuTrash() const { return MenuTrash_; }
   QAction* MenuSave() const { return MenuSave_; }
   QAction* MenuExit() const { return MenuExit_; }
   QAction* MenuOptionSortName() const { return MenuOptionSortName_; }
@@ -127,6 +131,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView() const { return pomTreeView_; }
   QAction* pomTreeExplore() const { return pomTreeExplore_; }
   QAction* PomTreeDelete() const { return PomTreeDelete_; }
+  QAction* PomTreeTrash() const { return PomTreeTrash_; }
   QToolButton* spdGoUp() const { return buttons_[0]; }
   QToolButton* spdSelect() const { return buttons_[1]; }
   QToolButton* spdOpen() const { return buttons_[2]; }
@@ -170,6 +175,7 @@ class CommandSet : public QObject {
   QAction* MenuView_ = nullptr;
   QAction* MenuExplore_ = nullptr;
   QAction* MenuDelete_ = nullptr;
+  QAction* MenuTrash_ = nullptr;
   QAction* MenuSave_ = nullptr;
   QAction* MenuExit_ = nullptr;
   QAction* MenuOptionSortName_ = nullptr;
@@ -196,6 +202,7 @@ class CommandSet : public QObject {
   QAction* pomTreeView_ = nullptr;
   QAction* pomTreeExplore_ = nullptr;
   QAction* PomTreeDelete_ = nullptr;
+  QAction* PomTreeTrash_ = nullptr;
   std::array<QToolButton*, kToolButtonSlots> buttons_{};
 
   void CreateMenus();
