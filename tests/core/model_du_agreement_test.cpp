@@ -253,4 +253,26 @@ TEST_F(DuAgreement, DeletingOneOfThreeLinksKeepsEveryDirectoryRight) {
   }
 }
 
+// Sparse files of the largest size a file system allows: every total stops
+// at the largest value instead of wrapping, whatever the workers.
+TEST(SaturatingTotals, ReadTotalsStopAtTheLargestValue) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  ScanTempDir dir;
+  ScanTmpfs tmpfs(dir / "drive");
+  if (!tmpfs.ok()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string drive = dir / "drive";
+  MakeDir(drive + "/d");
+  for (const char* name : {"/a", "/b", "/d/c", "/d/e"}) MakeFile(drive + name, INT64_MAX);
+  for (unsigned threads : {1u, 0u}) {
+    SCOPED_TRACE(threads);
+    ClearModel();
+    ASSERT_EQ(ReadDrive(drive, {}, threads), ReadOk);
+    EXPECT_EQ(FindChild(&Root, "d")->totsize(), INT64_MAX);
+    EXPECT_EQ(Root.totsize(), INT64_MAX);
+    EXPECT_EQ(Root.totclsize(), 0);
+  }
+  ClearModel();
+  ResetModel();
+}
+
 }  // namespace

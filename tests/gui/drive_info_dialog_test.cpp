@@ -40,6 +40,7 @@ TEST(DriveInfoDialogWidth, FitsEveryFigureWhole) {
     SCOPED_TRACE(c.what);
     DriveInfo = TDriveInfo{};
     DriveInfo.Letter = "/";
+    DriveInfo.MountPoint = "/";
     DriveInfo.SectorsPerCluster = 1;
     DriveInfo.BytesPerSector = c.bytesPerSector;
     DriveInfo.ClusterBytes = static_cast<int32_t>(c.bytesPerSector);
@@ -101,6 +102,7 @@ TEST(DriveInfoDialogText, TheDriveIsPlainTextOnOneLine) {
   const TDriveInfo saved = DriveInfo;
   DriveInfo = TDriveInfo{};
   DriveInfo.Letter = "/<b>&\ny";
+  DriveInfo.MountPoint = DriveInfo.Letter;
   auto* dialog = new TDlgDrvInfo(nullptr);
   EXPECT_EQ(dialog->lblDrive->textFormat(), Qt::PlainText);
   EXPECT_EQ(dialog->lblDrive->text().toStdString(), "/<b>&\u240ay");

@@ -232,6 +232,15 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
   }
 }
 
+TEST_F(SizeListView_, ANameWithANewlineStaysOnOneLineInTheTreeAndTheStatusBar) {
+  ShowFolder({{"two\nlines/f", 1}});
+  form->Tree().ShowDirectory(form->Tree().TreeNodeAt(RowOf("two\nlines")));
+  const QModelIndex line = form->Tree().TreeView1()->model()->index(RowOf("two\nlines"), 0);
+  EXPECT_EQ(line.data().toString().toStdString(), "two\u240alines") << "the tree's line";
+  EXPECT_EQ(form->Status().StatusBar1()->PanelText(0).toStdString(),
+            "現ﾃﾞｨﾚｸﾄﾘ  " + folder.path().toStdString() + "/two\u240alines/");
+}
+
 TEST_F(SizeListView_, StatusBarShowsPathAndCounts) {
   ShowFolder({{"a", 1}, {"D/b", 2}, {"D/E/c", 3}});
   const QString root = folder.path();

@@ -8,6 +8,7 @@
 #include "chart/pie_size_text.h"
 #include "chart/qt/pie_paint_box.h"
 #include "chart/qt/up_arrow_picture.h"
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
@@ -56,7 +57,7 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   layout->addWidget(pnlChartName_);
   layout->addWidget(pntChart_, 1);
 
-  ImageListIcons_ = UpArrowPicture();
+  ImageListIcons_ = UpArrowPicture(pnlChart_->palette());
   pnlChart_->hide();
 
   connect(&state_, &WindowState::currentNodeChanged, this, [this](s_flinfo* dir) {
@@ -107,7 +108,7 @@ void ChartPane::DrawPieSlice(QPainter& painter, uint32_t color, long double lo, 
   const auto sixteenths = [](long double u) { return int(std::lround(16 * (90 + 360 * u))); };
   const int start = sixteenths(lo);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::black, 1));
+  painter.setPen(QPen(ThemedColour(pnlChart_->palette(), Qt::black, QPalette::Text), 1));
   painter.setBrush(QColor::fromRgb(QRgb(color)));
   // Pixel centres of the square's first and last columns and rows.
   const QRectF ellipse(PieRect_.Left + 0.5, PieRect_.Top + 0.5, PieRect_.Right - PieRect_.Left - 1,

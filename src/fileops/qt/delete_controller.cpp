@@ -5,6 +5,7 @@
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "model/node_remove.h"
 #include "platform/remove_entry.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 
-QString Shown(const std::string& bytes) { return QString::fromUtf8(bytes); }
+QString Shown(const std::string& bytes) { return QString::fromStdString(OneLineText(bytes)); }
 
 }  // namespace
 
@@ -42,6 +43,8 @@ int DeleteController::ConfirmAttributes(const s_flinfo* node) {
 }
 
 void DeleteController::DeleteItem(s_flinfo* item) {
+  // An imported read names another machine's files.
+  if (state_.ImportedRead()) return;
   if (item == nullptr) return;
   const std::string path = NodeFullPath(item, true);
   if (IsDir(item)) {

@@ -7,6 +7,7 @@
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 
 namespace {
@@ -26,10 +27,12 @@ TrashController::TrashController(QWidget* window, WindowState& state, TreeNaviga
     : window_(window), state_(state), tree_(tree) {}
 
 void TrashController::TrashItem(s_flinfo* item) {
-  if (item == nullptr || item == &Root) return;
+  // An imported read names another machine's files.
+  if (item == nullptr || item == &Root || state_.ImportedRead()) return;
   const std::string path = NodeFullPath(item, true);
   if (AskInDeleteDialog(window_, QStringLiteral("ｺﾞﾐ箱へ移動"),
-                        QStringLiteral("ゴミ箱へ移動します：") + QString::fromUtf8(path)) != kResultOk)
+                        QStringLiteral("ゴミ箱へ移動します：") + QString::fromStdString(OneLineText(path))) !=
+      kResultOk)
     return;
   s_flinfo* parent = item->parent;
   const bool onPath = OnCurrentPath(item, state_.CurrentNode());

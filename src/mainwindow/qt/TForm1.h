@@ -6,11 +6,13 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 class ChartPane;
 class CommandSet;
 class DeleteController;
 class DriveBar;
+class JsonExportController;
 class OptionController;
 class ReadController;
 class SaveTextController;
@@ -30,6 +32,10 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   void FormCreate();
+  // The command line's read: the folder or drive at `path` (resolved), or
+  // the export `importFile` ("-": standard input); read as soon as the
+  // window runs.
+  void StartWith(const std::string& path, const std::string& importFile);
   void FormDestroy();
   void FormActivate();
   void LoadSettings();
@@ -53,6 +59,7 @@ class TForm1 : public QMainWindow {
   ShellController& ShellCommands() const { return *shell_; }
   SaveTextController& SaveText() const { return *saveText_; }
   OptionController& OptionDialog() const { return *options_; }
+  JsonExportController& JsonExport() const { return *jsonExport_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -72,6 +79,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ShellController> shell_;
   std::unique_ptr<SaveTextController> saveText_;
   std::unique_ptr<OptionController> options_;
+  std::unique_ptr<JsonExportController> jsonExport_;
   CommandSet* commands_;
   WindowLayout* layout_;
 };

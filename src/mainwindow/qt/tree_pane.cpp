@@ -19,6 +19,7 @@ TreePane::TreePane(QWidget* client, WindowState& state)
     : QObject(client->window()),
       state_(state),
       TreeView1_(new QListView(client)),
+      viewport_(TreeView1_->viewport()),
       TreeItems_(new TreeModel(this)) {
   TreeView1_->setModel(TreeItems_);
   TreeView1_->setItemDelegate(new TreeDelegate(TreeView1_));
@@ -35,14 +36,14 @@ TreePane::TreePane(QWidget* client, WindowState& state)
   TreeView1_->setTextElideMode(Qt::ElideNone);
   TreeView1_->resize(715 + 1000, 400);
   TreeView1_->installEventFilter(this);
-  TreeView1_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   connect(TreeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { TreeView1Change(); });
   connect(TreeView1_, &QAbstractItemView::doubleClicked, this, [this] { TreeView1DblClick(); });
   connect(TreeView1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SyncGridTopRow(); });
   TreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TreeView1_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { emit contextMenuRequested(TreeView1_->viewport(), pos); });
+          [this](const QPoint& pos) { emit contextMenuRequested(viewport_, pos); });
   // The option records are read where they act: the lines follow a change.
   connect(&state_, &WindowState::optionsChanged, this, [this] {
     if (state_.CurrentNode() != nullptr) ShowDirectory(state_.CurrentNode());
@@ -71,7 +72,7 @@ bool TreePane::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == TreeView1_ && event->type() == QEvent::FocusOut) PressedKeys_.clear();
-  if (watched == TreeView1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     TreeView1MouseDown(mouse->button(), mouse->position().toPoint());
     // A press beside the lines keeps the selection, as a tree does.
@@ -145,6 +146,8 @@ void TreePane::TreeView1DblClick() { SelectDirectory(SelectedNode()); }
 
 void TreePane::TreeView1KeyUp(int key) {
   s_flinfo* selected = SelectedNode();
+  // The selected directory, else the current one, is read again.
+  if (key == Qt::Key_F5 && state_.CurrentNode() != nullptr) emit readAgainRequested(selected);
   if (selected == nullptr) return;
   switch (key) {
     case Qt::Key_Return:
