@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cli/command_line.h"
 #include "cli/headless.h"
+#include "cli/start_path.h"
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
     }
     case CommandKind::Window: break;
   }
+  std::string path;
+  if (!command.path.empty()) {
+    if (const int error = ResolveStartPath(command.path, path); error != 0) {
+      std::fprintf(stderr, "moltaru: %s: %s\n", command.path.c_str(), std::strerror(error));
+      return 1;
+    }
+  }
   // The toolkit sees no arguments: PATH is argv's bytes, never a toolkit option.
   int toolkitArgc = 1;
   QApplication app(toolkitArgc, argv);
@@ -37,6 +47,7 @@ int main(int argc, char** argv) {
   SetHelpFile(QStringLiteral("Moltaru.hlp"));
   LoadSystemLocale();
   TForm1 form;
+  form.StartWith(path, command.importFile);
   form.show();
   return app.exec();
 }

@@ -13,7 +13,7 @@
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "settings/options.h"
-#include "settings/settings_file.h"
+#include "settings/start_options.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int ReportCode(const CommandLine& command, const LocaleFormat& locale) {
 }  // namespace
 
 int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale) {
-  ReadSettingsFile(settingsPath);
+  LoadOptions(settingsPath);
   if (!LoadRead(command)) return 1;
   int status = 0;
   if (!command.reportFile.empty()) {

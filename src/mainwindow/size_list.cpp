@@ -32,7 +32,14 @@ std::string DateCellText(const s_flinfo* n, int row, const LocaleFormat& locale)
   return time == 0.0 ? std::string(" ") : " " + ShortDateText(time, locale);
 }
 
-std::string SizeColumnSample(const LocaleFormat& locale) { return GroupedNumber(888888888888, 15, locale); }
+std::string SizeColumnSample(const LocaleFormat& locale, int64_t largest) {
+  // Eights, the widest digit of most fonts, as many as the largest figure has.
+  int digits = 1;
+  for (int64_t rest = largest; rest >= 10; rest /= 10) ++digits;
+  int64_t sample = 888'888'888'888;
+  for (int d = 12; d < digits; ++d) sample = sample * 10 + 8;
+  return GroupedNumber(sample, 15, locale);
+}
 
 std::string DateColumnSample(const LocaleFormat& locale) {
   double day = 0;

@@ -13,8 +13,9 @@ struct s_flinfo;
 // blank, or the blank alone for the root row and for entries without a time.
 std::string SizeCellText(const s_flinfo* n, const LocaleFormat& locale);
 std::string DateCellText(const s_flinfo* n, int row, const LocaleFormat& locale);
-// The texts whose widths, plus kTextColumnMargin, give the text columns.
-std::string SizeColumnSample(const LocaleFormat& locale);
+// The texts whose widths, plus kTextColumnMargin, give the text columns. The
+// size column holds twelve digits at least, and as many as `largest` has.
+std::string SizeColumnSample(const LocaleFormat& locale, int64_t largest = 0);
 std::string DateColumnSample(const LocaleFormat& locale);
 inline constexpr int kTextColumnMargin = 10;
 

@@ -57,14 +57,13 @@ int64_t OccupancyOf(const s_flinfo* n) { return n == nullptr ? 0 : ClusterOccupa
 
 }  // namespace
 
-void CountLinksOnce(std::span<const LinkedNode> links) {
-  std::vector<LinkedNode> batch;
-  batch.reserve(links.size());
-  for (const LinkedNode& l : links)
-    if (!IsDir(l.node)) batch.push_back(l);
-  std::stable_sort(batch.begin(), batch.end(), InodeLess);
+void CountLinksOnce(std::vector<LinkedNode>&& links) {
+  // Sorted in place, and the accepted links packed to its front: a read's
+  // links cost no copy beyond the table itself.
+  std::vector<LinkedNode> batch = std::move(links);
+  std::sort(batch.begin(), batch.end(), InodeLess);
   const size_t registered = table.size();
-  table.reserve(registered + batch.size());
+  size_t accepted = 0;
   NodeSet held, members;
   ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
     Reset(held);
@@ -76,7 +75,7 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
     }
     for (const LinkedNode& l : fresh) {
       s_flinfo* n = l.node;
-      if (!members.insert(n).second) continue;
+      if (IsDir(n) || !members.insert(n).second) continue;
       n->attr |= kAttrHardLink;
       const int64_t size = n->size;
       const int64_t occupancy = ClusterOccupancy(n);
@@ -85,10 +84,21 @@ void CountLinksOnce(std::span<const LinkedNode> links) {
       s_flinfo* a = n->parent;
       while (a != nullptr && held.insert(a).second) a = a->parent;
       for (; a != nullptr; a = a->parent) TakeOff(a, size, occupancy);
-      table.push_back(l);
+      batch[accepted++] = l;
     }
   });
-  std::inplace_merge(table.begin(), table.begin() + registered, table.end(), InodeLess);
+  batch.resize(accepted);
+  if (registered == 0) {
+    table = std::move(batch);
+    return;
+  }
+  table.insert(table.end(), batch.begin(), batch.end());
+  std::inplace_merge(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(registered), table.end(),
+                     InodeLess);
+}
+
+void CountLinksOnce(std::span<const LinkedNode> links) {
+  CountLinksOnce(std::vector<LinkedNode>(links.begin(), links.end()));
 }
 
 std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode) {

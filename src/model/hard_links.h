@@ -1,8 +1,10 @@
 // Hard links counted once. Every directory total holds each linked inode
 // (device, inode) below it once, with the figures of the first of its links
-// below that directory in the order they were registered; each line still
-// shows its own entry's size. The links of every registered inode stay
-// findable until the model is cleared. Call everything here on one thread.
+// below that directory in the link table's order, which stays fixed while
+// the links are registered (links of one inode differ only when a file
+// changed between two reads); each line still shows its own entry's size.
+// The links of every registered inode stay findable until the model is
+// cleared. Call everything here on one thread.
 //
 // Memory: 24 bytes a link in one sorted table, nothing per node.
 #pragma once
@@ -26,8 +28,10 @@ struct LinkedNode {
 // once, together with the links registered before. Sets kAttrHardLink on each
 // node. A node registered already, or a directory, is passed over.
 void CountLinksOnce(std::span<const LinkedNode> links);
+// The same, sorting `links` in place instead of copying them.
+void CountLinksOnce(std::vector<LinkedNode>&& links);
 
-// The registered links of one inode, in the order registered.
+// The registered links of one inode, in the table's order.
 std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode);
 // Every registered link, those of one inode next to each other; valid until
 // links are next registered or forgotten.

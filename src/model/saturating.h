@@ -2,6 +2,7 @@
 // wrapping: a total that no drive can reach must still not turn negative.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -24,4 +25,12 @@ inline int64_t SaturatingBytes(uint64_t units, uint64_t unitBytes) {
       bytes > uint64_t{std::numeric_limits<int64_t>::max()})
     return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(bytes);
+}
+
+// Adds to a total that other threads add to at the same time.
+inline void SaturatingAddShared(int64_t& total, int64_t add) {
+  std::atomic_ref<int64_t> shared(total);
+  int64_t seen = shared.load(std::memory_order_relaxed);
+  while (!shared.compare_exchange_weak(seen, SaturatingAdd(seen, add), std::memory_order_relaxed)) {
+  }
 }

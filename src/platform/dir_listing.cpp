@@ -15,7 +15,7 @@ namespace {
 
 // A 64 KiB getdents64 buffer saves system calls over readdir's 32 KiB.
 constexpr long kBufferBytes = 64 * 1024;
-thread_local char listingBuffer[kBufferBytes];
+alignas(linux_dirent64) thread_local char listingBuffer[kBufferBytes];
 
 std::function<void(int, const char*)> listingHook;
 

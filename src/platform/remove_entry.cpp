@@ -1,36 +1,35 @@
 #include "platform/remove_entry.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include "model/node.h"
+#include <cerrno>
+
+#include "platform/unique_fd.h"
 
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) close(fd_);
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
+DirectoryIdentity IdentityOf(int fd) {
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &st) != 0 || !S_ISDIR(st.stx_mode))
+    return {};
+  DirectoryIdentity id;
+  id.known = true;
+  id.device = (static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor;
+  id.inode = st.stx_ino;
+  id.mountId = (st.stx_mask & STATX_MNT_ID) != 0 ? st.stx_mnt_id : 0;
+  return id;
+}
 
- private:
-  int fd_;
-};
+// On the mount of `root`: the same mount where both ids are known, else at
+// least the same device.
+bool OnMountOf(const DirectoryIdentity& dir, const DirectoryIdentity& root) {
+  if (!dir.known || dir.device != root.device) return false;
+  return dir.mountId == 0 || root.mountId == 0 || dir.mountId == root.mountId;
+}
 
 // A name from a listing is one path component; anything else would make the
 // walk go somewhere the model never was.
@@ -39,33 +38,45 @@ bool IsPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-// The directory that holds the entry, reached without following any link
-// below the root.
-Fd OpenParent(const EntryLocation& where) {
-  if (where.names.empty()) return Fd(-1);
+constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The directory `name` in `dir`, on the same mount as `root`. openat2 lets
+// the kernel refuse a mount crossing; where it is missing (ENOSYS) or
+// filtered out (EPERM, as container sandboxes do), the directory opened is
+// checked instead.
+UniqueFd StepInto(int dir, const std::string& name, const DirectoryIdentity& root) {
+  open_how how{};
+  how.flags = kStepFlags;
+  how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, dir, name.c_str(), &how, sizeof how);
+  if (fd >= 0) return UniqueFd(static_cast<int>(fd));
+  if (errno != ENOSYS && errno != EPERM) return UniqueFd(-1);
+  UniqueFd next(openat(dir, name.c_str(), kStepFlags));
+  if (next.ok() && !OnMountOf(IdentityOf(next.get()), root)) {
+    errno = EXDEV;
+    return UniqueFd(-1);
+  }
+  return next;
+}
+
+}  // namespace
+
+UniqueFd OpenParentOfEntry(const EntryLocation& where) {
+  if (where.names.empty() || !where.rootAtRead.known) return UniqueFd(-1);
   for (const std::string& name : where.names)
-    if (!IsPlainName(name)) return Fd(-1);
-  Fd dir(open(where.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!IsPlainName(name)) return UniqueFd(-1);
+  UniqueFd dir(open(where.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) return dir;
+  if (IdentityOf(dir.get()) != where.rootAtRead) {
+    errno = ESTALE;
+    return UniqueFd(-1);
+  }
   for (size_t i = 0; dir.ok() && i + 1 < where.names.size(); ++i)
-    dir = Fd(openat(dir.get(), where.names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    dir = StepInto(dir.get(), where.names[i], where.rootAtRead);
   return dir;
 }
 
-uint32_t AttributesOf(const struct stat& st, const std::string& name) {
-  uint32_t attr = 0;
-  if (S_ISDIR(st.st_mode)) {
-    attr |= kAttrDirectory;
-  } else if (S_ISREG(st.st_mode)) {
-    attr |= kAttrArchive;
-  } else if (S_ISLNK(st.st_mode)) {
-    attr |= kAttrSymlink;
-  } else {
-    attr |= kAttrSystem;
-  }
-  if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
-  if (name.front() == '.') attr |= kAttrHidden;
-  return attr;
-}
+namespace {
 
 bool IsKind(mode_t mode, EntryKind kind) {
   switch (kind) {
@@ -78,16 +89,28 @@ bool IsKind(mode_t mode, EntryKind kind) {
 
 }  // namespace
 
-int64_t ReadEntryAttributes(const EntryLocation& where) {
-  const Fd parent = OpenParent(where);
-  if (!parent.ok()) return -1;
+DirectoryIdentity IdentifyDirectory(const std::string& path) {
+  const UniqueFd dir(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return dir.ok() ? IdentityOf(dir.get()) : DirectoryIdentity{};
+}
+
+bool ReadEntryStatus(const EntryLocation& where, ListedEntry& entry) {
+  const UniqueFd parent = OpenParentOfEntry(where);
+  if (!parent.ok()) return false;
   struct stat st;
-  if (fstatat(parent.get(), where.names.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  return AttributesOf(st, where.names.back());
+  if (fstatat(parent.get(), where.names.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  entry = {};
+  entry.name = where.names.back();
+  entry.statOk = true;
+  entry.isDirectory = S_ISDIR(st.st_mode);
+  entry.isRegular = S_ISREG(st.st_mode);
+  entry.isSymlink = S_ISLNK(st.st_mode);
+  entry.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+  return true;
 }
 
 bool AddOwnerWrite(const EntryLocation& where) {
-  const Fd parent = OpenParent(where);
+  const UniqueFd parent = OpenParentOfEntry(where);
   if (!parent.ok()) return false;
   const char* name = where.names.back().c_str();
   struct stat st;
@@ -99,7 +122,7 @@ bool AddOwnerWrite(const EntryLocation& where) {
 }
 
 bool RemoveEntry(const EntryLocation& where, EntryKind expected) {
-  const Fd parent = OpenParent(where);
+  const UniqueFd parent = OpenParentOfEntry(where);
   if (!parent.ok()) return false;
   const char* name = where.names.back().c_str();
   struct stat st;

@@ -1,25 +1,53 @@
 // Changing one entry that the model knows, by the bytes of its names. Every
-// call walks down from the drive's root one directory at a time without
-// following symbolic links, and acts relative to the parent's descriptor, so
-// a directory on the way that was swapped for a link cannot redirect it.
+// call first checks that the drive's root is still the directory that was
+// read, then walks down from it one directory at a time without following
+// symbolic links and without leaving the mount that was read, and acts
+// relative to the parent's descriptor: a directory on the way that was
+// swapped for a link, a file system mounted over a folder (a bind mount of
+// the same one included) or a drive unmounted since the read cannot redirect
+// it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/dir_listing.h"
+#include "platform/unique_fd.h"
+
+// A directory as it was found: its device and inode, and the mount it was
+// reached through.
+struct DirectoryIdentity {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t mountId = 0;  // 0 where the kernel does not tell it
+  friend bool operator==(const DirectoryIdentity&, const DirectoryIdentity&) = default;
+};
+
+// The directory at `path` as it is now (links on the path followed); not
+// known when it is no directory or cannot be examined.
+DirectoryIdentity IdentifyDirectory(const std::string& path);
+
 struct EntryLocation {
   std::string root;                // the drive's mount point (or the tree's top)
   std::vector<std::string> names;  // from the root's entry down to the entry itself; never empty
+  DirectoryIdentity rootAtRead{};  // the root when the tree was read; nothing is done without it
 };
+
+// The directory that holds the entry (O_PATH), reached as told at the top;
+// not ok when the root is not the one that was read, a name is not one
+// plain component, or a step fails or would leave the mount.
+UniqueFd OpenParentOfEntry(const EntryLocation& where);
 
 // What the model says the entry is. A delete acts only on an entry that is
 // still of that kind.
 enum class EntryKind { File, Directory, Symlink };
 
-// The attribute word of the entry as it is now (read-only, hidden, system,
-// directory, archive, link), or -1 when it cannot be read.
-int64_t ReadEntryAttributes(const EntryLocation& where);
+// The entry as it is now, as a listing gives it: its name (a view of the
+// last of `where.names`), kind and owner write permission. False when it
+// cannot be reached or examined.
+bool ReadEntryStatus(const EntryLocation& where, ListedEntry& entry);
 
 // Gives the owner write permission, which is what clears read-only. A link
 // is left alone (it has no permission of its own).

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 std::string ChooseDrive(const std::string& wanted, const std::vector<std::string>& listed,
-                        const std::function<bool(const std::string&)>& answers) {
+                        const std::function<bool(const std::string&)>& answers,
+                        const std::function<bool(const std::string&)>& isFolder) {
   const std::string root = "/";
   const std::string& id = wanted.empty() ? root : wanted;
-  if (std::find(listed.begin(), listed.end(), id) != listed.end() && answers(id)) return id;
+  const bool known =
+      std::find(listed.begin(), listed.end(), id) != listed.end() || (isFolder && isFolder(id));
+  if (known && answers(id)) return id;
   if (answers(root)) return root;
   for (const std::string& drive : listed)
     if (answers(drive)) return drive;

@@ -1,5 +1,7 @@
 #include "scan/drive_info.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "platform/drives.h"
@@ -10,9 +12,27 @@ void (*DriveUsageChanged)() = nullptr;
 
 namespace {
 
-// A drive answers while it is still mounted there and its file system can be asked.
-bool DriveAnswers(const std::vector<MountEntry>& mounts, const std::string& id, FileSystemFigures& figures) {
-  return FindMount(mounts, id) != nullptr && ReadFileSystemFigures(id, figures);
+// The mount visible at `path` or at the nearest folder above it.
+const MountEntry* MountHolding(const std::vector<MountEntry>& mounts, std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (;;) {
+    if (const MountEntry* m = FindMount(mounts, path)) return m;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || path == "/") return nullptr;
+    path.resize(slash == 0 ? 1 : slash);
+  }
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A drive answers while it is still mounted there, a folder while it is a
+// folder, and either while its file system can be asked.
+bool Answers(const std::vector<MountEntry>& mounts, const std::string& id, FileSystemFigures& figures) {
+  if (id.empty() || id.front() != '/' || !IsDirectory(id)) return false;
+  return MountHolding(mounts, id) != nullptr && ReadFileSystemFigures(id, figures);
 }
 
 }  // namespace
@@ -30,10 +50,12 @@ uint32_t DriveTypeOf(MountMedium medium) {
 
 bool QueryDrive(const std::string& letter) {
   DriveInfo.Letter = letter;
+  DriveInfo.MountPoint = letter;
   const std::vector<MountEntry> mounts = ReadMountTable();
   FileSystemFigures figures;
-  if (!DriveAnswers(mounts, letter, figures)) return false;
-  const MountEntry& mount = *FindMount(mounts, letter);
+  if (!Answers(mounts, letter, figures)) return false;
+  const MountEntry& mount = *MountHolding(mounts, letter);
+  DriveInfo.MountPoint = mount.mountPoint;
   DriveInfo.SectorsPerCluster = 1;
   DriveInfo.BytesPerSector = figures.blockBytes;
   DriveInfo.TotalClusters = figures.totalBlocks;
@@ -51,10 +73,25 @@ std::string ValidDrive(const std::string& letter) {
   const std::vector<MountEntry> mounts = ReadMountTable();
   std::vector<std::string> listed;
   for (const MountEntry& m : DriveMounts()) listed.push_back(m.mountPoint);
-  return ChooseDrive(letter, listed, [&mounts](const std::string& id) {
-    FileSystemFigures figures;
-    return DriveAnswers(mounts, id, figures);
-  });
+  return ChooseDrive(
+      letter, listed,
+      [&mounts](const std::string& id) {
+        FileSystemFigures figures;
+        return Answers(mounts, id, figures);
+      },
+      // A folder read last time is read again while it is there.
+      [](const std::string& id) { return !id.empty() && id.front() == '/' && IsDirectory(id); });
+}
+
+bool IsMountPoint(const std::string& path) { return FindMount(ReadMountTable(), path) != nullptr; }
+
+std::string FolderSelectorText(const std::string& folder) {
+  const std::vector<MountEntry> mounts = ReadMountTable();
+  const MountEntry* holding = MountHolding(mounts, folder);
+  if (holding == nullptr) return folder;
+  MountEntry shown = *holding;
+  shown.mountPoint = folder;
+  return DriveSelectorText(shown, DriveLabel(*holding));
 }
 
 int UsedPercent() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/hard_links.h"
+#include "model/saturating.h"
 #include "scan/drive_info.h"
 #include "scan/file_time.h"
 
@@ -144,10 +145,8 @@ void Complete(const ReadScope& scope, s_flinfo* d) {
     d->clsize = ClusterOccupancy(d);
     if (d == scope.top) return;
     s_flinfo* parent = d->parent;
-    std::atomic_ref<int64_t>(TotSize(parent))
-        .fetch_add(std::atomic_ref<int64_t>(TotSize(d)).load(), std::memory_order_relaxed);
-    std::atomic_ref<int64_t>(TotClSize(parent))
-        .fetch_add(std::atomic_ref<int64_t>(TotClSize(d)).load(), std::memory_order_relaxed);
+    SaturatingAddShared(TotSize(parent), std::atomic_ref<int64_t>(TotSize(d)).load());
+    SaturatingAddShared(TotClSize(parent), std::atomic_ref<int64_t>(TotClSize(d)).load());
     if (std::atomic_ref<int64_t>(parent->clsize).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     d = parent;
   }
@@ -298,14 +297,14 @@ class Walk {
       tail = node;
       ++count;
       if (!e.isDirectory) {
-        total += node->size;
-        clusters += ClusterOccupancy(node);
+        total = SaturatingAdd(total, node->size);
+        clusters = SaturatingAdd(clusters, ClusterOccupancy(node));
         if (e.links > 1 && scope_.collectLinks) ts.links.push_back({e.id.device, e.id.inode, node});
       } else if (enters) {
         ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
       } else {
         node->set_totclsize(node->clsize);
-        clusters += node->clsize;
+        clusters = SaturatingAdd(clusters, node->clsize);
       }
     }
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined())
@@ -587,7 +586,7 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
       ClearModel();
       return r;
     }
-    CountLinksOnce(links);
+    CountLinksOnce(std::move(links));
     // The walk gave every node its occupancy already, under the cluster
     // options in force; they cannot change while a read runs.
     return ReadOk;

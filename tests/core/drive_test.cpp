@@ -85,10 +85,12 @@ TEST(ListDrivesTest, StartsWithTheRoot) {
 }
 
 TEST(QueryDriveTest, FailureChangesOnlyTheLetter) {
-  // A folder that exists but is no mount point: statvfs answers for it.
+  // A file is neither a drive nor a folder.
   char pattern[] = "/tmp/moltaru-plain-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string plainFolder = pattern;
+  const int fd = mkstemp(pattern);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string plainFile = pattern;
   TDriveInfo before;
   before.Letter = "/old";
   before.DriveType = 3;
@@ -101,7 +103,8 @@ TEST(QueryDriveTest, FailureChangesOnlyTheLetter) {
   static int calls;
   calls = 0;
   DriveUsageChanged = [] { ++calls; };
-  for (const std::string& letter : {std::string("/no/such/mount"), plainFolder, std::string("")}) {
+  for (const std::string& letter :
+       {std::string("/no/such/mount"), plainFile, std::string(""), std::string("tmp")}) {
     DriveInfo = before;
     EXPECT_FALSE(QueryDrive(letter)) << letter;
     EXPECT_EQ(DriveInfo.Letter, letter);
@@ -112,7 +115,7 @@ TEST(QueryDriveTest, FailureChangesOnlyTheLetter) {
     EXPECT_EQ(DriveInfo.ClusterBytes, 4096);
     EXPECT_TRUE(DriveInfo.Compressed);
   }
-  std::filesystem::remove(plainFolder);
+  std::filesystem::remove(plainFile);
   EXPECT_EQ(calls, 0) << "a drive that does not answer leaves the usage display alone";
   DriveUsageChanged = nullptr;
   DriveInfo = TDriveInfo{};
@@ -232,12 +235,38 @@ TEST_F(TmpfsDriveTest, ARamDiskIsListedAndValidUntilUnmounted) {
   const TDriveInfo before = DriveInfo;
 
   Unmount();
-  // The folder is still there and statvfs still answers for it, but it is
-  // no longer a drive.
-  EXPECT_FALSE(QueryDrive(mountPoint_));
-  EXPECT_EQ(DriveInfo.TotalClusters, before.TotalClusters);
-  EXPECT_EQ(DriveInfo.DriveType, before.DriveType);
-  EXPECT_EQ(ValidDrive(mountPoint_), "/");
+  // The folder is still there: no longer a drive, it is a folder of the file
+  // system above it.
+  EXPECT_FALSE(IsMountPoint(mountPoint_));
+  ASSERT_TRUE(QueryDrive(mountPoint_));
+  EXPECT_NE(DriveInfo.MountPoint, mountPoint_);
+  EXPECT_NE(DriveInfo.DriveType, before.DriveType);
+  EXPECT_EQ(ValidDrive(mountPoint_), mountPoint_);
+  std::filesystem::remove(mountPoint_);
+  EXPECT_EQ(ValidDrive(mountPoint_), "/") << "a missing folder falls back";
+}
+
+TEST_F(TmpfsDriveTest, AFolderDescribesTheFileSystemThatHoldsIt) {
+  const std::string folder = mountPoint_ + "/a/b";
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(QueryDrive(mountPoint_));
+  const TDriveInfo drive = DriveInfo;
+  EXPECT_EQ(drive.MountPoint, mountPoint_);
+  EXPECT_TRUE(IsMountPoint(mountPoint_));
+  EXPECT_FALSE(IsMountPoint(folder));
+  for (const std::string& letter : {folder, folder + "/"}) {
+    DriveInfo = TDriveInfo{};
+    ASSERT_TRUE(QueryDrive(letter)) << letter;
+    EXPECT_EQ(DriveInfo.Letter, letter);
+    EXPECT_EQ(DriveInfo.MountPoint, mountPoint_);
+    EXPECT_EQ(DriveInfo.DriveType, kDriveRamDisk);
+    EXPECT_EQ(DriveInfo.TotalClusters, drive.TotalClusters);
+    EXPECT_EQ(DriveInfo.ClusterBytes, drive.ClusterBytes);
+  }
+  EXPECT_EQ(FolderSelectorText(folder), folder + " [tmpfs]");
+  EXPECT_EQ(ValidDrive(folder), folder) << "a folder read last time is kept";
+  EXPECT_EQ(ValidDrive(folder + "/missing"), "/");
+  EXPECT_EQ(ValidDrive("a/b"), "/") << "only absolute paths";
 }
 
 }  // namespace

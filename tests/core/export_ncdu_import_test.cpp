@@ -148,6 +148,7 @@ TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
       doc("") + "x",
       doc("") + std::string(1, '\0') + "x",
       doc("") + "]",
+      "[1,0,{},[{\"name\":\"/" + std::string(5000, 'r') + "\"}]]",
       std::string("\x1f\x8b") + "not gzip at all",
       std::string("\x28\xb5\x2f\xfd") + "not zstd at all",
   };
@@ -157,6 +158,17 @@ TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
     EXPECT_FALSE(outcome.detail.empty()) << text.substr(0, 80);
     EXPECT_EQ(Root.child(), nullptr) << text.substr(0, 80);
   }
+}
+
+TEST_F(NcduImportTest, AHugeValueIsDamageNotAnExhaustedMemory) {
+  // One name of 80 MB: no file system gives it, and the parser stops early.
+  std::string text = "[1,0,{},[{\"name\":\"/r\"},{\"name\":\"";
+  text.append(80u << 20, 'n');
+  text += "\"}]]";
+  const ImportOutcome outcome = ImportText(text);
+  EXPECT_EQ(outcome.result, ImportResult::Damaged);
+  EXPECT_LT(outcome.offset, text.size());
+  EXPECT_EQ(Root.child(), nullptr);
 }
 
 TEST_F(NcduImportTest, AcceptsWhatLaterVersionsMayAdd) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "fileops/directory_part.h"
 #include "fileops/entry_location.h"
 #include "fileops/shell_lookups.h"
 #include "model/node.h"
+#include "scan/read_root.h"
 
 namespace {
 
@@ -47,6 +50,26 @@ TEST(EntryLocation, NamesFromTheRootDownAsTheirBytes) {
   EXPECT_EQ(KindOf(f), EntryKind::File);
   EXPECT_EQ(KindOf(link), EntryKind::Symlink);
   ClearModel();
+}
+
+TEST(EntryLocation, CarriesTheRootAsTheReadOfThatRootRecordedIt) {
+  char pattern[] = "/tmp/moltaru-location-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  ClearModel();
+  InitNode(&Root);
+  SetRootName(folder);
+  Root.attr = kAttrDirectory;
+  s_flinfo* f = NewNode(ModelArena(), "a.txt", false);
+  AppendChild(&Root, f);
+
+  RememberReadRoot("/");
+  EXPECT_FALSE(LocationOf(f).rootAtRead.known) << "the last read started elsewhere";
+  RememberReadRoot(folder);
+  EXPECT_EQ(LocationOf(f).rootAtRead, IdentifyDirectory(folder));
+  EXPECT_TRUE(LocationOf(f).rootAtRead.known);
+  ClearModel();
+  rmdir(folder.c_str());
 }
 
 TEST(OsVersion, MajorOfAKernelRelease) {

@@ -116,8 +116,12 @@ TEST_F(HardLinks, EveryLinkIsMarkedAndFindableByItsInode) {
   CountLinksOnce(links_);
   for (const LinkedNode& l : links_) EXPECT_NE(l.node->attr & kAttrHardLink, 0u) << l.node->name();
   EXPECT_EQ(Find("a/plain")->attr & kAttrHardLink, 0u);
-  EXPECT_EQ(LinksOf(kDevice, 7), (std::vector<s_flinfo*>{Find("a/x"), Find("a/x2"), Find("a/n/z"),
-                                                         Find("b/y"), Find("b/deep/deeper/w")}));
+  std::vector<s_flinfo*> links7 = LinksOf(kDevice, 7);
+  std::vector<s_flinfo*> expected = {Find("a/x"), Find("a/x2"), Find("a/n/z"), Find("b/y"),
+                                     Find("b/deep/deeper/w")};
+  std::sort(links7.begin(), links7.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(links7, expected);
   EXPECT_EQ(LinksOf(kDevice, 9).size(), 1u);
   EXPECT_TRUE(LinksOf(kDevice + 1, 7).empty()) << "another device's inode 7 is another file";
   ClearModel();
@@ -222,6 +226,32 @@ TEST_F(HardLinks, ReplacingChildrenKeepsTheAddressAndCountsOnce) {
   ExpectEveryDirectoryCountsEachInodeOnce();
   EXPECT_EQ(LinksOf(kDevice, 7).size(), 3u);
   EXPECT_EQ(Root.totsize(), 1000 + 5000 + 70000 + 10);
+}
+
+// A file that grew between the read and a re-read of one directory: its old
+// links elsewhere keep their figures, each directory counts the inode once
+// with the figures of the links registered first, and a delete hands over
+// to the figures of the link that is left.
+TEST_F(HardLinks, AFileThatChangedBetweenReadsIsStillCountedOnce) {
+  CountLinksOnce(links_);
+  s_flinfo* a = Find("a");
+  s_flinfo* fresh = NewNode(ModelArena(), "a", true);
+  fresh->attr = kAttrDirectory;
+  SetAllocated(fresh, 4096);
+  s_flinfo* grown = AddFile(fresh, "x", 3000);
+  SetAllocated(grown, 4096);
+  RecomputeOccupancy(fresh);
+  const LinkedNode again[] = {{kDevice, 7, grown}};
+  ReplaceChildren(a, fresh, again);
+  EXPECT_EQ(a->totsize(), 3000);
+  EXPECT_EQ(Root.totsize(), 1000 + 5000 + 10) << "b's links of inode 7 were registered first";
+
+  ASSERT_TRUE(RemoveSubtree(Find("b")));
+  EXPECT_EQ(Root.totsize(), 3000 + 10);
+  EXPECT_EQ(Root.totclsize(), ClusterOccupancy(&Root) + 2 * 4096 + 4096 + 4096);
+  ASSERT_TRUE(RemoveSubtree(grown));
+  EXPECT_EQ(Root.totsize(), 10);
+  EXPECT_TRUE(LinksOf(kDevice, 7).empty());
 }
 
 TEST_F(HardLinks, RecomputedOccupancyCountsEachInodeOnceUnderEveryOption) {

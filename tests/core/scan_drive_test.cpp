@@ -99,7 +99,6 @@ TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {
     MakeDir(drive + "/d" + std::to_string(d));
     MakeFile(drive + "/d" + std::to_string(d) + "/f", 10);
   }
-  MakeDir(tmp / "plain");
 
   struct Case {
     const char* what;
@@ -108,7 +107,7 @@ TEST_F(ScanDriveTest, AFailedReadLeavesTheRootWithoutChildren) {
     ReadResult expected;
   };
   const std::vector<Case> cases = {
-      {"not a mount point", tmp / "plain", [] {}, ReadDriveError},
+      {"not there", tmp / "missing", [] {}, ReadDriveError},
       {"cancelled", drive,
        [] {
          SetListingHook([](int, const char* name) {

@@ -182,6 +182,9 @@ TEST_F(SizeListBars, CellTexts) {
   f->mtime = 0;
   EXPECT_EQ(DateCellText(f, 1, locale), " ");
   EXPECT_EQ(SizeColumnSample(locale), "888.888.888.888");
+  EXPECT_EQ(SizeColumnSample(locale, 999'999'999'999), "888.888.888.888");
+  EXPECT_EQ(SizeColumnSample(locale, 1'000'000'000'000), "8.888.888.888.888");
+  EXPECT_EQ(SizeColumnSample(locale, INT64_MAX), "8.888.888.888.888.888.888");
   EXPECT_EQ(DateColumnSample(locale), "31/12/1999");
 }
 

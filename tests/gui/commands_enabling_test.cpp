@@ -10,12 +10,12 @@
 namespace {
 
 struct Enabled {
-  bool select, open, view, explore, remove, save, up;
+  bool select, open, view, explore, remove, trash, save, up;
 };
 
 std::string Describe(const Enabled& e) {
   std::string s;
-  for (bool b : {e.select, e.open, e.view, e.explore, e.remove, e.save, e.up}) s += b ? '1' : '0';
+  for (bool b : {e.select, e.open, e.view, e.explore, e.remove, e.trash, e.save, e.up}) s += b ? '1' : '0';
   return s;
 }
 
@@ -33,17 +33,21 @@ bool RuleEnabled(QAction* item) {
 void ExpectEnabled(TForm1& f, const Enabled& want, const std::string& label) {
   const Enabled menu{RuleEnabled(f.Commands().MenuSelect()), RuleEnabled(f.Commands().MenuOpen()),
                      RuleEnabled(f.Commands().MenuView()),   RuleEnabled(f.Commands().MenuExplore()),
-                     RuleEnabled(f.Commands().MenuDelete()), RuleEnabled(f.Commands().MenuSave()),
-                     RuleEnabled(f.Commands().menuGoUp())};
-  const Enabled popup{RuleEnabled(f.Commands().pomTreeSelect()), RuleEnabled(f.Commands().pomTreeOpen()),
-                      RuleEnabled(f.Commands().pomTreeView()),   RuleEnabled(f.Commands().pomTreeExplore()),
-                      RuleEnabled(f.Commands().PomTreeDelete()), want.save,
+                     RuleEnabled(f.Commands().MenuDelete()), RuleEnabled(f.Commands().MenuTrash()),
+                     RuleEnabled(f.Commands().MenuSave()),   RuleEnabled(f.Commands().menuGoUp())};
+  const Enabled popup{RuleEnabled(f.Commands().pomTreeSelect()),
+                      RuleEnabled(f.Commands().pomTreeOpen()),
+                      RuleEnabled(f.Commands().pomTreeView()),
+                      RuleEnabled(f.Commands().pomTreeExplore()),
+                      RuleEnabled(f.Commands().PomTreeDelete()),
+                      RuleEnabled(f.Commands().PomTreeTrash()),
+                      want.save,
                       RuleEnabled(f.Commands().pomTreeGoup())};
   const Enabled toolbar{f.Commands().spdSelect()->isEnabled(), f.Commands().spdOpen()->isEnabled(),
                         f.Commands().spdView()->isEnabled(),   f.Commands().spdExplore()->isEnabled(),
-                        f.Commands().spdDelete()->isEnabled(), f.Commands().spdSave()->isEnabled(),
-                        f.Commands().spdGoUp()->isEnabled()};
-  // select open view explore delete save up
+                        f.Commands().spdDelete()->isEnabled(), want.trash,
+                        f.Commands().spdSave()->isEnabled(),   f.Commands().spdGoUp()->isEnabled()};
+  // select open view explore delete trash save up; no button moves to the Trash
   EXPECT_EQ(Describe(menu), Describe(want)) << label << " (menu)";
   EXPECT_EQ(Describe(popup), Describe(want)) << label << " (popup)";
   EXPECT_EQ(Describe(toolbar), Describe(want)) << label << " (toolbar)";
@@ -54,7 +58,7 @@ TEST(CommandsBeforeARead, OnlyOptionAndHelpCommandsWork) {
   TForm1 f;
   SetDefaultOptions();
   f.Commands().UpdateCommandStates();
-  ExpectEnabled(f, {false, false, false, false, false, false, false}, "no drive read");
+  ExpectEnabled(f, {false, false, false, false, false, false, false, false}, "no drive read");
   EXPECT_TRUE(f.Commands().MenuOptionAdv()->isEnabled());
   EXPECT_TRUE(f.Commands().spdHelp()->isEnabled());
   EXPECT_TRUE(f.Commands().spdSortName()->isEnabled());
@@ -79,39 +83,49 @@ struct EnablingCase {
   Enabled want;
 };
 
-// select, open, view, explore, delete, save, up
+// select, open, view, explore, delete, trash, save, up
 const EnablingCase kCases[] = {
-    {"root current, nothing selected", "/", "", 1, false, {false, false, false, false, false, true, false}},
-    {"root current and selected", "/", "/", 1, false, {false, true, false, true, false, true, false}},
-    {"a directory with entries", "/", "A", 1, false, {true, true, false, true, false, true, false}},
-    {"an empty directory", "/", "empty", 1, false, {true, true, false, true, true, true, false}},
-    {"a file", "/", "top.txt", 1, false, {false, true, true, true, true, true, false}},
+    {"root current, nothing selected",
+     "/",
+     "",
+     1,
+     false,
+     {false, false, false, false, false, false, true, false}},
+    {"root current and selected", "/", "/", 1, false, {false, true, false, true, false, false, true, false}},
+    {"a directory with entries", "/", "A", 1, false, {true, true, false, true, false, true, true, false}},
+    {"an empty directory", "/", "empty", 1, false, {true, true, false, true, true, true, true, false}},
+    {"a file", "/", "top.txt", 1, false, {false, true, true, true, true, true, true, false}},
     {"a directory of hidden files",
      "/",
      "onlyfiles",
      2,
      false,
-     {true, true, false, true, false, true, false}},
-    {"a directory without explorer", "/", "empty", 1, true, {true, false, false, true, true, true, false}},
-    {"a file without explorer", "/", "top.txt", 1, true, {false, true, true, true, true, true, false}},
+     {true, true, false, true, false, true, true, false}},
+    {"a directory without explorer",
+     "/",
+     "empty",
+     1,
+     true,
+     {true, false, false, true, true, true, true, false}},
+    {"a file without explorer", "/", "top.txt", 1, true, {false, true, true, true, true, true, true, false}},
     {"current directory with entries selected",
      "A",
      "A",
      1,
      false,
-     {false, true, false, true, false, true, true}},
+     {false, true, false, true, false, true, true, true}},
     {"root line below the current directory",
      "A",
      "/",
      1,
      false,
-     {true, true, false, true, false, true, true}},
+     {true, true, false, true, false, false, true, true}},
     {"current empty directory selected",
      "empty",
      "empty",
      1,
      false,
-     {false, true, false, true, true, true, true}},
+     {false, true, false, true, true, true, true, true}},
 };
 
 TEST_F(CommandsTest, EnablingFollowsTheSelectionAndTheCurrentDirectory) {
@@ -136,7 +150,7 @@ TEST_F(CommandsTest, EmptyDriveRootCannotBeDeleted) {
   ASSERT_EQ(form->State().CurrentNode(), &Root);
   ASSERT_EQ(FirstChild(&Root), nullptr);
   form->Tree().SelectTreeNode(&Root);
-  ExpectEnabled(*form, {false, true, false, true, false, true, false}, "empty drive's root");
+  ExpectEnabled(*form, {false, true, false, true, false, false, true, false}, "empty drive's root");
 }
 
 TEST_F(CommandsTest, HiddenCommandsAreStillEnabledByTheRules) {
@@ -166,7 +180,7 @@ TEST_F(CommandsTest, PopupOverAnEmptyPartOfThePieDisablesTheEntryCommands) {
 
   PopUpOver(form->Chart().pntChart(), QPoint(box.width() - 2, box.height() - 2));
   EXPECT_EQ(form->Tree().SelectedNode(), nullptr);
-  ExpectEnabled(*form, {false, false, false, false, false, true, false}, "empty part of the pie");
+  ExpectEnabled(*form, {false, false, false, false, false, false, true, false}, "empty part of the pie");
 
   // Over a slice, its entry becomes the selected line.
   QPoint slice(-1, -1);

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "model/text_format.h"
 #include "scan/drive_info.h"
@@ -39,6 +40,7 @@ TEST(DriveInfoDialogWidth, FitsEveryFigureWhole) {
     SCOPED_TRACE(c.what);
     DriveInfo = TDriveInfo{};
     DriveInfo.Letter = "/";
+    DriveInfo.MountPoint = "/";
     DriveInfo.SectorsPerCluster = 1;
     DriveInfo.BytesPerSector = c.bytesPerSector;
     DriveInfo.ClusterBytes = static_cast<int32_t>(c.bytesPerSector);
@@ -91,6 +93,23 @@ TEST(DriveInfoDialogWidth, FitsEveryFigureWhole) {
     EXPECT_EQ(dialog->width() - dialog->OKBtn->geometry().right(), 515 - (423 + 75 - 1));
     delete dialog;
   }
+  DriveInfo = saved;
+}
+
+// A mount point is shown as its characters: markup escaped in the tooltip,
+// one line in both.
+TEST(DriveInfoDialogText, TheDriveIsPlainTextOnOneLine) {
+  const TDriveInfo saved = DriveInfo;
+  DriveInfo = TDriveInfo{};
+  DriveInfo.Letter = "/<b>&\ny";
+  DriveInfo.MountPoint = DriveInfo.Letter;
+  auto* dialog = new TDlgDrvInfo(nullptr);
+  EXPECT_EQ(dialog->lblDrive->textFormat(), Qt::PlainText);
+  EXPECT_EQ(dialog->lblDrive->text().toStdString(), "/<b>&\u240ay");
+  QTextDocument shown;
+  shown.setHtml(dialog->lblDrive->toolTip());
+  EXPECT_EQ(shown.toPlainText().toStdString(), "/<b>&\u240ay") << "the tooltip as Qt renders it";
+  delete dialog;
   DriveInfo = saved;
 }
 

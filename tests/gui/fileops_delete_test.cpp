@@ -2,8 +2,10 @@
 // model and the views after each answer.
 #include <sys/mount.h>
 
+#include <QAction>
 #include <QProgressBar>
 #include <QTest>
+#include <QToolButton>
 #include <cerrno>
 #include <cstring>
 
@@ -78,6 +80,30 @@ TEST_F(DeleteTest, FileLeavesTheDiskAndEveryTotalAndCount) {
   EXPECT_EQ(Counts(), QString::fromStdString(StatusCountsText(2, 2)));
   EXPECT_GT(DriveInfo.TotalClusters, 0u);
   EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
+}
+
+// The commands act on the shared selection: it must never name a node that
+// left the tree, whether its line went (a delete) or the whole tree did.
+TEST_F(DeleteTest, TheSharedSelectionNeverOutlivesItsLine) {
+  s_flinfo* work = Work();
+  form->Tree().ShowDirectory(work);
+  s_flinfo* a = Child(work, "a.txt");
+  form->Tree().SelectTreeNode(a);
+  ASSERT_EQ(form->State().SelectedNode(), a);
+
+  QStringList asked;
+  AnswerDeletes({QStringLiteral("OK")}, &asked);
+  form->Commands().MenuDelete()->trigger();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(form->State().SelectedNode(), form->Tree().SelectedNode());
+  EXPECT_NE(form->State().SelectedNode(), a);
+
+  form->Tree().SelectTreeNode(Child(work, "b.txt"));
+  form->Tree().ClearTree();
+  EXPECT_EQ(form->State().SelectedNode(), nullptr);
+  EXPECT_EQ(form->State().CurrentNode(), nullptr);
+  EXPECT_FALSE(form->Commands().MenuDelete()->isEnabled());
+  EXPECT_FALSE(form->Commands().spdDelete()->isEnabled());
 }
 
 TEST_F(DeleteTest, AnythingButOkDeletesNothing) {

@@ -18,6 +18,7 @@
 #include "main_window_parts.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "model/node.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
 #include "settings/options.h"
 
@@ -91,6 +92,7 @@ class FormWithTree : public ::testing::Test {
     InitNode(&Root);
     SetRootName(root.string());
     Root.attr = kAttrDirectory;
+    RememberReadRoot(root.string());
     ASSERT_EQ(ReadDirectory(root.string() + "/", &Root, {}, 1), ReadOk);
     RecomputeOccupancy(&Root);
     form->Tree().ShowDirectory(nullptr);

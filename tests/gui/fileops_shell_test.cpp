@@ -171,6 +171,7 @@ TEST_F(ShellTest, SystemIsNeverTheOneWithoutExplorer) {
 void SetLargeDrive() {
   DriveInfo = TDriveInfo{};
   DriveInfo.Letter = "/media/USB";
+  DriveInfo.MountPoint = "/media/USB";
   DriveInfo.DriveType = kDriveRemovable;
   DriveInfo.SectorsPerCluster = 1;
   DriveInfo.BytesPerSector = 4096;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "chart/qt/chart_pane.h"
+#include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/drive_bar.h"

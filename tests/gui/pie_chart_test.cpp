@@ -10,10 +10,12 @@
 #include <fstream>
 #include <numbers>
 
+#include "chart/pie_size_text.h"
 #include "chart/qt/pie_paint_box.h"
 #include "main_window_parts.h"
 #include "mainwindow/qt/folder_images.h"
 #include "model/node.h"
+#include "model/text_format.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "settings/options.h"
@@ -179,6 +181,16 @@ TEST_F(PieChartTest, AClickSelectsTheEntryOrClearsTheSelection) {
   QTest::mouseClick(form->Chart().pntChart(), Qt::LeftButton, {},
                     QPoint(form->Chart().PieRect().Left, form->Chart().PieRect().Top));
   EXPECT_EQ(form->Tree().SelectedNode(), nullptr) << "a click in the corner, outside the disc";
+}
+
+// A name is shown as its characters, markup and all, on one line.
+TEST_F(PieChartTest, TheNameStripShowsANameAsPlainTextOnOneLine) {
+  // A name holds no "/": the closing tag is left out.
+  MakeFile(folder.path().toStdString() + "/<h1>BIG<b>\n&x", 50000);
+  ReadFolder();
+  QTest::mouseMove(form->Chart().pntChart(), At(0.1));
+  EXPECT_EQ(Caption().toStdString(), "<h1>BIG<b>\u240a&x (" + PieSizeText(50000, SystemLocale()) + ")");
+  EXPECT_EQ(form->Chart().pnlChartName()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(PieChartTest, TheNameStripNamesTheEntryUnderThePointer) {

@@ -83,6 +83,17 @@ TEST_F(ProcessingDialogTest, OnlyCloseProgressClosesIt) {
   UpdateProgress(QStringLiteral("after close"));  // harmless
 }
 
+// The path being read is shown as its characters, on one line.
+TEST_F(ProcessingDialogTest, ThePathIsPlainTextOnOneLine) {
+  ShowProgress(&owner);
+  QPointer<TFormProcessing> form = FormProcessing.data();
+  ReadProgressForUi().update("/data/<h1>BIG</h1>/a&b\nc/");
+  EXPECT_EQ(form->Label1->text().toStdString(), "/data/<h1>BIG</h1>/a&b\u240ac/");
+  EXPECT_EQ(form->Label1->textFormat(), Qt::PlainText);
+  CloseProgress();
+  FlushDeletes();
+}
+
 TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
   ScanTempDir tmp;
   ASSERT_FALSE(tmp.path().empty());

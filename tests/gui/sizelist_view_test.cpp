@@ -1,5 +1,6 @@
 // The size list beside the tree and the ruler above it, on a folder read from
 // disk: rows in step with the tree lines, the bars as drawn, the ruler's marks.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -9,7 +10,9 @@
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/scale_ruler_geometry.h"
+#include "mainwindow/size_list.h"
 #include "modal_answer.h"
+#include "model/text_format.h"
 #include "sizelist_fixture.h"
 
 namespace {
@@ -98,6 +101,34 @@ TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
   Options.Graph = 2;
   form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_EQ(form->SizeList().BarValue(RowOf("a")), 750);
+}
+
+// Every figure fits its cell whole, however wide; the usual width is the least.
+TEST_F(SizeListView_, SizeColumnWidensForTheWidestFigure) {
+  ShowFolder({{"a", 3000}, {"b", 1000}});
+  const int least = form->SizeList().SizeColumnWidth();
+  s_flinfo* a = form->Tree().TreeNodeAt(RowOf("a"));
+  for (int64_t size : {int64_t{2'199'023'255'552}, int64_t{9'007'199'254'740'993}, INT64_MAX}) {
+    SCOPED_TRACE(size);
+    a->size = size;
+    Root.set_totsize(size);
+    form->SizeList().FillSizeList();
+    const int width = form->SizeList().GrdVal()->columnWidth(0);
+    EXPECT_EQ(width, form->SizeList().SizeColumnWidth());
+    EXPECT_GT(width, least);
+    const QFontMetrics metrics(form->SizeList().GrdVal()->font());
+    for (int row = 0; row < form->Tree().TreeRowCount(); ++row) {
+      const std::string text = SizeCellText(form->Tree().TreeNodeAt(row), SystemLocale());
+      // The cell draws right-aligned 8 pixels from its right edge.
+      EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text).trimmed()) + 8, width) << text;
+    }
+    EXPECT_EQ(form->SizeList().GrdVal()->columnWidth(2),
+              form->SizeList().GrdVal()->width() - width - form->SizeList().DateColumnWidth() - 25);
+  }
+  a->size = 3000;
+  Root.set_totsize(4000);
+  form->SizeList().FillSizeList();
+  EXPECT_EQ(form->SizeList().SizeColumnWidth(), least);
 }
 
 TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
@@ -199,6 +230,15 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
     for (int y = 0; y < blank.height(); y += 3)
       ASSERT_EQ(blank.pixelColor(x, y), background) << x << "," << y;
   }
+}
+
+TEST_F(SizeListView_, ANameWithANewlineStaysOnOneLineInTheTreeAndTheStatusBar) {
+  ShowFolder({{"two\nlines/f", 1}});
+  form->Tree().ShowDirectory(form->Tree().TreeNodeAt(RowOf("two\nlines")));
+  const QModelIndex line = form->Tree().TreeView1()->model()->index(RowOf("two\nlines"), 0);
+  EXPECT_EQ(line.data().toString().toStdString(), "two\u240alines") << "the tree's line";
+  EXPECT_EQ(form->Status().StatusBar1()->PanelText(0).toStdString(),
+            "現ﾃﾞｨﾚｸﾄﾘ  " + folder.path().toStdString() + "/two\u240alines/");
 }
 
 TEST_F(SizeListView_, StatusBarShowsPathAndCounts) {

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/toolbar_icons.h"
 
@@ -22,6 +24,8 @@ class DarkPalette {
     QPalette dark(QColor(53, 53, 53));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::ButtonText, QColor(220, 220, 200));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(211, 218, 227));
     QApplication::setPalette(dark);
   }
   ~DarkPalette() { QApplication::setPalette(saved_); }
@@ -65,6 +69,28 @@ TEST(DrawnPictures, ToolbarLinesTakeThePalettesButtonTextUnderADarkPalette) {
   EXPECT_EQ(shown.pixelColor(1, 9), QColor(220, 220, 200));
   // The coloured marks keep their colour.
   EXPECT_EQ(shown.pixelColor(10, 12), ToolbarPictureOf(ToolbarPicture::Select).toImage().pixelColor(10, 12));
+}
+
+// The pixels of the icon at 1x, laid on `ground`, that stand out from it.
+int StandingOut(const QIcon& icon, const QColor& ground) {
+  QImage shown(16, 16, QImage::Format_ARGB32);
+  shown.fill(ground);
+  QPainter(&shown).drawPixmap(0, 0, icon.pixmap(QSize(16, 16), 1.0));
+  int standing = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) standing += ContrastRatio(shown.pixelColor(x, y), ground) >= 3.0;
+  return standing;
+}
+
+// Most of a picture's marks must stand out, not a stray pixel.
+TEST(DrawnPictures, EveryPictureStandsOutOnADarkGround) {
+  DarkPalette dark;
+  const QPalette palette = QApplication::palette();
+  for (int i = 0; i < kToolbarPictureCount; ++i)
+    EXPECT_GE(StandingOut(ToolbarIcon(ToolbarPicture(i)), palette.color(QPalette::Button)), 12)
+        << "button " << i;
+  for (int i = 0; i < kFolderImageCount; ++i)
+    EXPECT_GE(StandingOut(FolderIcon(i), palette.color(QPalette::Base)), 12) << "tree picture " << i;
 }
 
 TEST(DrawnPictures, ADisabledButtonIsGreyedAndASelectedLineKeepsItsPicture) {

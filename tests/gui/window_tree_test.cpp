@@ -32,18 +32,26 @@ void ExpectTreeInvariant(const TForm1& form) {
   for (int row = 0; row <= level; ++row) {
     EXPECT_EQ(form.Tree().TreeNodeAt(row), path[size_t(row)]) << "path line " << row;
     EXPECT_EQ(form.Tree().TreeLevel(row), row);
-    const int picture = row == 0 ? kImageRamDisk : (row == level ? kImageOpenFolder : kImageClosedFolder);
+    const int picture = row == 0
+                            ? kImageRamDisk
+                            : (row == level ? kImageOpenFolder : ClosedFolderImage(path[size_t(row)]->attr));
     EXPECT_EQ(form.Tree().TreePicture(row), picture) << "path line " << row;
   }
   for (int row = level + 1; row < form.Tree().TreeRowCount(); ++row) {
     const s_flinfo* n = form.Tree().TreeNodeAt(row);
     EXPECT_NE(std::find(children.begin(), children.end(), n), children.end()) << "line " << row;
     EXPECT_EQ(form.Tree().TreeLevel(row), level + 1);
-    EXPECT_EQ(form.Tree().TreePicture(row), IsDir(n) ? kImageClosedFolder : kImageBlankPage);
+    EXPECT_EQ(form.Tree().TreePicture(row), IsDir(n) ? ClosedFolderImage(n->attr) : kImageBlankPage);
     if (row > level + 1) {
       EXPECT_LE(CompareNodes(form.Tree().TreeNodeAt(row - 1), n), 0) << "order at line " << row;
     }
   }
+}
+
+s_flinfo* FindChildIn(const s_flinfo* dir, std::string_view name) {
+  for (s_flinfo* c = FirstChild(dir); c != nullptr; c = NextSibling(c))
+    if (c->name() == name) return c;
+  return nullptr;
 }
 
 class TreeViewTest : public MainWindowTest {
@@ -205,6 +213,40 @@ TEST_F(TreeViewTest, PicturesSetForTheLegendStayUntilTheTreeIsRebuilt) {
   EXPECT_EQ(form->Tree().TreePicture(row), kImageSlicePage + 3);
   form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_EQ(form->Tree().TreePicture(RowNamed("Zeta.txt")), kImageBlankPage);
+}
+
+// A directory that could not be listed (marked so by the reader) is drawn
+// with its own picture wherever a closed folder would be; as the current
+// directory it is the open folder like any other.
+TEST_F(TreeViewTest, AnUnreadableDirectoryHasItsOwnPicture) {
+  s_flinfo* a = form->Tree().TreeNodeAt(RowNamed("A"));
+  a->attr |= kAttrUnreadable;
+  form->Tree().ShowDirectory(&Root);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageUnreadableFolder);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("empty")), kImageClosedFolder);
+  form->Tree().ShowDirectory(a);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageOpenFolder);
+  form->Tree().ShowDirectory(FindChildIn(a, "B"));
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageUnreadableFolder);
+  EXPECT_EQ(ClosedFolderImage(kAttrDirectory), kImageClosedFolder);
+}
+
+TEST(FolderImages, TheUnreadableFolderIsTheClosedFolderWithARedMark) {
+  const QImage folder = FolderImage(kImageClosedFolder).toImage();
+  const QImage unreadable = FolderImage(kImageUnreadableFolder).toImage();
+  int red = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const QColor c = unreadable.pixelColor(x, y);
+      if (c.red() > 180 && c.green() < 60 && c.blue() < 60) ++red;
+      // The mark sits at the lower right; the rest is the folder.
+      if (x < 8 || y < 7) {
+        EXPECT_EQ(c, folder.pixelColor(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GE(red, 10) << "a mark of its own, small";
+  EXPECT_LE(red, 40);
 }
 
 TEST(FolderImages, EveryPictureIsSixteenPixelsSquare) {

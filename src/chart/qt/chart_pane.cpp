@@ -8,9 +8,11 @@
 #include "chart/pie_size_text.h"
 #include "chart/qt/pie_paint_box.h"
 #include "chart/qt/up_arrow_picture.h"
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
 #include "settings/options.h"
@@ -31,6 +33,7 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   pnlChartName_->setFixedHeight(19);
   pnlChartName_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlChartName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  pnlChartName_->setTextFormat(Qt::PlainText);
   pnlChartName_->setAutoFillBackground(true);
   QPalette strip = pnlChartName_->palette();
   strip.setColor(QPalette::Window, client->palette().color(QPalette::Window));
@@ -54,7 +57,7 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   layout->addWidget(pnlChartName_);
   layout->addWidget(pntChart_, 1);
 
-  ImageListIcons_ = UpArrowPicture();
+  ImageListIcons_ = UpArrowPicture(pnlChart_->palette());
   pnlChart_->hide();
 
   connect(&state_, &WindowState::currentNodeChanged, this, [this](s_flinfo* dir) {
@@ -105,7 +108,7 @@ void ChartPane::DrawPieSlice(QPainter& painter, uint32_t color, long double lo, 
   const auto sixteenths = [](long double u) { return int(std::lround(16 * (90 + 360 * u))); };
   const int start = sixteenths(lo);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::black, 1));
+  painter.setPen(QPen(ThemedColour(pnlChart_->palette(), Qt::black, QPalette::Text), 1));
   painter.setBrush(QColor::fromRgb(QRgb(color)));
   // Pixel centres of the square's first and last columns and rows.
   const QRectF ellipse(PieRect_.Left + 0.5, PieRect_.Top + 0.5, PieRect_.Right - PieRect_.Left - 1,
@@ -154,7 +157,7 @@ void ChartPane::pntChartMouseMove(int x, int y) {
     pnlChartName_->clear();
     return;
   }
-  QString caption = QString::fromStdString(NodeName(e));
+  QString caption = QString::fromStdString(OneLineText(e->name()));
   if (IsDir(e)) caption += QLatin1Char('/');
   caption += QStringLiteral(" (%1)").arg(QString::fromStdString(PieSizeText(NodeSize(e), SystemLocale())));
   pnlChartName_->setText(caption);

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
 
@@ -40,4 +42,17 @@ void TDlgDelete::reject() { done(kResultCancel); }
 void TDlgDelete::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CancelBtn->setFocus();
+}
+
+int AskInDeleteDialog(QWidget* window, const QString& title, const QString& text) {
+  auto* dialog = new TDlgDelete(window);
+  dialog->setWindowTitle(title);
+  dialog->lblName->setText(text);
+  dialog->lblName->adjustSize();
+  const QRect screenArea = window->screen()->geometry();
+  const int needed = dialog->lblName->x() + dialog->lblName->width() + 20;
+  if (needed > dialog->frameGeometry().width()) dialog->setFixedWidth(std::min(needed, screenArea.width()));
+  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
+               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
+  return dialog->exec() == kResultOk ? kResultOk : kResultCancel;
 }

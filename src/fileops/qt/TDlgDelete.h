@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QString;
 class QPushButton;
 
 class TDlgDelete : public QDialog {
@@ -22,3 +23,7 @@ class TDlgDelete : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
 };
+
+// Asks `text` in a delete dialog titled `title`, centred on the window's
+// screen and widened for a long text: 1 for OK, 2 for Cancel or closed.
+int AskInDeleteDialog(QWidget* window, const QString& title, const QString& text);

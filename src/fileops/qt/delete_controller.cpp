@@ -1,14 +1,11 @@
 #include "fileops/qt/delete_controller.h"
 
-#include <QLabel>
-#include <QScreen>
-#include <algorithm>
-
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "model/node_remove.h"
 #include "platform/remove_entry.h"
@@ -18,7 +15,7 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 
-QString Shown(const std::string& bytes) { return QString::fromUtf8(bytes); }
+QString Shown(const std::string& bytes) { return QString::fromStdString(OneLineText(bytes)); }
 
 }  // namespace
 
@@ -26,16 +23,7 @@ DeleteController::DeleteController(QWidget* window, WindowState& state, TreeNavi
     : window_(window), state_(state), tree_(tree) {}
 
 int DeleteController::AskDelete(const QString& text) {
-  auto* dialog = new TDlgDelete(window_);
-  dialog->lblName->setText(text);
-  dialog->lblName->adjustSize();
-  const QRect screenArea = window_->screen()->geometry();
-  const int needed = dialog->lblName->x() + dialog->lblName->width() + 20;
-  if (needed > dialog->frameGeometry().width()) dialog->setFixedWidth(std::min(needed, screenArea.width()));
-  dialog->move(screenArea.x() + screenArea.width() / 2 - dialog->width() / 2,
-               screenArea.y() + screenArea.height() / 2 - dialog->height() / 2);
-  const int result = dialog->exec();
-  return result == kResultOk ? kResultOk : kResultCancel;
+  return AskInDeleteDialog(window_, QStringLiteral("削除"), text);
 }
 
 int DeleteController::ConfirmAttributes(const s_flinfo* node) {
@@ -55,6 +43,8 @@ int DeleteController::ConfirmAttributes(const s_flinfo* node) {
 }
 
 void DeleteController::DeleteItem(s_flinfo* item) {
+  // An imported read names another machine's files.
+  if (state_.ImportedRead()) return;
   if (item == nullptr) return;
   const std::string path = NodeFullPath(item, true);
   if (IsDir(item)) {

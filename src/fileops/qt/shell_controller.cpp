@@ -12,6 +12,7 @@
 #include "fileops/qt/desktop_launcher.h"
 #include "fileops/shell_lookups.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 
 namespace {
@@ -44,7 +45,8 @@ Launcher::Reply FailureMessage(QWidget* window, const QString& text) {
 
 }  // namespace
 
-ShellController::ShellController(QWidget* window) : window_(window) {}
+ShellController::ShellController(QWidget* window, const WindowState& state)
+    : window_(window), state_(state) {}
 
 Launcher& ShellController::Shell() { return ShellLauncher_ != nullptr ? *ShellLauncher_ : DesktopShell(); }
 
@@ -61,7 +63,7 @@ void ShellController::GetOSVersion() {
 }
 
 void ShellController::OpenItem(s_flinfo* item) {
-  if (item == nullptr) return;
+  if (item == nullptr || state_.ImportedRead()) return;
   const std::string path = NodeFullPath(item, true);
   Shell().Execute(
       "open", path, "", DirectoryPart(path),
@@ -70,14 +72,14 @@ void ShellController::OpenItem(s_flinfo* item) {
 
 void ShellController::QuickViewItem(s_flinfo* item) {
   // Without a previewer there is nothing to start (the commands are hidden).
-  if (item == nullptr || QuickViewerPath.empty()) return;
+  if (item == nullptr || QuickViewerPath.empty() || state_.ImportedRead()) return;
   const std::string path = NodeFullPath(item, true);
   // The previewer takes the path as one argument: no quoting.
   Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path), [](bool) {});
 }
 
 void ShellController::ExploreItem(s_flinfo* item) {
-  if (item == nullptr) return;
+  if (item == nullptr || state_.ImportedRead()) return;
   const std::string path = NodeFullPath(item, true);
   const std::string target = IsDir(item) ? path : DirectoryPart(path);
   Shell().Execute("explore", target, "", DirectoryPart(target),

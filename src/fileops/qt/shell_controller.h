@@ -3,11 +3,13 @@
 
 class Launcher;
 class QWidget;
+class WindowState;
 struct s_flinfo;
 
 class ShellController {
  public:
-  explicit ShellController(QWidget* window);
+  // Nothing is handed over while `state` shows an imported read.
+  ShellController(QWidget* window, const WindowState& state);
 
   // Where the commands go; nullptr is the desktop. Tests put their own here.
   void SetLauncher(Launcher* launcher) { ShellLauncher_ = launcher; }
@@ -25,6 +27,7 @@ class ShellController {
 
  private:
   QWidget* window_;
+  const WindowState& state_;
   Launcher* ShellLauncher_ = nullptr;
   bool IsNT3_ = false;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/dark_palette.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TDlgMsg::TDlgMsg(QWidget* owner) : QDialog(owner) {
   setWindowModality(Qt::WindowModal);
   setFont(FormFont(15));
   QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
+  palette.setColor(QPalette::WindowText, ThemedColour(palette, Qt::black, QPalette::WindowText));
   setPalette(palette);
   setFixedSize(kDesignWidth, kDesignHeight);
 

@@ -8,11 +8,14 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include "chart/qt/chart_pane.h"
+#include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/drive_bar.h"
@@ -60,14 +63,20 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   status_ = new StatusBar(client_, *state_);
   sizeList_ = new SizeListPane(client_, drives_->pnlTop(), *state_, *tree_);
   chart_ = new ChartPane(client_, *state_, *tree_);
-  read_ =
-      std::make_unique<ReadController>(this, *state_, *tree_, [this] { return drives_->SelectedDrive(); });
+  read_ = std::make_unique<ReadController>(
+      this, *state_, *tree_,
+      ReadController::DriveChoice{[this] { return drives_->SelectedDrive(); },
+                                  [this] { return drives_->SelectedIsFolder(); },
+                                  [this](const std::string& path) { drives_->SelectDrive(path); }});
   delete_ = std::make_unique<DeleteController>(this, *state_, *tree_);
-  shell_ = std::make_unique<ShellController>(this);
+  trash_ = std::make_unique<TrashController>(this, *state_, *tree_);
+  shell_ = std::make_unique<ShellController>(this, *state_);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
+  jsonExport_ = std::make_unique<JsonExportController>(this, *state_);
   commands_ =
-      new CommandSet(this, client_, *state_, {*tree_, *read_, *delete_, *shell_, *saveText_, *options_});
+      new CommandSet(this, client_, *state_,
+                     {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);
@@ -87,6 +96,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   });
   connect(tree_, &TreePane::topRowChanged, sizeList_, &SizeListPane::SyncGridTopRow);
   connect(tree_, &TreePane::deleteRequested, this, [this](s_flinfo* node) { delete_->DeleteItem(node); });
+  connect(tree_, &TreePane::readAgainRequested, this,
+          [this](s_flinfo* node) { read_->ReadDirectoryAgain(node); });
   connect(tree_, &TreePane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(chart_, &ChartPane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
 
@@ -114,6 +125,19 @@ void TForm1::FormCreate() {
   if (shell_->IsNT3()) commands_->HideExploreCommands();
   layout_->ArrangeToolButtons();
   commands_->UpdateCommandStates();
+}
+
+void TForm1::StartWith(const std::string& path, const std::string& importFile) {
+  if (path.empty() && importFile.empty()) return;
+  // Read once the window is up, in place of a read at start.
+  drives_->ForgoReadAtStart();
+  QTimer::singleShot(0, this, [this, path, importFile] {
+    if (!path.empty()) {
+      read_->ReadFolder(path);
+    } else {
+      read_->ImportFile(importFile);
+    }
+  });
 }
 
 void TForm1::FormDestroy() {

@@ -6,17 +6,20 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 class ChartPane;
 class CommandSet;
 class DeleteController;
 class DriveBar;
+class JsonExportController;
 class OptionController;
 class ReadController;
 class SaveTextController;
 class ShellController;
 class SizeListPane;
 class StatusBar;
+class TrashController;
 class TreePane;
 class WindowLayout;
 class WindowState;
@@ -29,6 +32,10 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   void FormCreate();
+  // The command line's read: the folder or drive at `path` (resolved), or
+  // the export `importFile` ("-": standard input); read as soon as the
+  // window runs.
+  void StartWith(const std::string& path, const std::string& importFile);
   void FormDestroy();
   void FormActivate();
   void LoadSettings();
@@ -48,9 +55,11 @@ class TForm1 : public QMainWindow {
   WindowLayout& Layout() const { return *layout_; }
   ReadController& Reading() const { return *read_; }
   DeleteController& Deletion() const { return *delete_; }
+  TrashController& Trash() const { return *trash_; }
   ShellController& ShellCommands() const { return *shell_; }
   SaveTextController& SaveText() const { return *saveText_; }
   OptionController& OptionDialog() const { return *options_; }
+  JsonExportController& JsonExport() const { return *jsonExport_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -66,9 +75,11 @@ class TForm1 : public QMainWindow {
   ChartPane* chart_;
   std::unique_ptr<ReadController> read_;
   std::unique_ptr<DeleteController> delete_;
+  std::unique_ptr<TrashController> trash_;
   std::unique_ptr<ShellController> shell_;
   std::unique_ptr<SaveTextController> saveText_;
   std::unique_ptr<OptionController> options_;
+  std::unique_ptr<JsonExportController> jsonExport_;
   CommandSet* commands_;
   WindowLayout* layout_;
 };

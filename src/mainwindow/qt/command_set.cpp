@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
+#include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TDlgAbout.h"
 #include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
@@ -56,7 +58,7 @@ void SetPressed(QAbstractButton* button, bool pressed) {
 // The entry, save and up commands' states for the selected line and the
 // current directory.
 struct CommandSet::Enabling {
-  bool select, open, view, explore, remove, save, up;
+  bool select, open, view, explore, remove, trash, save, up, readAgain, read, exportRead;
 };
 
 CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state, Targets targets)
@@ -67,6 +69,8 @@ CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state,
   connect(&state_, &WindowState::currentNodeChanged, this, &CommandSet::UpdateCommandStates);
   connect(&state_, &WindowState::selectionChanged, this, &CommandSet::UpdateCommandStates);
   connect(&state_, &WindowState::optionsChanged, this, &CommandSet::UpdateCommandStates);
+  connect(&state_, &WindowState::importedReadChanged, this, &CommandSet::UpdateCommandStates);
+  connect(&state_, &WindowState::readInProgressChanged, this, &CommandSet::UpdateCommandStates);
 }
 
 void CommandSet::CreateMenus() {
@@ -81,13 +85,19 @@ void CommandSet::CreateMenus() {
   menuGoUp_ = item(MenuFile_, QStringLiteral("上のﾃﾞｨﾚｸﾄﾘ(&U)"), &CommandSet::menuGoUpClick);
   MenuSelect_ = item(MenuFile_, QStringLiteral("選択(&S)"), &CommandSet::MenuSelectClick);
   MenuFile_->addSeparator();
+  MenuReadFolder_ = item(MenuFile_, QStringLiteral("ﾌｫﾙﾀﾞを読む(&R)..."), &CommandSet::MenuReadFolderClick);
+  MenuReadAgain_ = item(MenuFile_, QStringLiteral("再読込(&L)"), &CommandSet::MenuReadAgainClick);
+  MenuFile_->addSeparator();
   MenuOpen_ = item(MenuFile_, QStringLiteral("開く(&O)"), &CommandSet::MenuOpenClick);
   MenuView_ = item(MenuFile_, QStringLiteral("ｸｲｯｸﾋﾞｭｰﾜ(&Q)"), &CommandSet::MenuViewClick);
   MenuExplore_ = item(MenuFile_, QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   MenuFile_->addSeparator();
   MenuDelete_ = item(MenuFile_, QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  MenuTrash_ = item(MenuFile_, QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
   MenuFile_->addSeparator();
   MenuSave_ = item(MenuFile_, QStringLiteral("ﾃｷｽﾄ保存(&T)..."), &CommandSet::MenuSaveClick);
+  MenuImport_ = item(MenuFile_, QStringLiteral("ﾌｧｲﾙから読む(&I)..."), &CommandSet::MenuImportClick);
+  MenuExport_ = item(MenuFile_, QStringLiteral("ﾌｧｲﾙへ書出し(&W)..."), &CommandSet::MenuExportClick);
   MenuFile_->addSeparator();
   MenuExit_ = item(MenuFile_, QStringLiteral("終了(&X)"), &CommandSet::MenuExitClick);
 
@@ -153,12 +163,14 @@ void CommandSet::CreatePopup() {
   PomTree_ = new QMenu(window_);
   pomTreeGoup_ = item(QStringLiteral("上のﾃﾞｨﾚｸﾄﾘ(&U)"), &CommandSet::menuGoUpClick);
   pomTreeSelect_ = item(QStringLiteral("選択(&S)"), &CommandSet::MenuSelectClick);
+  pomTreeReadAgain_ = item(QStringLiteral("再読込(&L)"), &CommandSet::MenuReadAgainClick);
   PomTree_->addSeparator();
   pomTreeOpen_ = item(QStringLiteral("開く(&O)"), &CommandSet::MenuOpenClick);
   pomTreeView_ = item(QStringLiteral("ｸｲｯｸﾋﾞｭｰﾜ(&Q)"), &CommandSet::MenuViewClick);
   pomTreeExplore_ = item(QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
   PomTree_->addSeparator();
   PomTreeDelete_ = item(QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
+  PomTreeTrash_ = item(QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
 }
 
 void CommandSet::CreateToolbar(QWidget* client) {
@@ -170,7 +182,7 @@ void CommandSet::CreateToolbar(QWidget* client) {
     auto* b = new QToolButton(pnlToolbar_);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(0, kSpeedButtonTop, kSpeedButtonSize, kSpeedButtonSize);
-    b->setIcon(QIcon(ToolbarPictureOf(picture)));
+    b->setIcon(ToolbarIcon(picture));
     b->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
     b->setToolTip(hint);
     b->setCheckable(twoState);
@@ -226,28 +238,49 @@ CommandSet::Enabling CommandSet::EvaluateCommandEnabling() const {
   const s_flinfo* current = state_.CurrentNode();
   const bool dir = s != nullptr && IsDir(s);
   const bool file = s != nullptr && !dir;
+  // An imported read names another machine's files: nothing acts on them.
+  const bool here = !state_.ImportedRead();
+  const bool idle = !state_.ReadInProgress();
   return {
       .select = dir && s != current,
-      .open = file || (dir && !targets_.shell.IsNT3()),
-      .view = file,
-      .explore = s != nullptr,
+      .open = here && (file || (dir && !targets_.shell.IsNT3())),
+      .view = here && file,
+      .explore = here && s != nullptr,
       // Children hidden by the listing filter count: rmdir would fail on them.
-      .remove = file || (dir && FirstChild(s) == nullptr && s != &Root),
+      .remove = here && (file || (dir && FirstChild(s) == nullptr && s != &Root)),
+      // A whole directory goes into the Trash in one rename.
+      .trash = here && s != nullptr && s != &Root,
       .save = current != nullptr,
       .up = current != nullptr && targets_.tree.CurrentLevel() > 0,
+      .readAgain = here && idle && current != nullptr,
+      .read = idle,
+      .exportRead = idle && current != nullptr,
   };
 }
 
 void CommandSet::UpdateCommandEnabling() {
   const Enabling e = EvaluateCommandEnabling();
   const std::pair<bool, QAction*> items[] = {
-      {e.select, MenuSelect_},   {e.select, pomTreeSelect_},
-      {e.open, MenuOpen_},       {e.open, pomTreeOpen_},
-      {e.view, MenuView_},       {e.view, pomTreeView_},
-      {e.explore, MenuExplore_}, {e.explore, pomTreeExplore_},
-      {e.remove, MenuDelete_},   {e.remove, PomTreeDelete_},
-      {e.up, menuGoUp_},         {e.up, pomTreeGoup_},
+      {e.select, MenuSelect_},
+      {e.select, pomTreeSelect_},
+      {e.open, MenuOpen_},
+      {e.open, pomTreeOpen_},
+      {e.view, MenuView_},
+      {e.view, pomTreeView_},
+      {e.explore, MenuExplore_},
+      {e.explore, pomTreeExplore_},
+      {e.remove, MenuDelete_},
+      {e.remove, PomTreeDelete_},
+      {e.trash, MenuTrash_},
+      {e.trash, PomTreeTrash_},
+      {e.up, menuGoUp_},
+      {e.up, pomTreeGoup_},
       {e.save, MenuSave_},
+      {e.readAgain, MenuReadAgain_},
+      {e.readAgain, pomTreeReadAgain_},
+      {e.read, MenuReadFolder_},
+      {e.read, MenuImport_},
+      {e.exportRead, MenuExport_},
   };
   for (const auto& [enabled, item] : items) item->setEnabled(enabled);
 }
@@ -338,7 +371,12 @@ void CommandSet::MenuOpenClick() { targets_.shell.OpenItem(state_.SelectedNode()
 void CommandSet::MenuViewClick() { targets_.shell.QuickViewItem(state_.SelectedNode()); }
 void CommandSet::MenuExploreClick() { targets_.shell.ExploreItem(state_.SelectedNode()); }
 void CommandSet::MenuDeleteClick() { targets_.remove.DeleteItem(state_.SelectedNode()); }
+void CommandSet::MenuTrashClick() { targets_.trash.TrashItem(state_.SelectedNode()); }
+void CommandSet::MenuReadFolderClick() { targets_.read.ChooseFolderAndRead(); }
+void CommandSet::MenuReadAgainClick() { targets_.read.ReadDirectoryAgain(state_.SelectedNode()); }
 void CommandSet::MenuSaveClick() { targets_.saveText.ShowSaveTextDialog(); }
+void CommandSet::MenuImportClick() { targets_.read.ChooseFileAndImport(); }
+void CommandSet::MenuExportClick() { targets_.jsonExport.ChooseFileAndExport(); }
 void CommandSet::MenuExitClick() { window_->close(); }
 
 void CommandSet::MenuOptionSortNameClick() { SetSortOption(1); }

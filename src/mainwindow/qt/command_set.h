@@ -11,6 +11,7 @@
 #include "mainwindow/layout.h"
 
 class DeleteController;
+class JsonExportController;
 class OptionController;
 class QAction;
 class QFrame;
@@ -23,6 +24,7 @@ class QWidget;
 class ReadController;
 class SaveTextController;
 class ShellController;
+class TrashController;
 class TreeNavigation;
 class WindowState;
 
@@ -35,9 +37,11 @@ class CommandSet : public QObject {
     TreeNavigation& tree;
     ReadController& read;
     DeleteController& remove;
+    TrashController& trash;
     ShellController& shell;
     SaveTextController& saveText;
     OptionController& options;
+    JsonExportController& jsonExport;
   };
   CommandSet(QMainWindow* window, QWidget* client, WindowState& state, Targets targets);
 
@@ -64,7 +68,12 @@ class CommandSet : public QObject {
   void MenuViewClick();
   void MenuExploreClick();
   void MenuDeleteClick();
+  void MenuTrashClick();
+  void MenuReadFolderClick();
+  void MenuReadAgainClick();
   void MenuSaveClick();
+  void MenuImportClick();
+  void MenuExportClick();
   void MenuExitClick();
   void MenuOptionSortNameClick();
   void MenuOptionSortExtClick();
@@ -101,7 +110,12 @@ class CommandSet : public QObject {
   QAction* MenuView() const { return MenuView_; }
   QAction* MenuExplore() const { return MenuExplore_; }
   QAction* MenuDelete() const { return MenuDelete_; }
+  QAction* MenuTrash() const { return MenuTrash_; }
+  QAction* MenuReadFolder() const { return MenuReadFolder_; }
+  QAction* MenuReadAgain() const { return MenuReadAgain_; }
   QAction* MenuSave() const { return MenuSave_; }
+  QAction* MenuImport() const { return MenuImport_; }
+  QAction* MenuExport() const { return MenuExport_; }
   QAction* MenuExit() const { return MenuExit_; }
   QAction* MenuOptionSortName() const { return MenuOptionSortName_; }
   QAction* MenuOptionSortExt() const { return MenuOptionSortExt_; }
@@ -127,6 +141,8 @@ class CommandSet : public QObject {
   QAction* pomTreeView() const { return pomTreeView_; }
   QAction* pomTreeExplore() const { return pomTreeExplore_; }
   QAction* PomTreeDelete() const { return PomTreeDelete_; }
+  QAction* PomTreeTrash() const { return PomTreeTrash_; }
+  QAction* pomTreeReadAgain() const { return pomTreeReadAgain_; }
   QToolButton* spdGoUp() const { return buttons_[0]; }
   QToolButton* spdSelect() const { return buttons_[1]; }
   QToolButton* spdOpen() const { return buttons_[2]; }
@@ -170,7 +186,12 @@ class CommandSet : public QObject {
   QAction* MenuView_ = nullptr;
   QAction* MenuExplore_ = nullptr;
   QAction* MenuDelete_ = nullptr;
+  QAction* MenuTrash_ = nullptr;
+  QAction* MenuReadFolder_ = nullptr;
+  QAction* MenuReadAgain_ = nullptr;
   QAction* MenuSave_ = nullptr;
+  QAction* MenuImport_ = nullptr;
+  QAction* MenuExport_ = nullptr;
   QAction* MenuExit_ = nullptr;
   QAction* MenuOptionSortName_ = nullptr;
   QAction* MenuOptionSortExt_ = nullptr;
@@ -196,6 +217,8 @@ class CommandSet : public QObject {
   QAction* pomTreeView_ = nullptr;
   QAction* pomTreeExplore_ = nullptr;
   QAction* PomTreeDelete_ = nullptr;
+  QAction* PomTreeTrash_ = nullptr;
+  QAction* pomTreeReadAgain_ = nullptr;
   std::array<QToolButton*, kToolButtonSlots> buttons_{};
 
   void CreateMenus();

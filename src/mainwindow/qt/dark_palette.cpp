@@ -29,13 +29,15 @@ QColor StandingOut(const QPalette& palette, const QColor& meaning, const QColor&
   if (!IsDarkPalette(palette)) return meaning;
   // Mixing towards white keeps the hue and only ever adds contrast on a dark ground.
   QColor shown = meaning;
-  for (int step = 1; step <= 20 && ContrastRatio(shown, ground) < kReadableContrast; ++step) {
-    const double t = step / 20.0;
-    shown = QColor::fromRgbF(meaning.redF() + (1 - meaning.redF()) * t,
-                             meaning.greenF() + (1 - meaning.greenF()) * t,
-                             meaning.blueF() + (1 - meaning.blueF()) * t);
-  }
+  for (int step = 1; step <= 20 && ContrastRatio(shown, ground) < kReadableContrast; ++step)
+    shown = Between(meaning, Qt::white, step / 20.0);
   return shown;
+}
+
+QColor Between(const QColor& from, const QColor& to, double t) {
+  const auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                          mix(from.blueF(), to.blueF()));
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {

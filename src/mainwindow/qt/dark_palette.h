@@ -17,5 +17,8 @@ QColor ThemedColour(const QPalette& palette, const QColor& fixed, QPalette::Colo
 // until its contrast with `ground` is at least 4.5:1 where that can be had.
 QColor StandingOut(const QPalette& palette, const QColor& meaning, const QColor& ground);
 
+// The colour a fraction `t` of the way from `from` to `to`.
+QColor Between(const QColor& from, const QColor& to, double t);
+
 // The WCAG contrast ratio of two colours (1 to 21).
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -14,8 +14,8 @@ namespace {
 
 class DrawnIconEngine : public QIconEngine {
  public:
-  DrawnIconEngine(PictureDrawing draw, int grid, bool inkFollowsPalette)
-      : draw_(std::move(draw)), grid_(grid), inkFollowsPalette_(inkFollowsPalette) {}
+  DrawnIconEngine(PictureDrawing draw, int grid, QPalette::ColorRole inkRole)
+      : draw_(std::move(draw)), grid_(grid), inkRole_(inkRole) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal ratio = painter->device()->devicePixelRatioF();
@@ -27,8 +27,7 @@ class DrawnIconEngine : public QIconEngine {
   // Qt asks for the size in device pixels when it knows the screen's ratio.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
     const QPalette palette = QApplication::palette();
-    const QColor ink =
-        inkFollowsPalette_ ? ThemedColour(palette, Qt::black, QPalette::ButtonText) : Qt::black;
+    const QColor ink = ThemedColour(palette, Qt::black, inkRole_);
     const auto key = std::make_tuple(size.width(), size.height(), mode == QIcon::Disabled, ink.rgba());
     const auto found = cache_.find(key);
     if (found != cache_.end()) return found->second;
@@ -47,7 +46,7 @@ class DrawnIconEngine : public QIconEngine {
  private:
   PictureDrawing draw_;
   int grid_;
-  bool inkFollowsPalette_;
+  QPalette::ColorRole inkRole_;
   std::map<std::tuple<int, int, bool, QRgb>, QPixmap> cache_;
 };
 
@@ -63,6 +62,6 @@ QPixmap DrawPicture(const PictureDrawing& draw, int grid, QSize pixels, const QC
   return picture;
 }
 
-QIcon DrawnIcon(PictureDrawing draw, int grid, bool inkFollowsPalette) {
-  return QIcon(new DrawnIconEngine(std::move(draw), grid, inkFollowsPalette));
+QIcon DrawnIcon(PictureDrawing draw, int grid, QPalette::ColorRole inkRole) {
+  return QIcon(new DrawnIconEngine(std::move(draw), grid, inkRole));
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <functional>
 
@@ -17,6 +18,6 @@ using PictureDrawing = std::function<void(QPainter& p, const QColor& ink)>;
 QPixmap DrawPicture(const PictureDrawing& draw, int grid, QSize pixels, const QColor& ink);
 
 // A disabled icon is greyed as the style greys a pixmap; every other mode
-// shows the picture itself. With `inkFollowsPalette` the plain lines take the
-// application palette's button text under a dark palette (black otherwise).
-QIcon DrawnIcon(PictureDrawing draw, int grid, bool inkFollowsPalette);
+// shows the picture itself. The ink is black, or under a dark application
+// palette its `inkRole` (the text of the ground the picture lies on).
+QIcon DrawnIcon(PictureDrawing draw, int grid, QPalette::ColorRole inkRole);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
 #include "mainwindow/qt/window_state.h"
 #include "platform/drives.h"
@@ -23,6 +24,13 @@ namespace {
 constexpr int kDesignClientWidth = 715;
 const QColor kPromptRed(255, 0, 0);
 const QColor kPromptBlue(0, 0, 255);
+
+// The prompt's colour as shown on the drive bar: itself under a light
+// palette, lightened to stand out under a dark one.
+QColor PromptColour(const QWidget* bar, const QColor& meaning) {
+  const QPalette& palette = bar->palette();
+  return StandingOut(palette, meaning, palette.color(QPalette::Window));
+}
 
 // The usage display that QueryDrive reports to: the drive bar alive last.
 DriveBar* usageDisplay = nullptr;
@@ -62,7 +70,7 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
   lblMsg_->move(12, 32);
   lblMsg_->setFont(FormFont(15));
   QPalette palette = lblMsg_->palette();
-  palette.setColor(QPalette::WindowText, kPromptRed);
+  palette.setColor(QPalette::WindowText, PromptColour(pnlTop_, kPromptRed));
   lblMsg_->setPalette(palette);
 
   Timer1_->setInterval(1000);
@@ -80,6 +88,14 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
   });
   // Entries taken out of the drive free its space.
   connect(&state_, &WindowState::modelChanged, this, [this] { QueryDrive(SelectedDrive()); });
+  // An imported read has no drive here to describe.
+  connect(&state_, &WindowState::importedReadChanged, this, [this](bool imported) {
+    if (imported) {
+      HideDriveUsage();
+    } else {
+      QuerySelectedDrive();
+    }
+  });
 }
 
 DriveBar::~DriveBar() {
@@ -121,7 +137,13 @@ void DriveBar::FillDriveList() {
 
 std::string DriveBar::SelectedDrive() const { return DriveComboBox1_->Letter(); }
 
-void DriveBar::SelectDrive(const std::string& letter) { DriveComboBox1_->SelectLetter(letter); }
+void DriveBar::SelectDrive(const std::string& letter) {
+  if (DriveComboBox1_->SelectLetter(letter)) return;
+  const std::string text = FolderSelectorText(letter);
+  DriveComboBox1_->SelectFolder(letter, QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+bool DriveBar::SelectedIsFolder() const { return DriveComboBox1_->FolderSelected(); }
 
 void DriveBar::SetPromptText(const QString& text) {
   lblMsg_->setText(text);
@@ -138,7 +160,7 @@ void DriveBar::QuerySelectedDrive() {
 }
 
 void DriveBar::FormActivate() {
-  if (Options.OmitStart && FirstActivation_) emit startRequested();
+  if (Options.OmitStart && FirstActivation_ && !readAtStartForgone_) emit startRequested();
   FirstActivation_ = false;
 }
 
@@ -159,10 +181,11 @@ void DriveBar::DriveComboBox1Change() {
 void DriveBar::Timer1Timer() {
   QPalette palette = lblMsg_->palette();
   const QColor colour = palette.color(QPalette::WindowText);
-  if (colour == kPromptRed) {
-    palette.setColor(QPalette::WindowText, kPromptBlue);
-  } else if (colour == kPromptBlue) {
-    palette.setColor(QPalette::WindowText, kPromptRed);
+  const QColor red = PromptColour(pnlTop_, kPromptRed), blue = PromptColour(pnlTop_, kPromptBlue);
+  if (colour == red) {
+    palette.setColor(QPalette::WindowText, blue);
+  } else if (colour == blue) {
+    palette.setColor(QPalette::WindowText, red);
   } else {
     return;
   }

@@ -38,8 +38,14 @@ class DriveBar : public QObject {
   void FillDriveList();
   // The drive identifier (mount point) of the selector; empty when none.
   std::string SelectedDrive() const;
-  // Selects a drive without raising DriveComboBox1Change (settings load).
+  // Selects a drive, or a folder that is not a listed drive (as its own
+  // entry), without raising DriveComboBox1Change (settings load, a folder
+  // read).
   void SelectDrive(const std::string& letter);
+  // Whether the selected entry is a folder read like a drive.
+  bool SelectedIsFolder() const;
+  // The first activation reads nothing: the window was started with a read.
+  void ForgoReadAtStart() { readAtStartForgone_ = true; }
   // Shows the blinking prompt.
   void Prompt(const QString& text);
   // Queries the selected drive; its usage shows when the query succeeds.
@@ -74,6 +80,7 @@ class DriveBar : public QObject {
   QProgressBar* gagDrive_ = nullptr;
   QPushButton* btnDriveInfo_ = nullptr;
   bool FirstActivation_ = true;
+  bool readAtStartForgone_ = false;
 
   void SetPromptText(const QString& text);
   void CreateDriveUsageControls();

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kFolderRole = Qt::UserRole + 1;
+
 QByteArray LetterBytes(const std::string& letter) {
   return QByteArray(letter.data(), qsizetype(letter.size()));
 }
@@ -21,10 +23,14 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) { view()->setT
 void DriveComboBox::SetDrives(const std::vector<Entry>& drives) {
   const std::string selected = Letter();
   const QString selectedText = currentText();
+  const bool selectedFolder = FolderSelected();
   QSignalBlocker block(this);
   clear();
   for (const Entry& e : drives) addItem(e.text, LetterBytes(e.letter));
-  if (!selected.empty() && IndexOfLetter(selected) < 0) addItem(selectedText, LetterBytes(selected));
+  if (!selected.empty() && IndexOfLetter(selected) < 0) {
+    addItem(selectedText, LetterBytes(selected));
+    setItemData(count() - 1, selectedFolder, kFolderRole);
+  }
   const int index = IndexOfLetter(selected);
   setCurrentIndex(index >= 0 ? index : (count() > 0 ? 0 : -1));
 }
@@ -72,6 +78,19 @@ bool DriveComboBox::SelectLetter(const std::string& letter) {
   setCurrentIndex(index);
   return true;
 }
+
+void DriveComboBox::SelectFolder(const std::string& letter, const QString& text) {
+  QSignalBlocker block(this);
+  int index = IndexOfLetter(letter);
+  if (index < 0) {
+    addItem(text, LetterBytes(letter));
+    index = count() - 1;
+    setItemData(index, true, kFolderRole);
+  }
+  setCurrentIndex(index);
+}
+
+bool DriveComboBox::FolderSelected() const { return currentData(kFolderRole).toBool(); }
 
 void DriveComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);

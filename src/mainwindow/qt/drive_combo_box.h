@@ -27,6 +27,12 @@ class DriveComboBox : public QComboBox {
   std::string Letter() const;
   // Selects the drive without raising a change; false when it is not listed.
   bool SelectLetter(const std::string& letter);
+  // Adds a folder that is read like a drive as the current entry (or selects
+  // it when it is there), without raising a change. It stays until another
+  // entry is chosen and the list is filled again.
+  void SelectFolder(const std::string& letter, const QString& text);
+  // Whether the current entry is such a folder rather than a drive.
+  bool FolderSelected() const;
   int IndexOfLetter(const std::string& letter) const;
   void showPopup() override;
 

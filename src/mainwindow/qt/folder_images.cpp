@@ -6,6 +6,7 @@
 
 #include "chart/pie_slices.h"
 #include "mainwindow/qt/drawn_icon.h"
+#include "model/node.h"
 #include "scan/drive_info.h"
 
 namespace {
@@ -16,8 +17,8 @@ const QColor kOutline(64, 64, 64);
 const QColor kFolderYellow(240, 200, 64);
 
 // A drive body: a flat box seen slightly from above, with a light.
-void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light) {
-  p.setPen(kOutline);
+void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(body.lighter(125));
   const QPolygon lid{{2, top + 3}, {4, top}, {15, top}, {13, top + 3}};
   p.drawPolygon(lid);
@@ -30,10 +31,12 @@ void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light)
   p.drawRect(10, top + 5, 2, 2);
 }
 
-void DrawHardDisk(QPainter& p) { DrawDriveBox(p, 4, QColor(176, 176, 176), QColor(0, 200, 0)); }
+void DrawHardDisk(QPainter& p, const QColor& outline) {
+  DrawDriveBox(p, 4, QColor(176, 176, 176), QColor(0, 200, 0), outline);
+}
 
-void DrawFloppy(QPainter& p) {
-  p.setPen(kOutline);
+void DrawFloppy(QPainter& p, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(QColor(40, 60, 140));
   p.drawPolygon(QPolygon{{1, 1}, {13, 1}, {14, 2}, {14, 14}, {1, 14}});
   p.setBrush(QColor(200, 200, 210));
@@ -44,8 +47,8 @@ void DrawFloppy(QPainter& p) {
   p.drawRect(3, 8, 9, 6);
 }
 
-void DrawNetwork(QPainter& p) {
-  DrawDriveBox(p, 1, QColor(176, 176, 176), QColor(0, 200, 0));
+void DrawNetwork(QPainter& p, const QColor& outline) {
+  DrawDriveBox(p, 1, QColor(176, 176, 176), QColor(0, 200, 0), outline);
   p.setPen(QPen(QColor(0, 0, 160), 1));
   p.drawLine(7, 9, 7, 13);
   p.drawLine(1, 13, 14, 13);
@@ -53,18 +56,18 @@ void DrawNetwork(QPainter& p) {
   p.drawRect(6, 12, 2, 2);
 }
 
-void DrawCdRom(QPainter& p) {
+void DrawCdRom(QPainter& p, const QColor& outline) {
   p.setRenderHint(QPainter::Antialiasing);
-  DrawDriveBox(p, 7, QColor(176, 176, 176), QColor(230, 160, 0));
-  p.setPen(kOutline);
+  DrawDriveBox(p, 7, QColor(176, 176, 176), QColor(230, 160, 0), outline);
+  p.setPen(outline);
   p.setBrush(QColor(210, 220, 235));
   p.drawEllipse(QRectF(3.5, 0.5, 9, 9));
   p.setBrush(Qt::white);
   p.drawEllipse(QRectF(6.5, 3.5, 3, 3));
 }
 
-void DrawRamDisk(QPainter& p) {
-  p.setPen(kOutline);
+void DrawRamDisk(QPainter& p, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(QColor(0, 120, 60));
   p.drawRect(1, 4, 13, 7);
   p.setBrush(QColor(30, 30, 30));
@@ -73,24 +76,24 @@ void DrawRamDisk(QPainter& p) {
   for (int x = 2; x <= 13; x += 2) p.drawLine(x, 12, x, 14);
 }
 
-void DrawPage(QPainter& p, const QColor& fill) {
-  p.setPen(kOutline);
+void DrawPage(QPainter& p, const QColor& fill, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(fill);
   p.drawPolygon(QPolygon{{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}});
   p.setBrush(fill.lighter(150));
   p.drawPolygon(QPolygon{{10, 1}, {10, 4}, {13, 4}});
 }
 
-void DrawClosedFolder(QPainter& p, const QColor& fill) {
-  p.setPen(kOutline);
+void DrawClosedFolder(QPainter& p, const QColor& fill, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(fill.darker(115));
   p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}});
   p.setBrush(fill);
   p.drawRect(1, 6, 13, 7);
 }
 
-void DrawOpenFolder(QPainter& p) {
-  p.setPen(kOutline);
+void DrawOpenFolder(QPainter& p, const QColor& outline) {
+  p.setPen(outline);
   p.setBrush(kFolderYellow.darker(120));
   p.drawPolygon(QPolygon{{1, 3}, {6, 3}, {7, 5}, {13, 5}, {13, 13}, {1, 13}});
   p.setBrush(Qt::white);
@@ -99,12 +102,28 @@ void DrawOpenFolder(QPainter& p) {
   p.drawPolygon(QPolygon{{1, 13}, {4, 8}, {15, 8}, {12, 13}});
 }
 
-PictureDrawing Plain(void (*draw)(QPainter&)) {
-  return [draw](QPainter& p, const QColor&) { draw(p); };
+// A red disc with a white bar at the folder's lower right: "no entry".
+void DrawUnreadableFolder(QPainter& p, const QColor& outline) {
+  DrawClosedFolder(p, kFolderYellow, outline);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(128, 0, 0));
+  p.setBrush(QColor(220, 0, 0));
+  p.drawEllipse(QRectF(8.5, 7.5, 7, 7));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(10, 10.5, 4, 1.5));
 }
 
-PictureDrawing Coloured(void (*draw)(QPainter&, const QColor&), const QColor& fill) {
-  return [draw, fill](QPainter& p, const QColor&) { draw(p, fill); };
+// The outline is dark grey, or the palette's light text where the ground is
+// dark, so that a dark slice colour still stands out from it.
+QColor Outline(const QColor& ink) { return ink.lightness() > 128 ? ink : kOutline; }
+
+PictureDrawing Plain(void (*draw)(QPainter&, const QColor&)) {
+  return [draw](QPainter& p, const QColor& ink) { draw(p, Outline(ink)); };
+}
+
+PictureDrawing Coloured(void (*draw)(QPainter&, const QColor&, const QColor&), const QColor& fill) {
+  return [draw, fill](QPainter& p, const QColor& ink) { draw(p, fill, Outline(ink)); };
 }
 
 std::array<PictureDrawing, kFolderImageCount> MakeDrawings() {
@@ -117,6 +136,7 @@ std::array<PictureDrawing, kFolderImageCount> MakeDrawings() {
   drawings[kImageClosedFolder] = Coloured(DrawClosedFolder, kFolderYellow);
   drawings[kImageBlankPage] = Coloured(DrawPage, Qt::white);
   drawings[kImageOpenFolder] = Plain(DrawOpenFolder);
+  drawings[kImageUnreadableFolder] = Plain(DrawUnreadableFolder);
   for (int i = 0; i < 10; ++i) {
     drawings[size_t(kImageSlicePage + i)] = Coloured(DrawPage, SliceColour(i));
     drawings[size_t(kImageSliceFolder + i)] = Coloured(DrawClosedFolder, SliceColour(i));
@@ -135,6 +155,10 @@ QColor SliceColour(int slice) {
   return slice >= 0 && slice < kPieEntryMax ? QColor(QRgb(SliceColors[size_t(slice)])) : QColor();
 }
 
+int ClosedFolderImage(uint32_t attr) {
+  return (attr & kAttrUnreadable) != 0 ? kImageUnreadableFolder : kImageClosedFolder;
+}
+
 QPixmap FolderImage(int index) {
   if (index < 0 || index >= kFolderImageCount) return QPixmap();
   return DrawPicture(Drawings()[size_t(index)], kSize, QSize(kSize, kSize), Qt::black);
@@ -144,7 +168,7 @@ QIcon FolderIcon(int index) {
   static const std::array<QIcon, kFolderImageCount> icons = [] {
     std::array<QIcon, kFolderImageCount> made;
     for (int i = 0; i < kFolderImageCount; ++i)
-      made[size_t(i)] = DrawnIcon(Drawings()[size_t(i)], kSize, false);
+      made[size_t(i)] = DrawnIcon(Drawings()[size_t(i)], kSize, QPalette::Text);
     return made;
   }();
   return index >= 0 && index < kFolderImageCount ? icons[size_t(index)] : QIcon();

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cstdint>
 
-inline constexpr int kFolderImageCount = 28;
+inline constexpr int kFolderImageCount = 29;
 inline constexpr int kImageHardDisk = 0;
 inline constexpr int kImageFloppy = 1;
 inline constexpr int kImageNetwork = 2;
@@ -19,11 +19,16 @@ inline constexpr int kImageOpenFolder = 7;
 // kImageSliceFolder + i (i = 0..9).
 inline constexpr int kImageSlicePage = 8;
 inline constexpr int kImageSliceFolder = 18;
+// A directory that could not be listed: the closed folder with a red mark.
+inline constexpr int kImageUnreadableFolder = 28;
+
+// The picture of a directory's line that is not the current directory.
+int ClosedFolderImage(uint32_t attr);
 
 // The ten slice colours, in slice order.
 QColor SliceColour(int slice);
 
-// Picture `index` (0..27); a null pixmap for any other index.
+// Picture `index` (0..28); a null pixmap for any other index.
 QPixmap FolderImage(int index);
 
 // The picture as an icon that looks the same when its line is selected (a

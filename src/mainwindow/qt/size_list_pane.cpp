@@ -6,6 +6,7 @@
 
 #include "mainwindow/layout.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/splitter_button.h"
@@ -23,6 +24,18 @@ const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
+
+// The list's fixed colours, or under a dark palette its Base and Text with
+// the quiet path rows and guide lines between them and the red kept bright.
+struct ListColours {
+  QColor ground, text, quiet, bar, red;
+};
+
+ListColours ListColoursOf(const QPalette& palette) {
+  if (!IsDarkPalette(palette)) return {kWhite, kBlack, kSilver, kBlack, kRed};
+  const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+  return {base, text, Between(base, text, 0.6), text, StandingOut(palette, kRed, base)};
+}
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
@@ -47,6 +60,9 @@ SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& st
   GrdVal_->DrawCell = [this](QPainter& painter, int column, int row, const QRect& rect) {
     GrdValDrawCell(painter, column, row, rect);
   };
+  // What the cells say to assistive technology: their texts without the
+  // padding that aligns them.
+  GrdVal_->CellText = [this](int column, int row) { return CellText(column, row).trimmed(); };
   GrdVal_->Clicked = [this] { GrdValClick(); };
   GrdVal_->DoubleClicked = [this] { GrdValDblClick(); };
   GrdVal_->TopRowChanged = [this](int) { GrdValTopLeftChanged(); };
@@ -70,7 +86,11 @@ void SizeListPane::FillSizeList() {
   const s_flinfo* current = state_.CurrentNode();
   if (current == nullptr) return HideSizeList();
   const QFontMetrics metrics(pntScale_->font());
-  SizeColumnWidth_ = metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale()))) + kTextColumnMargin;
+  int64_t largest = 0;
+  for (int row = 0; row < tree_.TreeRowCount(); ++row)
+    if (const s_flinfo* node = tree_.TreeNodeAt(row)) largest = std::max(largest, NodeSize(node));
+  SizeColumnWidth_ =
+      metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale(), largest))) + kTextColumnMargin;
   DateColumnWidth_ = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
 
   // Rebuilding the rows moves the list's top row; the tree keeps its own.
@@ -113,17 +133,22 @@ void SizeListPane::GrdValDrawCell(QPainter& painter, int column, int row, const 
 }
 
 void SizeListPane::DrawTextCell(QPainter& painter, int column, int row, const QRect& rect) {
-  painter.fillRect(rect, kWhite);
-  const s_flinfo* node = tree_.TreeNodeAt(row);
-  if (node == nullptr) return;
-  const std::string text =
-      column == 0 ? SizeCellText(node, SystemLocale()) : DateCellText(node, row, SystemLocale());
+  const ListColours colours = ListColoursOf(GrdVal_->palette());
+  painter.fillRect(rect, colours.ground);
+  const QString text = CellText(column, row);
+  if (text.isEmpty()) return;
   painter.setClipRect(rect);
   painter.setFont(GrdVal_->font());
-  painter.setPen(IsChildRow(row) ? kBlack : kSilver);
+  painter.setPen(IsChildRow(row) ? colours.text : colours.quiet);
   // Right-aligned against a margin; a text too long is cut at the cell's left.
   const QRect area(rect.left(), rect.top() + 2, rect.width() - 8, rect.height() - 2);
-  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, Text(text));
+  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+QString SizeListPane::CellText(int column, int row) const {
+  const s_flinfo* node = column < 2 ? tree_.TreeNodeAt(row) : nullptr;
+  if (node == nullptr) return {};
+  return Text(column == 0 ? SizeCellText(node, SystemLocale()) : DateCellText(node, row, SystemLocale()));
 }
 
 void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rect) {
@@ -131,8 +156,9 @@ void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rec
   const int left = rect.left(), right = rect.left() + rect.width();
   const int top = rect.top(), bottom = rect.top() + rect.height();
   painter.setClipRect(rect);
-  painter.fillRect(rect, kWhite);
-  painter.setPen(QPen(kSilver, 1));
+  const ListColours colours = ListColoursOf(GrdVal_->palette());
+  painter.fillRect(rect, colours.ground);
+  painter.setPen(QPen(colours.quiet, 1));
   const GuideLines guides = GuideLinesOf(left, right);
   for (int x : {guides.zero, guides.half, guides.full}) painter.drawLine(x, top, x, bottom - 1);
   if (!IsChildRow(row)) return;
@@ -142,7 +168,7 @@ void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rec
   if (width <= 0) return;
   const BarBand band = BarBandOf(top, GrdVal_->RowHeight());
   painter.fillRect(QRect(left, band.top, width, band.bottom - band.top),
-                   BarIsRed(value, ScaleMax_) ? kRed : kBlack);
+                   BarIsRed(value, ScaleMax_) ? colours.red : colours.bar);
 }
 
 // The press's own pointer grab ends with the release; only the focus is left.
@@ -187,8 +213,9 @@ void SizeListPane::pntScalePaint(QPainter& painter) {
 
 void SizeListPane::PaintScaleRuler(QPainter& painter) {
   const int height = pntScale_->height();
-  painter.fillRect(pntScale_->rect(), pntScale_->parentWidget()->palette().color(QPalette::Window));
-  painter.setPen(QPen(kBlack, 1, Qt::SolidLine));
+  const QPalette& ground = pntScale_->parentWidget()->palette();
+  painter.fillRect(pntScale_->rect(), ground.color(QPalette::Window));
+  painter.setPen(QPen(ThemedColour(ground, kBlack, QPalette::WindowText), 1, Qt::SolidLine));
   painter.setFont(pntScale_->font());
   const QFontMetrics metrics(pntScale_->font());
   auto write = [&](int x, int y, const QString& text) { painter.drawText(x, y + metrics.ascent(), text); };
@@ -224,11 +251,7 @@ void SizeListPane::BtnCenterMouseDown(int x) {
 }
 
 void SizeListPane::BtnCenterMouseMove(int x) {
-  if (!SplitterDragging_) return;
-  const int outerWidth = BtnCenter_->window()->frameGeometry().width();
-  const int left = DraggedSplitterLeft(BtnCenter_->x(), BtnCenter_->width(), x, SplitterGrabX_, outerWidth,
-                                       GrdVal_->columnWidth(0), GrdVal_->columnWidth(1));
-  BtnCenter_->move(left, BtnCenter_->y());
+  if (SplitterDragging_) emit splitterDragged(x, SplitterGrabX_);
 }
 
 void SizeListPane::BtnCenterMouseUp() {

@@ -46,6 +46,8 @@ class SizeListPane : public QObject {
 
   void GrdValDrawCell(QPainter& painter, int column, int row, const QRect& rect);
   void DrawTextCell(QPainter& painter, int column, int row, const QRect& rect);
+  // The size (column 0) or date (1) as the cell shows it; empty for none.
+  QString CellText(int column, int row) const;
   void DrawBarCell(QPainter& painter, int column, int row, const QRect& rect);
   void GrdValClick();
   void GrdValDblClick();
@@ -60,6 +62,8 @@ class SizeListPane : public QObject {
  signals:
   // The list was filled: its column widths may have changed.
   void filled();
+  // The pointer, grabbed at `grabX` of the splitter, is at `pointerX` of it.
+  void splitterDragged(int pointerX, int grabX);
   // A drag of the splitter ended where it is now.
   void splitterReleased();
 

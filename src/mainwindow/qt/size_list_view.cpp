@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "mainwindow/qt/dark_palette.h"
+
 namespace {
 
 class CellPainter : public QStyledItemDelegate {
@@ -63,7 +65,7 @@ SizeListView::SizeListView(QWidget* parent) : QTableView(parent), model_(new Siz
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setCornerButtonEnabled(false);
   QPalette p = palette();
-  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::Base, ThemedColour(p, Qt::white, QPalette::Base));
   setPalette(p);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
     if (TopRowChanged) TopRowChanged(top);

@@ -5,6 +5,7 @@
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/qt/window_state.h"
 #include "mainwindow/status_text.h"
+#include "model/display_text.h"
 #include "model/node.h"
 
 namespace {
@@ -29,7 +30,7 @@ void StatusBar::UpdateStatusBar() {
   const QFontMetrics metrics(StatusBar1_->font());
   StatusInfoWidth_ = metrics.horizontalAdvance(Text(StatusCountsSample())) + kStatusInfoMargin;
   FitPanels();
-  StatusBar1_->SetPanelText(0, Text(StatusPathText(NodeFullPath(current, true))));
+  StatusBar1_->SetPanelText(0, Text(OneLineText(StatusPathText(NodeFullPath(current, true)))));
   StatusBar1_->SetPanelText(1, Text(StatusCountsText(CountFiles(current), CountDirs(current))));
 }
 

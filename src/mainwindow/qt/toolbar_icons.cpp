@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drawn_icon.h"
 
 namespace {
@@ -46,6 +47,12 @@ void DrawLetter(QPainter& p, const QRect& box, const QString& letter, const QCol
   p.drawText(box, Qt::AlignCenter, letter);
 }
 
+// A coloured mark drawn straight on the button: lightened where the lines
+// are light, which is where the ground is dark.
+QColor OnButton(const QColor& mark, const QColor& ink) {
+  return ink.lightness() > 128 ? Between(mark, Qt::white, 0.45) : mark;
+}
+
 // `ink` is the colour of the plain black lines.
 void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
   switch (picture) {
@@ -81,7 +88,7 @@ void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
       p.drawLine(3, 12, 6, 12);
       break;
     case ToolbarPicture::Delete:
-      p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap));
+      p.setPen(QPen(OnButton(kRed, ink), 3, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(3, 3, 12, 12);
       p.drawLine(12, 3, 3, 12);
       break;
@@ -95,8 +102,8 @@ void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
       p.drawRect(4, 9, 7, 5);
       break;
     case ToolbarPicture::SortName:
-      DrawLetter(p, QRect(0, 0, 10, 8), QStringLiteral("A"), kBlue);
-      DrawLetter(p, QRect(0, 8, 10, 8), QStringLiteral("Z"), kBlue);
+      DrawLetter(p, QRect(0, 0, 10, 8), QStringLiteral("A"), OnButton(kBlue, ink));
+      DrawLetter(p, QRect(0, 8, 10, 8), QStringLiteral("Z"), OnButton(kBlue, ink));
       p.setPen(QPen(ink, 2));
       p.drawLine(13, 1, 13, 13);
       p.drawLine(10, 10, 13, 14);
@@ -109,14 +116,15 @@ void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
       break;
     case ToolbarPicture::SortSize:
       p.setPen(Qt::NoPen);
-      p.setBrush(kBlue);
+      p.setBrush(OnButton(kBlue, ink));
       p.drawRect(1, 2, 14, 3);
       p.drawRect(1, 7, 9, 3);
       p.drawRect(1, 12, 4, 3);
       break;
     case ToolbarPicture::SortTime:
       p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(ink, 1.5));
+      // The hands lie on the white face: black under any palette.
+      p.setPen(QPen(Qt::black, 1.5));
       p.setBrush(Qt::white);
       p.drawEllipse(QRectF(1, 1, 14, 14));
       p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
@@ -130,7 +138,7 @@ void Draw(QPainter& p, ToolbarPicture picture, const QColor& ink) {
       p.setPen(ink);
       p.drawLine(1, 1, 1, 14);
       p.setPen(Qt::NoPen);
-      p.setBrush(kBlue);
+      p.setBrush(OnButton(kBlue, ink));
       p.drawRect(2, 3, 12, 4);
       p.drawRect(2, 9, 7, 4);
       break;
@@ -175,4 +183,6 @@ QPixmap ToolbarPictureOf(ToolbarPicture picture) {
                      Qt::black);
 }
 
-QIcon ToolbarIcon(ToolbarPicture picture) { return DrawnIcon(DrawingOf(picture), kToolbarPictureSize, true); }
+QIcon ToolbarIcon(ToolbarPicture picture) {
+  return DrawnIcon(DrawingOf(picture), kToolbarPictureSize, QPalette::ButtonText);
+}

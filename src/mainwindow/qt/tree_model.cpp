@@ -2,6 +2,7 @@
 
 #include "mainwindow/node_sort.h"
 #include "mainwindow/qt/folder_images.h"
+#include "model/display_text.h"
 #include "model/node.h"
 
 TreeModel::TreeModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -13,7 +14,8 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
   const Row& row = rows_[size_t(index.row())];
   switch (role) {
     case Qt::DisplayRole: {
-      const std::string_view name = row.node->name();
+      // A newline would otherwise break the line.
+      const std::string name = OneLineText(row.node->name());
       return QString::fromUtf8(name.data(), qsizetype(name.size()));
     }
     case Qt::DecorationRole: return FolderIcon(row.picture);

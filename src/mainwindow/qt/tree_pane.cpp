@@ -19,6 +19,7 @@ TreePane::TreePane(QWidget* client, WindowState& state)
     : QObject(client->window()),
       state_(state),
       TreeView1_(new QListView(client)),
+      viewport_(TreeView1_->viewport()),
       TreeItems_(new TreeModel(this)) {
   TreeView1_->setModel(TreeItems_);
   TreeView1_->setItemDelegate(new TreeDelegate(TreeView1_));
@@ -35,14 +36,14 @@ TreePane::TreePane(QWidget* client, WindowState& state)
   TreeView1_->setTextElideMode(Qt::ElideNone);
   TreeView1_->resize(715 + 1000, 400);
   TreeView1_->installEventFilter(this);
-  TreeView1_->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   connect(TreeView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { TreeView1Change(); });
   connect(TreeView1_, &QAbstractItemView::doubleClicked, this, [this] { TreeView1DblClick(); });
   connect(TreeView1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SyncGridTopRow(); });
   TreeView1_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(TreeView1_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& pos) { emit contextMenuRequested(TreeView1_->viewport(), pos); });
+          [this](const QPoint& pos) { emit contextMenuRequested(viewport_, pos); });
   // The option records are read where they act: the lines follow a change.
   connect(&state_, &WindowState::optionsChanged, this, [this] {
     if (state_.CurrentNode() != nullptr) ShowDirectory(state_.CurrentNode());
@@ -69,7 +70,7 @@ bool TreePane::eventFilter(QObject* watched, QEvent* event) {
     if (!key->isAutoRepeat()) TreeView1KeyUp(key->key());
     return false;
   }
-  if (watched == TreeView1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+  if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     TreeView1MouseDown(mouse->button(), mouse->position().toPoint());
     // A press beside the lines keeps the selection, as a tree does.
@@ -88,7 +89,8 @@ void TreePane::ShowDirectory(s_flinfo* dir) {
     std::vector<s_flinfo*> path;
     for (s_flinfo* n = current->parent; n != nullptr && n != &Root; n = n->parent) path.push_back(n);
     AddTreeItem(nullptr, &Root);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) TreeItems_->AppendPathRow(*it, kImageClosedFolder);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+      TreeItems_->AppendPathRow(*it, ClosedFolderImage((*it)->attr));
     TreeItems_->AppendPathRow(current, kImageOpenFolder);
     AddChildItems(current);
   } else {
@@ -125,7 +127,7 @@ void TreePane::AddTreeItem([[maybe_unused]] s_flinfo* parent, s_flinfo* node) {
     return;
   }
   // Lines are only ever added below the last path line.
-  TreeItems_->AppendChildRow(node, IsDir(node) ? kImageClosedFolder : kImageBlankPage);
+  TreeItems_->AppendChildRow(node, IsDir(node) ? ClosedFolderImage(node->attr) : kImageBlankPage);
 }
 
 void TreePane::SelectDirectory(s_flinfo* item) {
@@ -142,6 +144,8 @@ void TreePane::TreeView1DblClick() { SelectDirectory(SelectedNode()); }
 
 void TreePane::TreeView1KeyUp(int key) {
   s_flinfo* selected = SelectedNode();
+  // The selected directory, else the current one, is read again.
+  if (key == Qt::Key_F5 && state_.CurrentNode() != nullptr) emit readAgainRequested(selected);
   if (selected == nullptr) return;
   switch (key) {
     case Qt::Key_Return:

@@ -58,6 +58,8 @@ class TreePane : public QObject, public TreeNavigation {
   void topRowChanged(int row);
   // The Delete key on a selected line.
   void deleteRequested(s_flinfo* node);
+  // F5: `node` (the selected line's, or nullptr) is to be read again.
+  void readAgainRequested(s_flinfo* node);
   // The popup menu is asked for at `pos` of `over` (the view's viewport).
   void contextMenuRequested(QWidget* over, const QPoint& pos);
 
@@ -67,6 +69,9 @@ class TreePane : public QObject, public TreeNavigation {
  private:
   WindowState& state_;
   QListView* TreeView1_;
+  // Kept: the filter still sees the viewport's events while the view is
+  // being destroyed, when the view can no longer be asked for it.
+  QWidget* viewport_;
   TreeModel* TreeItems_;
 
   void SyncGridTopRow();

@@ -30,6 +30,7 @@ WindowLayout::WindowLayout(QMainWindow* window, QWidget* client, Parts parts)
   connect(&parts_.sizeList, &SizeListPane::filled, this, [this] {
     if (window_->isVisible()) ApplyMinimumSize();
   });
+  connect(&parts_.sizeList, &SizeListPane::splitterDragged, this, &WindowLayout::DragSplitter);
   connect(&parts_.sizeList, &SizeListPane::splitterReleased, this, &WindowLayout::ArrangeControls);
   connect(&parts_.chart, &ChartPane::placementNeeded, this, &WindowLayout::PlaceChartPanel);
   connect(&parts_.commands, &CommandSet::toolbarToggled, this, &WindowLayout::ArrangeControls);
@@ -96,6 +97,14 @@ void WindowLayout::PlaceSplitterButton() {
   splitter->setGeometry(
       splitter->x(), parts_.tree.TreeView1()->y(), splitter->width(),
       client_->height() - parts_.drives.pnlTop()->height() - parts_.status.StatusBar1()->height());
+}
+
+void WindowLayout::DragSplitter(int pointerX, int grabX) {
+  SplitterButton* splitter = parts_.sizeList.BtnCenter();
+  const SizeListView* list = parts_.sizeList.GrdVal();
+  const int left = DraggedSplitterLeft(splitter->x(), splitter->width(), pointerX, grabX, OuterWidth(),
+                                       list->columnWidth(0), list->columnWidth(1));
+  splitter->move(left, splitter->y());
 }
 
 void WindowLayout::ArrangeControls() {

@@ -1,6 +1,7 @@
 // The one place where the layout unit's numbers meet the widgets: the
 // aligned controls of the client area, and where the size list, splitter,
-// chart panel, top panel and toolbar buttons go.
+// chart panel, top panel and toolbar buttons go, and where a drag takes the
+// splitter.
 //
 // The controls that are "aligned" (top bands, the status bar at the bottom,
 // the tree view on the left) are registered with AlignTop / AlignBottom /
@@ -46,6 +47,8 @@ class WindowLayout : public QObject {
   void ArrangeToolButtons();
   void PlaceChartPanel();
   void PlaceSplitterButton();  // start-up step: BtnCenter beside the tree
+  // The splitter follows a drag: the pointer at `pointerX` of it, grabbed at `grabX`.
+  void DragSplitter(int pointerX, int grabX);
   void FormResize();
   // The minimum window size of the layout; kept only while the window shows.
   void ApplyMinimumSize();

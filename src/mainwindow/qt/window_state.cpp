@@ -16,6 +16,12 @@ void WindowState::SetReadInProgress(bool running) {
   emit readInProgressChanged(running);
 }
 
+void WindowState::SetImportedRead(bool imported) {
+  if (imported == importedRead_) return;
+  importedRead_ = imported;
+  emit importedReadChanged(imported);
+}
+
 void WindowState::NotifyOptionsChanged() { emit optionsChanged(); }
 
 void WindowState::NotifyModelChanged() { emit modelChanged(); }

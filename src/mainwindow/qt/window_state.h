@@ -18,12 +18,16 @@ class WindowState : public QObject {
   // The node of the selected tree line; nullptr when none is selected.
   s_flinfo* SelectedNode() const { return selectedNode_; }
   bool ReadInProgress() const { return readInProgress_; }
+  // The tree shown was loaded from an export: its paths name another
+  // machine's files, which no command may act on.
+  bool ImportedRead() const { return importedRead_; }
 
   // The tree has just listed `dir` (nullptr: it was emptied). Raised on every
   // listing, the same directory again included: its lines were rebuilt.
   void SetCurrentNode(s_flinfo* dir);
   void SetSelectedNode(s_flinfo* node);
   void SetReadInProgress(bool running);
+  void SetImportedRead(bool imported);
   // The option records changed: the views show the directory again.
   void NotifyOptionsChanged();
   // Entries of the shown drive were taken out or replaced; the tree lines
@@ -36,9 +40,11 @@ class WindowState : public QObject {
   void optionsChanged();
   void modelChanged();
   void readInProgressChanged(bool running);
+  void importedReadChanged(bool imported);
 
  private:
   s_flinfo* currentNode_ = nullptr;
   s_flinfo* selectedNode_ = nullptr;
   bool readInProgress_ = false;
+  bool importedRead_ = false;
 };

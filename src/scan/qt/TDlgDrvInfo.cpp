@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "mainwindow/qt/app_setup.h"
+#include "mainwindow/qt/dark_palette.h"
+#include "model/display_text.h"
 #include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
@@ -47,6 +49,8 @@ void TPieGauge::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   painter.setPen(Qt::NoPen);
+  // A chart of its own: its white disc, lime share and black figure stand
+  // out under any palette.
   painter.setBrush(Qt::white);
   painter.drawEllipse(area);
   painter.setBrush(kLime);
@@ -136,7 +140,7 @@ QLabel* TDlgDrvInfo::AddValue(int left, int top, int width, int pixelSize, Growt
   font.setPixelSize(pixelSize);
   label->setFont(font);
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kBlue);
+  palette.setColor(QPalette::WindowText, StandingOut(palette, kBlue, palette.color(QPalette::Window)));
   label->setPalette(palette);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -173,9 +177,10 @@ void TDlgDrvInfo::ShowFigures() {
   const uint64_t free = DriveInfo.FreeClusters;
   const uint64_t used = DriveInfo.UsedClusters;
   // A mount point can be longer than the room before the type's caption.
-  const QString drive = QString::fromUtf8(DriveInfo.Letter);
+  // A folder is described by the file system that holds it.
+  const QString drive = QString::fromStdString(OneLineText(DriveInfo.MountPoint));
   lblDrive->setText(QFontMetrics(lblDrive->font()).elidedText(drive, Qt::ElideMiddle, lblDrive->width()));
-  lblDrive->setToolTip(drive);
+  lblDrive->setToolTip(QString::fromStdString(PlainToolTip(DriveInfo.MountPoint)));
   lblDriveType->setText(DriveTypeText(DriveInfo.DriveType));
   lblCompressed->setText(DriveInfo.Compressed ? QStringLiteral("圧縮ディスク") : QString());
   lblCluBytes->setText(Grouped(SaturatingBytes(clusterBytes, 1), 8));

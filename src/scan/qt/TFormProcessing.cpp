@@ -21,6 +21,7 @@ TFormProcessing::TFormProcessing(QWidget* owner)
   QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
   font.setPixelSize(15);
   Label1->setFont(font);
+  Label1->setTextFormat(Qt::PlainText);
   // The label runs to the dialog's right edge; longer paths are cut there.
   Label1->setGeometry(8, 8, width() - 8, 20);
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "model/display_text.h"
+
 QPointer<TFormProcessing> FormProcessing;
 
 void ShowProgress(QWidget* owner) {
@@ -30,8 +32,9 @@ void CloseProgress() {
 ReadProgress ReadProgressForUi() {
   ReadProgress progress;
   progress.update = [](const std::string& path) {
-    // Names are bytes; shown as UTF-8 with replacement characters.
-    UpdateProgress(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    // Names are bytes; shown as UTF-8 with replacement characters, on one line.
+    const std::string shown = OneLineText(path);
+    UpdateProgress(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
     QApplication::processEvents();
   };
   progress.pump = [] { QApplication::processEvents(); };

@@ -1,5 +1,7 @@
-// The read of the selected drive with its progress dialog: the tree is
-// emptied and the model freed, the drive read, and its Root shown.
+// The reads with their progress dialog: the selected drive or folder, a
+// folder chosen or named on the command line, one directory again, and an
+// export loaded from a file. A read that replaces the tree empties it and
+// frees the model first, then shows its Root.
 #pragma once
 
 #include <functional>
@@ -8,20 +10,45 @@
 class QWidget;
 class TreeNavigation;
 class WindowState;
+struct s_flinfo;
 
 class ReadController {
  public:
-  // `selectedDrive` answers the drive the read is of.
-  ReadController(QWidget* window, WindowState& state, TreeNavigation& tree,
-                 std::function<std::string()> selectedDrive);
+  // What the drive selector answers and does.
+  struct DriveChoice {
+    std::function<std::string()> selected;
+    std::function<bool()> selectedIsFolder;
+    // Makes a drive, or a folder that is not a listed drive, the selection.
+    std::function<void(const std::string&)> select;
+  };
+  ReadController(QWidget* window, WindowState& state, TreeNavigation& tree, DriveChoice drives);
 
   void ReadSelectedDrive();
+  // Selects the folder at `path` (absolute, resolved; a listed drive's mount
+  // point is that drive) and reads it.
+  void ReadFolder(const std::string& path);
+  // "ﾌｫﾙﾀﾞを読む": asks for a folder, then ReadFolder.
+  void ChooseFolderAndRead();
+  // "再読込": reads `item` again when it is a directory, else the current
+  // directory, in place; its old subtree stays when the read is cancelled, and
+  // a directory that is gone is taken out of the model. Refused for an
+  // imported read.
+  void ReadDirectoryAgain(s_flinfo* item);
+  // Loads the export at `path` ("-": standard input) in place of the tree.
+  void ImportFile(const std::string& path);
+  // "ﾌｧｲﾙから読む": asks for an export file, then ImportFile.
+  void ChooseFileAndImport();
   // Ends a read in progress as its Cancel button does.
   void CancelRead();
 
  private:
+  // Around every read: the busy cursor, ReadInProgress and the progress
+  // dialog, for the time `read` runs.
+  void WithProgress(const std::function<void()>& read);
+  void TakeOutVanished(s_flinfo* dir);
+
   QWidget* window_;
   WindowState& state_;
   TreeNavigation& tree_;
-  std::function<std::string()> selectedDrive_;
+  DriveChoice drives_;
 };

@@ -1,0 +1,30 @@
+#include "export/qt/json_export_controller.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+
+#include "export/ncdu_json_export.h"
+#include "export/report_save.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/window_state.h"
+
+JsonExportController::JsonExportController(QWidget* window, WindowState& state)
+    : window_(window), state_(state) {}
+
+void JsonExportController::ChooseFileAndExport() {
+  if (state_.CurrentNode() == nullptr || state_.ReadInProgress()) return;
+  const QString chosen = QFileDialog::getSaveFileName(window_, QStringLiteral("ﾌｧｲﾙへ書出し"), QString(),
+                                                      QStringLiteral("JSON (*.json);;*"));
+  if (chosen.isEmpty()) return;
+  const QByteArray path = QFile::encodeName(chosen);
+  ExportTo(std::string(path.constData(), size_t(path.size())));
+}
+
+void JsonExportController::ExportTo(const std::string& path) {
+  if (state_.CurrentNode() == nullptr) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int code = SaveNcduJson(path);
+  QApplication::restoreOverrideCursor();
+  if (code != 0) ShowInfMsg(window_, QString::fromUtf8(ReportErrorMessage(code)));
+}

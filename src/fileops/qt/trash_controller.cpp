@@ -1,0 +1,55 @@
+#include "fileops/qt/trash_controller.h"
+
+#include <QString>
+
+#include "fileops/move_to_trash.h"
+#include "fileops/qt/TDlgDelete.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/tree_navigation.h"
+#include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
+#include "model/node.h"
+
+namespace {
+
+constexpr int kResultOk = 1;
+
+// `item` is the current directory or one of the path lines above it.
+bool OnCurrentPath(const s_flinfo* item, const s_flinfo* current) {
+  for (const s_flinfo* n = current; n != nullptr; n = n->parent)
+    if (n == item) return true;
+  return false;
+}
+
+}  // namespace
+
+TrashController::TrashController(QWidget* window, WindowState& state, TreeNavigation& tree)
+    : window_(window), state_(state), tree_(tree) {}
+
+void TrashController::TrashItem(s_flinfo* item) {
+  // An imported read names another machine's files.
+  if (item == nullptr || item == &Root || state_.ImportedRead()) return;
+  const std::string path = NodeFullPath(item, true);
+  if (AskInDeleteDialog(window_, QStringLiteral("ｺﾞﾐ箱へ移動"),
+                        QStringLiteral("ゴミ箱へ移動します：") + QString::fromStdString(OneLineText(path))) !=
+      kResultOk)
+    return;
+  s_flinfo* parent = item->parent;
+  const bool onPath = OnCurrentPath(item, state_.CurrentNode());
+  switch (MoveNodeToTrash(item)) {
+    case TrashOutcome::NotMoved:
+      ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));
+      return;
+    case TrashOutcome::ModelInconsistent:
+      ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));
+      break;
+    case TrashOutcome::Moved: break;
+  }
+  // The nodes that went leave the tree before any view looks at the model again.
+  if (onPath) {
+    tree_.ShowDirectory(parent == &Root ? nullptr : parent);
+  } else {
+    tree_.RemoveTreeItem(item);
+  }
+  state_.NotifyModelChanged();
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The command line of the real program without any display: help and version
+# print and exit, a report and an export are written, failures exit non-zero
+# with a reason, and the settings file is left as it was.
+#   command_line_test.sh PROGRAM
+set -euo pipefail
+
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" HOME="$work" "$program" "$@"; }
+
+# A program run from its build folder keeps its settings beside itself.
+settings="$(dirname "$program")/Moltaru.ini"
+state() { if [[ -e "$settings" ]]; then stat -c '%Y %s' "$settings" && md5sum <"$settings"; else echo absent; fi; }
+before="$(state)"
+
+run --help >"$work/help" || fail "--help exited with $?"
+grep -q -- "--report FILE" "$work/help" || fail "--help does not describe --report"
+[[ "$(run --version)" == "moltaru "* ]] || fail "--version printed $(run --version)"
+if run --no-such-option 2>"$work/err"; then fail "an unknown option was accepted"; fi
+grep -q "unknown option" "$work/err" || fail "no reason given: $(cat "$work/err")"
+
+mkdir -p "$work/tree/sub"
+printf 'hello' >"$work/tree/a"
+printf '12345678' >"$work/tree/sub/b"
+run --report - --csv --full-paths "$work/tree/sub/.." >"$work/report.csv" || fail "--report exited with $?"
+grep -q '"/sub/b"' "$work/report.csv" || fail "the report lacks /sub/b: $(cat "$work/report.csv")"
+run --export "$work/tree.json" "$work/tree" || fail "--export exited with $?"
+run --import - --report - <"$work/tree.json" >"$work/again.txt" || fail "--import - exited with $?"
+grep -q "Information of  $work/tree" "$work/again.txt" || fail "the import's report: $(cat "$work/again.txt")"
+if run --report - /no/such/folder 2>"$work/err" >/dev/null; then fail "a missing PATH was reported"; fi
+grep -q "/no/such/folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
+[[ "$(state)" == "$before" && ! -e "$work/config" ]] || fail "a run without a window wrote settings"
+echo "PASS: help, version, report, export and import ran without a display"

@@ -1,0 +1,279 @@
+// Reading a folder, reading one directory again, loading an export and
+// writing one, through the main window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+
+#include "export/ncdu_json_import.h"
+#include "fileops/launcher.h"
+#include "mainwindow/qt/TDlgMsg.h"
+#include "modal_answer.h"
+#include "platform/dir_listing.h"
+#include "platform/settings_location.h"
+#include "scan/drive_info.h"
+#include "scan/reader.h"
+#include "settings/settings_file.h"
+#include "window_fixture.h"
+
+namespace {
+
+s_flinfo* ChildNamed(const s_flinfo* dir, std::string_view name) {
+  for (s_flinfo* c = dir->child(); c != nullptr; c = c->next)
+    if (c->name() == name) return c;
+  return nullptr;
+}
+
+class RecordingLauncher : public Launcher {
+ public:
+  void Execute(const std::string& verb, const std::string& target, const std::string&, const std::string&,
+               Reply reply) override {
+    calls.push_back(verb + " " + target);
+    reply(true);
+  }
+  std::vector<std::string> calls;
+};
+
+class ReadCommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (!drive_.Mounted()) return;
+    drive_.File("top.bin", 1000);
+    drive_.File("work/a.txt", 100);
+    drive_.File("work/b.txt", 200);
+    drive_.File("work/deep/c.txt", 300);
+  }
+  std::string Path(const std::string& relative) const { return drive_.MountPoint() + "/" + relative; }
+  void Release(int key) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(form->Tree().TreeView1(), &release);
+  }
+  std::string DriveSetting() const {
+    TIniFile ini(SettingsFilePath(false));
+    ini.Load();
+    return ReadGeneralSettings(ini).Drive;
+  }
+
+  TmpfsDrive drive_;
+};
+
+TEST_F(ReadCommandsTest, AFolderIsReadLikeADriveAndRemembered) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  const std::string folder = Path("work");
+  form->Reading().ReadFolder(folder);
+  EXPECT_EQ(RootName(), folder);
+  EXPECT_EQ(Root.totsize(), 600);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  EXPECT_EQ(form->Drives().SelectedDrive(), folder);
+  EXPECT_TRUE(form->Drives().SelectedIsFolder());
+  EXPECT_EQ(form->Drives().DriveComboBox1()->currentText(), QString::fromStdString(folder + " [tmpfs]"));
+  // The usage display describes the file system that holds the folder.
+  EXPECT_EQ(DriveInfo.MountPoint, drive_.MountPoint());
+  EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
+
+  form.reset();
+  EXPECT_EQ(DriveSetting(), folder);
+  Create();
+  EXPECT_EQ(form->Drives().SelectedDrive(), folder) << "the folder comes back at the next start";
+  EXPECT_TRUE(form->Drives().SelectedIsFolder());
+
+  // A listed drive's mount point reads as that drive.
+  form->Reading().ReadFolder(drive_.MountPoint());
+  EXPECT_FALSE(form->Drives().SelectedIsFolder());
+  EXPECT_EQ(RootName(), drive_.MountPoint());
+}
+
+TEST_F(ReadCommandsTest, ReadingAgainReplacesTheSubtreeAndKeepsTheView) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  s_flinfo* work = ChildNamed(&Root, "work");
+  ASSERT_NE(work, nullptr);
+  form->Tree().ShowDirectory(work);
+  form->Tree().SelectTreeNode(ChildNamed(work, "b.txt"));
+  const int64_t before = Root.totsize();
+
+  std::filesystem::remove(Path("work/a.txt"));
+  drive_.File("work/new.txt", 5000);
+  Release(Qt::Key_F5);  // nothing selected but a file: the current directory
+
+  EXPECT_EQ(form->State().CurrentNode(), work) << "the directory keeps its node";
+  EXPECT_EQ(ChildNamed(work, "a.txt"), nullptr);
+  ASSERT_NE(ChildNamed(work, "new.txt"), nullptr);
+  EXPECT_EQ(work->totsize(), 200 + 300 + 5000);
+  EXPECT_EQ(Root.totsize(), before - 100 + 5000) << "every ancestor follows";
+  ASSERT_NE(form->State().SelectedNode(), nullptr);
+  EXPECT_EQ(form->State().SelectedNode()->name(), "b.txt") << "the selection where it still exists";
+  EXPECT_EQ(form->Tree().TreeRowOf(ChildNamed(work, "new.txt")) >= 0, true);
+}
+
+TEST_F(ReadCommandsTest, ACancelledReadKeepsTheOldSubtree) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  s_flinfo* work = ChildNamed(&Root, "work");
+  ASSERT_NE(work, nullptr);
+  s_flinfo* deep = ChildNamed(work, "deep");
+  drive_.File("work/more.txt", 7);
+  SetListingHook([](int, const char*) { CancelRequested = true; });
+  form->Reading().ReadDirectoryAgain(work);
+  SetListingHook({});
+  EXPECT_EQ(ChildNamed(work, "deep"), deep);
+  EXPECT_EQ(ChildNamed(work, "more.txt"), nullptr);
+  EXPECT_EQ(work->totsize(), 600);
+  EXPECT_FALSE(form->State().ReadInProgress());
+}
+
+TEST_F(ReadCommandsTest, ADirectoryThatIsGoneIsTakenOut) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  s_flinfo* work = ChildNamed(&Root, "work");
+  ASSERT_NE(work, nullptr);
+  form->Tree().ShowDirectory(ChildNamed(work, "deep"));
+  std::filesystem::remove_all(Path("work"));
+  // From the popup's item, with the current directory's ancestor selected.
+  form->Tree().SelectTreeNode(work);
+  form->Commands().pomTreeReadAgain()->trigger();
+  EXPECT_EQ(ChildNamed(&Root, "work"), nullptr);
+  EXPECT_EQ(Root.totsize(), 1000);
+  EXPECT_EQ(form->State().CurrentNode(), &Root) << "its parent is shown";
+}
+
+class ImportTest : public ReadCommandsTest {
+ protected:
+  // An export of this drive's own folder, so that every path in it exists.
+  std::string WriteExport() {
+    const std::string file = folder_.path().toStdString() + "/export.json";
+    std::ofstream(file) << "[1,2,{},[{\"name\":\"" << drive_.MountPoint()
+                        << "\"},{\"name\":\"top.bin\",\"asize\":1000,\"dsize\":4096},"
+                           "[{\"name\":\"work\"},{\"name\":\"a.txt\",\"asize\":100}]]]";
+    return file;
+  }
+  QTemporaryDir folder_;
+};
+
+TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  const std::string drive = form->Drives().SelectedDrive();
+  RecordingLauncher launcher;
+  form->ShellCommands().SetLauncher(&launcher);
+  form->Reading().ImportFile(WriteExport());
+  ASSERT_TRUE(form->State().ImportedRead());
+  EXPECT_EQ(RootName(), drive_.MountPoint());
+  EXPECT_EQ(Root.totsize(), 1100);
+  EXPECT_TRUE(form->Drives().gagDrive()->isHidden()) << "no drive here to describe";
+  EXPECT_EQ(form->Drives().SelectedDrive(), drive) << "the selection stays";
+
+  s_flinfo* top = ChildNamed(&Root, "top.bin");
+  form->Tree().SelectTreeNode(top);
+  form->Commands().UpdateCommandEnabling();
+  for (QAction* a : {form->Commands().MenuDelete(), form->Commands().PomTreeDelete(),
+                     form->Commands().MenuOpen(), form->Commands().MenuExplore(), form->Commands().MenuView(),
+                     form->Commands().MenuReadAgain(), form->Commands().pomTreeReadAgain()})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_TRUE(form->Commands().MenuExport()->isEnabled());
+  EXPECT_TRUE(form->Commands().MenuSave()->isEnabled());
+
+  // Whatever calls them: the keys, the controllers themselves.
+  Release(Qt::Key_Delete);
+  Release(Qt::Key_F5);
+  form->Deletion().DeleteItem(top);
+  form->Trash().TrashItem(top);
+  form->ShellCommands().OpenItem(top);
+  form->ShellCommands().ExploreItem(top);
+  form->ShellCommands().QuickViewItem(top);
+  form->Reading().ReadDirectoryAgain(&Root);
+  EXPECT_TRUE(std::filesystem::exists(Path("top.bin")));
+  EXPECT_TRUE(launcher.calls.empty());
+  EXPECT_EQ(ChildNamed(&Root, "top.bin"), top);
+  EXPECT_EQ(ChildNamed(&Root, "work")->count(), 1) << "not read again from the disk";
+  form->ShellCommands().SetLauncher(nullptr);
+
+  form.reset();
+  EXPECT_EQ(DriveSetting(), drive) << "an import leaves DRIVE as it was";
+
+  // A read of a drive ends the imported state.
+  Create();
+  form->Reading().ImportFile(WriteExport());
+  ASSERT_TRUE(form->State().ImportedRead());
+  form->Reading().ReadFolder(drive_.MountPoint());
+  EXPECT_FALSE(form->State().ImportedRead());
+  EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
+  form->Commands().UpdateCommandEnabling();
+  EXPECT_TRUE(form->Commands().MenuReadAgain()->isEnabled());
+}
+
+TEST_F(ImportTest, ADamagedExportShowsItsMessageAndNoTree) {
+  Create();
+  const std::string file = folder_.path().toStdString() + "/bad.json";
+  std::ofstream(file) << "[1,2,{},[{\"name\":\"/x\"},{\"name\":\"a/b\"}]]";
+  QString shown;
+  AnswerModal<TDlgMsg>([&shown](TDlgMsg* dialog) {
+    shown = dialog->lblMsg->text();
+    dialog->OKBtn->click();
+  });
+  form->Reading().ImportFile(file);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイル形式エラー  位置＝"))) << shown.toStdString();
+  EXPECT_EQ(form->State().CurrentNode(), nullptr);
+  EXPECT_EQ(Root.child(), nullptr);
+  EXPECT_FALSE(form->State().ImportedRead());
+
+  AnswerModal<TDlgMsg>([&shown](TDlgMsg* dialog) {
+    shown = dialog->lblMsg->text();
+    dialog->OKBtn->click();
+  });
+  form->Reading().ImportFile(file + ".missing");
+  EXPECT_EQ(shown, QStringLiteral("ファイル入力エラー  エラーコード＝%1").arg(ENOENT));
+}
+
+TEST_F(ImportTest, TheExportOfAReadImportsBack) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  const int64_t size = Root.totsize();
+  const std::string file = folder_.path().toStdString() + "/read.json";
+  form->JsonExport().ExportTo(file);
+  form->Reading().ImportFile(file);
+  EXPECT_TRUE(form->State().ImportedRead());
+  EXPECT_EQ(Root.totsize(), size);
+  EXPECT_EQ(CountFiles(&Root), 4);
+
+  QString shown;
+  AnswerModal<TDlgMsg>([&shown](TDlgMsg* dialog) {
+    shown = dialog->lblMsg->text();
+    dialog->OKBtn->click();
+  });
+  form->JsonExport().ExportTo("/no/such/folder/x.json");
+  EXPECT_EQ(shown, QStringLiteral("ファイル出力エラー  エラーコード＝%1").arg(ENOENT));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadCommandsTest, TheCommandLinesPathIsReadOnceTheWindowRuns) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  Options.OmitStart = true;  // the start's own read gives way to it
+  form->StartWith(Path("work/deep"), "");
+  form->show();
+  QTRY_COMPARE_WITH_TIMEOUT(form->State().CurrentNode(), &Root, 30000);
+  EXPECT_EQ(RootName(), Path("work/deep"));
+  EXPECT_EQ(form->Drives().SelectedDrive(), Path("work/deep"));
+  // Its activation reads nothing more: the tree stays the one shown.
+  form->activateWindow();
+  QTest::qWait(50);
+  EXPECT_EQ(RootName(), Path("work/deep"));
+}
+
+}  // namespace
