@@ -12,7 +12,8 @@ namespace {
 
 using NodeSet = std::unordered_set<const s_flinfo*>;
 
-// Sorted by (device, inode); the links of one inode in the order registered.
+// Sorted by (device, inode); the links of one inode in one fixed order, those
+// registered by an earlier call first.
 std::vector<LinkedNode> table;
 
 bool InodeLess(const LinkedNode& a, const LinkedNode& b) {
@@ -149,8 +150,10 @@ void SubtractSubtree(s_flinfo* n) {
       // link that is left below it, if any.
       const s_flinfo* inSubtree = firstGone->node;
       for (size_t i = 0; i < path.size(); ++i) {
-        lessSize[i] += SizeOf(firstAll[i]) - SizeOf(firstKept[i]) - SizeOf(inSubtree);
-        lessOccupancy[i] += OccupancyOf(firstAll[i]) - OccupancyOf(firstKept[i]) - OccupancyOf(inSubtree);
+        const int64_t size = SaturatingSub(SizeOf(firstAll[i]), SizeOf(firstKept[i]));
+        const int64_t occupancy = SaturatingSub(OccupancyOf(firstAll[i]), OccupancyOf(firstKept[i]));
+        lessSize[i] = SaturatingAdd(lessSize[i], SaturatingSub(size, SizeOf(inSubtree)));
+        lessOccupancy[i] = SaturatingAdd(lessOccupancy[i], SaturatingSub(occupancy, OccupancyOf(inSubtree)));
       }
     });
     std::erase_if(table, [&gone](const LinkedNode& l) { return gone.contains(l.node); });

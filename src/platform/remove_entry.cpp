@@ -76,8 +76,6 @@ UniqueFd OpenParentOfEntry(const EntryLocation& where) {
   return dir;
 }
 
-namespace {
-
 bool IsKind(mode_t mode, EntryKind kind) {
   switch (kind) {
     case EntryKind::Directory: return S_ISDIR(mode);
@@ -86,8 +84,6 @@ bool IsKind(mode_t mode, EntryKind kind) {
   }
   return false;
 }
-
-}  // namespace
 
 DirectoryIdentity IdentifyDirectory(const std::string& path) {
   const UniqueFd dir(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));

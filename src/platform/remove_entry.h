@@ -8,6 +8,8 @@
 // it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ UniqueFd OpenParentOfEntry(const EntryLocation& where);
 // What the model says the entry is. A delete acts only on an entry that is
 // still of that kind.
 enum class EntryKind { File, Directory, Symlink };
+
+// Whether an lstat mode is of that kind (anything but a directory or a link
+// counts as a file).
+bool IsKind(mode_t mode, EntryKind kind);
 
 // The entry as it is now, as a listing gives it: its name (a view of the
 // last of `where.names`), kind and owner write permission. False when it

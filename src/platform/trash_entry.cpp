@@ -1,10 +1,8 @@
 #include "platform/trash_entry.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,41 +23,10 @@ constexpr std::string_view kInfoSuffix = ".trashinfo";
 // of one name makes the move fail rather than loop on.
 constexpr int kMaxNumberedNames = 10000;
 
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
-UniqueFd OpenStep(int dir, const char* name) {
-  open_how how{};
-  how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  return UniqueFd(static_cast<int>(syscall(SYS_openat2, dir, name, &how, sizeof how)));
-}
-
-// The directory that holds the entry, reached one name at a time from the
-// root without following a link or crossing into another mount.
-UniqueFd OpenEntryParent(const EntryLocation& where) {
-  if (where.names.empty() || !std::all_of(where.names.begin(), where.names.end(), IsPlainName)) return {};
-  UniqueFd dir(open(where.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (size_t i = 0; dir.ok() && i + 1 < where.names.size(); ++i)
-    dir = OpenStep(dir.get(), where.names[i].c_str());
-  return dir;
-}
-
 bool StatAt(int dir, const char* path, int flags, struct statx& sx) {
   return statx(dir, path, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID,
                &sx) == 0 &&
          (sx.stx_mask & STATX_MNT_ID) != 0;
-}
-
-bool IsKind(mode_t mode, EntryKind kind) {
-  switch (kind) {
-    case EntryKind::Directory: return S_ISDIR(mode);
-    case EntryKind::Symlink: return S_ISLNK(mode);
-    case EntryKind::File: return !S_ISDIR(mode) && !S_ISLNK(mode);
-  }
-  return false;
 }
 
 // A directory of this user's Trash, made when missing: it must be a real
@@ -213,7 +180,7 @@ std::string PercentEncodePath(const std::string& bytes) {
 
 bool MoveEntryToTrash(const EntryLocation& where, EntryKind expected, const std::string& homeTrash,
                       std::time_t when) {
-  const UniqueFd parent = OpenEntryParent(where);
+  const UniqueFd parent = OpenParentOfEntry(where);
   struct statx sx;
   if (!parent.ok() || !StatAt(parent.get(), "", AT_EMPTY_PATH, sx)) return false;
   const uint64_t mountId = sx.stx_mnt_id;

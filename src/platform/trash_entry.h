@@ -17,9 +17,9 @@ std::string HomeTrashDirectory();
 // .Trash is a sticky directory and not a link, else $topdir/.Trash-$uid. The
 // .trashinfo file (original path percent-encoded from the bytes, deletion
 // time `when` in local time) is made before the entry is moved, and taken
-// away again when the move fails. The walk to the entry never follows a link
-// and never leaves the mount of `where.root`. Fails, moving nothing, when the
-// entry is gone or no longer of the expected kind.
+// away again when the move fails. The entry is reached as Delete reaches it
+// (OpenParentOfEntry). Fails, moving nothing, when the entry is gone or no
+// longer of the expected kind.
 bool MoveEntryToTrash(const EntryLocation& where, EntryKind expected, const std::string& homeTrash,
                       std::time_t when);
 

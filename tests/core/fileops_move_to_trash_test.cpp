@@ -11,6 +11,7 @@
 
 #include "fileops/move_to_trash.h"
 #include "model/node.h"
+#include "scan/read_root.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
 #include "settings/options.h"
@@ -73,6 +74,7 @@ class MoveToTrashTest : public ::testing::Test {
     Fill(drive + "/WORK/" + kDecoded, 900);
     Fill(drive + "/WORK/sub/one.bin", 3000);
     ASSERT_EQ(link((drive + "/keep.bin").c_str(), (drive + "/WORK/sub/link.bin").c_str()), 0);
+    RememberReadRoot(drive);
     ASSERT_EQ(ReadDrive(drive, {}, 1), ReadOk);
     trash = drive + "/.Trash-" + std::to_string(geteuid());
   }

@@ -70,7 +70,9 @@ class TrashTest : public ::testing::Test {
   static void Write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
   }
-  EntryLocation At(std::initializer_list<std::string> names) const { return {drive.string(), names}; }
+  EntryLocation At(std::initializer_list<std::string> names) const {
+    return {drive.string(), names, IdentifyDirectory(drive.string())};
+  }
   bool Trash(std::initializer_list<std::string> names, EntryKind kind) {
     return MoveEntryToTrash(At(names), kind, homeTrash, kWhen);
   }
@@ -179,7 +181,8 @@ TEST_F(TrashTest, AnEntryOnTheHomeTrashsMountGoesThereWithItsFullPath) {
 }
 
 TEST_F(TrashTest, AFolderReadAsADriveNamesEntriesFromTheTopOfItsVolume) {
-  const EntryLocation inFolder{(drive / "WORK").string(), {"sub", "one.bin"}};
+  const EntryLocation inFolder{
+      (drive / "WORK").string(), {"sub", "one.bin"}, IdentifyDirectory((drive / "WORK").string())};
   ASSERT_TRUE(MoveEntryToTrash(inFolder, EntryKind::File, homeTrash, kWhen));
   EXPECT_EQ(Slurp(volumeTrash / "files" / "one.bin"), "1");
   EXPECT_EQ(InfoPath(volumeTrash / "info" / "one.bin.trashinfo"), "WORK/sub/one.bin");
@@ -204,6 +207,9 @@ TEST_F(TrashTest, MovesNothingAndLeavesNoTrashInfoWhenTheMoveCannotBeDoneWhole) 
       {"inside another mount", At({"WORK", "mnt", "inner.txt"}), EntryKind::File},
       {"a mount point", At({"WORK", "mnt"}), EntryKind::Directory},
       {"a name that is a path", At({"WORK/sub"}), EntryKind::Directory},
+      {"a root that is not the one that was read",
+       {drive.string(), {"WORK", "a.txt"}, DirectoryIdentity{}},
+       EntryKind::File},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
