@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,14 @@ class RecordingLauncher : public Launcher {
   }
   std::vector<std::string> calls;
 };
+
+// Types the path into the file dialog's name field and presses Return.
+void Choose(QFileDialog* dialog, const std::string& path) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromStdString(path));
+  QTest::keyClick(edit, Qt::Key_Return);
+}
 
 class ReadCommandsTest : public MainWindowTest {
  protected:
@@ -92,6 +102,31 @@ TEST_F(ReadCommandsTest, AFolderIsReadLikeADriveAndRemembered) {
   form->Reading().ReadFolder(drive_.MountPoint());
   EXPECT_FALSE(form->Drives().SelectedIsFolder());
   EXPECT_EQ(RootName(), drive_.MountPoint());
+}
+
+TEST_F(ReadCommandsTest, TheMenuCommandsAskForTheirFiles) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  AnswerModal<QFileDialog>([this](QFileDialog* d) { Choose(d, Path("work")); });
+  form->Commands().MenuReadFolder()->trigger();
+  EXPECT_EQ(RootName(), Path("work"));
+  EXPECT_TRUE(form->Drives().SelectedIsFolder());
+
+  const std::string file = Path("export.json");
+  AnswerModal<QFileDialog>([&file](QFileDialog* d) { Choose(d, file); });
+  form->Commands().MenuExport()->trigger();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  AnswerModal<QFileDialog>([&file](QFileDialog* d) { Choose(d, file); });
+  form->Commands().MenuImport()->trigger();
+  EXPECT_TRUE(form->State().ImportedRead());
+  EXPECT_EQ(RootName(), Path("work"));
+  EXPECT_EQ(Root.totsize(), 600);
+
+  // A dialog given up on changes nothing.
+  AnswerModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  form->Commands().MenuReadFolder()->trigger();
+  EXPECT_TRUE(form->State().ImportedRead());
 }
 
 TEST_F(ReadCommandsTest, ReadingAgainReplacesTheSubtreeAndKeepsTheView) {

@@ -14,6 +14,7 @@
 #include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
 #include "mainwindow/qt/window_state.h"
+#include "model/display_text.h"
 #include "platform/drives.h"
 #include "scan/drive_info.h"
 #include "scan/qt/TDlgDrvInfo.h"
@@ -130,7 +131,8 @@ void DriveBar::CreateDriveUsageControls() {
 void DriveBar::FillDriveList() {
   std::vector<DriveComboBox::Entry> entries;
   for (const DriveEntry& d : ListDrives()) {
-    entries.push_back({d.id, QString::fromUtf8(d.text.data(), qsizetype(d.text.size()))});
+    const std::string shown = OneLineText(d.text);
+    entries.push_back({d.id, QString::fromUtf8(shown.data(), qsizetype(shown.size()))});
   }
   DriveComboBox1_->SetDrives(entries);
 }
@@ -139,7 +141,7 @@ std::string DriveBar::SelectedDrive() const { return DriveComboBox1_->Letter(); 
 
 void DriveBar::SelectDrive(const std::string& letter) {
   if (DriveComboBox1_->SelectLetter(letter)) return;
-  const std::string text = FolderSelectorText(letter);
+  const std::string text = OneLineText(FolderSelectorText(letter));
   DriveComboBox1_->SelectFolder(letter, QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 

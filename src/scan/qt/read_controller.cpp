@@ -196,6 +196,8 @@ void ReadController::ImportFile(const std::string& path) {
   WithProgress([&] {
     tree_.ClearTree();
     ClearModel();
+    // The file being loaded stands where a read shows its directory.
+    UpdateProgress(path == "-" ? QStringLiteral("-") : QFile::decodeName(QByteArray::fromStdString(path)));
     const ReadProgress progress = ReadProgressForUi();
     const ImportPump pump = progress.pump;
     const ImportOutcome outcome =
