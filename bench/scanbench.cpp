@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
                  r == ReadDriveError ? " (not a mount point?)" : "");
     return 1;
   }
-  const long long files = CountFiles(&Root), dirs = CountDirs(&Root);
+  // One pass for both counts: this is part of the whole process's time.
+  long long files = 0, dirs = 0;
+  for (const s_flinfo* n = Root.child(); n != nullptr; n = NextInSubtree(n, &Root))
+    ++(IsDir(n) ? dirs : files);
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   std::printf(

@@ -9,9 +9,12 @@
 #include "mainwindow/qt/TForm1.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/help.h"
+#include "platform/broken_pipe.h"
 #include "platform/settings_location.h"
 
 int main(int argc, char** argv) {
+  // A report reader that quits must not take the settings with it.
+  IgnoreBrokenPipe();
   // Decided before any toolkit object exists: help, version and the runs
   // without a window need no display.
   const CommandLine command = ParseCommandLine(argc, argv);

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 
+int SplitterLeftWithinLimits(int left, int splitterWidth, int outerWidth, int sizeColumnWidth,
+                             int dateColumnWidth) {
+  const int limit = outerWidth - (sizeColumnWidth + dateColumnWidth + kListSpareWidth + splitterWidth);
+  return std::min(std::max(left, kSplitterMinLeft), limit);
+}
+
 int DraggedSplitterLeft(int splitterLeft, int splitterWidth, int pointerX, int grabX, int outerWidth,
                         int sizeColumnWidth, int dateColumnWidth) {
-  const int wanted = std::max(splitterLeft + pointerX - grabX, kSplitterMinLeft);
-  const int limit = outerWidth - (sizeColumnWidth + dateColumnWidth + kListSpareWidth + splitterWidth);
-  return std::min(wanted, limit);
+  return SplitterLeftWithinLimits(splitterLeft + pointerX - grabX, splitterWidth, outerWidth, sizeColumnWidth,
+                                  dateColumnWidth);
 }
 
 int ResizedSplitterLeft(int splitterLeft, int splitterWidth, int clientWidth, int lastClientWidth,

@@ -28,9 +28,13 @@ struct WindowPlacement {
   bool operator==(const WindowPlacement&) const = default;
 };
 
-// Where a drag puts the splitter when the pointer is at `pointerX` within it.
-// The right limit keeps the list's text columns in view and wins over the
-// left minimum.
+// `left` brought within the splitter's drag limits: not left of
+// kSplitterMinLeft, and keeping the list's text columns in view, which wins.
+int SplitterLeftWithinLimits(int left, int splitterWidth, int outerWidth, int sizeColumnWidth,
+                             int dateColumnWidth);
+
+// Where a drag puts the splitter when the pointer is at `pointerX` within it,
+// within the limits above.
 int DraggedSplitterLeft(int splitterLeft, int splitterWidth, int pointerX, int grabX, int outerWidth,
                         int sizeColumnWidth, int dateColumnWidth);
 

@@ -84,6 +84,19 @@ struct ThreadState {
   std::vector<const s_flinfo*> chain;
   std::vector<Pending> subdirs;  // of the directory just listed, in listing order
   std::vector<LinkedNode> links;
+  // Anchors no longer relied on, closed and freed outside the walk's lock;
+  // one directory releases two at most.
+  std::vector<Anchor*> released;
+
+  ThreadState() { released.reserve(2); }
+
+  void Dispose() {
+    for (Anchor* a : released) {
+      if (a->fd >= 0) close(a->fd);
+      delete a;
+    }
+    released.clear();
+  }
 };
 
 // The path of `dir` from `from`, one of its ancestors.
@@ -163,29 +176,39 @@ class Walk {
     std::unique_lock lock(mutex_);
     for (;;) {
       while (pending_.empty() && busy_ > 0 && failure_ == Failure::None) {
+        // Nothing is held open while waiting.
+        if (!ts.released.empty()) {
+          lock.unlock();
+          ts.Dispose();
+          lock.lock();
+          continue;
+        }
         ++idle_;
         workCv_.wait(lock);
         --idle_;
       }
-      if (pending_.empty() || failure_ != Failure::None) return;
+      if (pending_.empty() || failure_ != Failure::None) break;
       const Pending item = pending_.back();
       pending_.pop_back();
       ++busy_;
       lock.unlock();
+      ts.Dispose();
       DirectoryListing listing;
       Failure failed = Failure::None;
+      Anchor* own = nullptr;
       try {
         failed = ReadOneDirectory(item, ts, listing, report, lock);
+        if (failed == Failure::None && !ts.subdirs.empty()) own = AnchorFor(item, listing);
       } catch (const std::bad_alloc&) {
         failed = Failure::NoMemory;
       }
-      const bool closing = listing.fd() >= 0 && (ts.subdirs.empty() || failed != Failure::None);
+      const bool closing = listing.fd() >= 0;
       if (closing) listing.Close();
       lock.lock();
       --busy_;
       if (closing) ++closes_;
-      if (failed == Failure::None) failed = HandOver(item, listing, ts);
-      Drop(item.anchor);
+      if (failed == Failure::None) failed = HandOver(item, own, ts);
+      Drop(item.anchor, &ts.released);
       if (failed != Failure::None) Fail(failed);
       // This worker takes one of them itself.
       const size_t wake = std::min<size_t>(ts.subdirs.empty() ? 0 : ts.subdirs.size() - 1, idle_);
@@ -196,6 +219,8 @@ class Walk {
       }
       if (waitingForDescriptor_ > 0) descriptorCv_.notify_all();
     }
+    lock.unlock();
+    ts.Dispose();
   }
 
   // Called by the reading thread while workers run, until they have run dry.
@@ -325,7 +350,7 @@ class Walk {
   // gives back the spared descriptors. False when there is nothing left to
   // give back and the last tries are spent.
   bool AwaitDescriptor(std::unique_lock<std::mutex>& lock, int& lastTries) {
-    shortage_ = true;
+    shortage_.store(true, std::memory_order_relaxed);
     if (failure_ != Failure::None) return false;
     if (busy_ - waitingForDescriptor_ > 1) {
       const uint64_t closes = closes_;
@@ -345,40 +370,49 @@ class Walk {
     return failure_ == Failure::None;
   }
 
+  // The listed directory's descriptor as the anchor of the directories in
+  // it where it is kept or spared; none where they are to be opened from the
+  // one it was opened from. Decided without the walk's lock: the count of
+  // spared ones may pass the limit by a few.
+  Anchor* AnchorFor(const Pending& item, DirectoryListing& listing) {
+    const bool keep = item.anchor == nullptr || item.bytesBelowKept + 1 + NAME_MAX > kLongestPath;
+    if (!keep &&
+        (shortage_.load(std::memory_order_relaxed) || spared_.load(std::memory_order_relaxed) >= spareLimit_))
+      return nullptr;
+    auto* a = new Anchor{item.dir, -1, nullptr};
+    a->fd = listing.Release();
+    a->kept = keep ? a : item.anchor->kept;
+    return a;
+  }
+
   // Puts the directories just listed on the stack with the anchor they are
-  // opened from: the listed directory's own descriptor where it is kept or
-  // spared, else the one it was opened from.
-  Failure HandOver(const Pending& item, DirectoryListing& listing, ThreadState& ts) {
+  // opened from: `own` (from AnchorFor), or else the one the listed
+  // directory was opened from.
+  Failure HandOver(const Pending& item, Anchor* own, ThreadState& ts) {
     if (ts.subdirs.empty()) return Failure::None;
     try {
       pending_.reserve(pending_.size() + ts.subdirs.size());
-      Anchor* from = item.anchor;
-      const bool keep = from == nullptr || item.bytesBelowKept + 1 + NAME_MAX > kLongestPath;
-      Anchor* anchor = from;
-      if (keep || (!shortage_ && spared_ < spareLimit_)) {
-        anchor = new Anchor{item.dir, listing.Release(), nullptr};
-        if (keep) {
-          anchor->kept = anchor;
-        } else {
-          anchor->kept = from->kept;
-          ++from->kept->refs;
-          LinkSpared(anchor);
-        }
-      } else {
-        listing.Close();
-        ++closes_;
-      }
-      anchor->refs += ts.subdirs.size();
-      const size_t base = anchor->kept == anchor ? 0 : item.bytesBelowKept + 1;
-      for (auto it = ts.subdirs.rbegin(); it != ts.subdirs.rend(); ++it) {
-        it->anchor = anchor;
-        it->bytesBelowKept = base + it->dir->namelen;
-        pending_.push_back(*it);
-      }
-      return Failure::None;
     } catch (const std::bad_alloc&) {
+      if (own != nullptr) {
+        close(own->fd);
+        ++closes_;
+        delete own;
+      }
       return Failure::NoMemory;
     }
+    Anchor* anchor = own != nullptr ? own : item.anchor;
+    if (own != nullptr && own->kept != own) {
+      ++own->kept->refs;
+      LinkSpared(own);
+    }
+    anchor->refs += ts.subdirs.size();
+    const size_t base = anchor->kept == anchor ? 0 : item.bytesBelowKept + 1;
+    for (auto it = ts.subdirs.rbegin(); it != ts.subdirs.rend(); ++it) {
+      it->anchor = anchor;
+      it->bytesBelowKept = base + it->dir->namelen;
+      pending_.push_back(*it);
+    }
+    return Failure::None;
   }
 
   void LinkSpared(Anchor* a) {
@@ -411,16 +445,25 @@ class Walk {
     return true;
   }
 
-  // One reliance on `a` fewer.
-  void Drop(Anchor* a) {
+  // One reliance on `a` fewer. An anchor no longer relied on goes to
+  // `later`, if given, to be closed and freed outside the lock; while a
+  // worker waits for a descriptor it is closed at once.
+  void Drop(Anchor* a, std::vector<Anchor*>* later = nullptr) {
     while (a != nullptr && --a->refs == 0) {
       Anchor* up = a->kept == a ? nullptr : a->kept;
       if (a->fd >= 0) {
         if (up != nullptr) UnlinkSpared(a);
-        close(a->fd);
-        ++closes_;
+        if (later == nullptr || waitingForDescriptor_ > 0) {
+          close(a->fd);
+          a->fd = -1;
+          ++closes_;
+        }
       }
-      delete a;
+      if (later != nullptr) {
+        later->push_back(a);
+      } else {
+        delete a;
+      }
       a = up;
     }
   }
@@ -442,8 +485,9 @@ class Walk {
   unsigned busy_ = 0, idle_ = 0, waitingForDescriptor_ = 0;
   Failure failure_ = Failure::None;
   Anchor* sparedList_ = nullptr;
-  size_t spared_ = 0;
-  bool shortage_ = false;
+  // Written under the lock, read without it by AnchorFor.
+  std::atomic<size_t> spared_{0};
+  std::atomic<bool> shortage_{false};
   uint64_t closes_ = 0;
   const s_flinfo* latestProgress_ = nullptr;
 };

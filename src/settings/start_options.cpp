@@ -6,4 +6,7 @@
 
 TGeneralSettings LoadOptions(const std::string& path) { return ReadSettingsFile(path); }
 
-int ListFontPointSize() { return std::max(Options.FontSize, 0); }
+int ListFontPointSize() {
+  if (Options.FontSize <= 0) return 0;
+  return std::clamp(Options.FontSize, kMinListFontPoints, kMaxListFontPoints);
+}

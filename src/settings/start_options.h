@@ -10,6 +10,12 @@
 // returns its "GENERAL" section, which only the window uses.
 TGeneralSettings LoadOptions(const std::string& path);
 
-// The point size the options ask for the lists' font; 0 keeps the designed
-// size, as does any size of 0 or less, which has no meaning for a font.
+// A size beyond these makes the window unusable: a minimum width of
+// thousands of pixels, or texts too large to show.
+inline constexpr int kMinListFontPoints = 6;
+inline constexpr int kMaxListFontPoints = 72;
+
+// The point size the options ask for the lists' font, limited to the sizes
+// above (Options.FontSize keeps its value); 0 keeps the designed size, as
+// does any size of 0 or less, which has no meaning for a font.
 int ListFontPointSize();

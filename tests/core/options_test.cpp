@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/start_options.h"
+
 namespace {
 
 TEST(OptionDefaults, SetDefaultOptionsRestoresEveryField) {
@@ -35,6 +37,24 @@ TEST(OptionDefaults, SaveTextChoicesStartAtTheirDefaults) {
   EXPECT_EQ(fresh.DIR, 2);
   EXPECT_EQ(fresh.FORMAT, 1);
   EXPECT_TRUE(fresh.CSV);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListFont, SizeIsLimitedWhereUsedAndTheOptionKeepsItsValue) {
+  const TOptions saved = Options;
+  const struct {
+    int32_t option;
+    int points;
+  } cases[] = {{14, 14}, {6, 6}, {72, 72}, {5, 6}, {200, 72}, {2147483647, 72}, {0, 0}, {-3, 0}};
+  for (const auto& c : cases) {
+    Options.FontSize = c.option;
+    EXPECT_EQ(ListFontPointSize(), c.points) << c.option;
+    EXPECT_EQ(Options.FontSize, c.option);
+  }
+  Options = saved;
 }
 
 }  // namespace

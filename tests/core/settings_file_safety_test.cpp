@@ -203,6 +203,23 @@ TEST_F(SettingsSafetyTest, ASaveKilledAtAnyMomentLeavesAWholeFileAndAtMostOneOth
   EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
 }
 
+TEST_F(SettingsSafetyTest, AnUnprivilegedUserSavesThroughTheUnnamedFileToo) {
+  std::ofstream(path_) << "; mine\n";
+  chown(path_.c_str(), 65534, 65534);
+  chown(dir_.c_str(), 65534, 65534);
+  const ChildOutcome outcome = RunInChild([this] {
+    if (!BecomeNobody()) return kChildCannotSetUp;
+    return WriteSettingsFile(path_, TGeneralSettings{}) ? 0 : 1;
+  });
+  if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(outcome.code, 0);
+  const std::string text = ReadFile(path_);
+  EXPECT_TRUE(text.starts_with("; mine\n"));
+  EXPECT_TRUE(IsCompleteSave(text));
+  EXPECT_EQ(StatOf(path_).st_uid, 65534u);
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
+}
+
 TEST_F(SettingsSafetyTest, WithoutUnnamedFilesANamedTemporaryFileIsUsed) {
   std::ofstream(path_) << "; mine\n";
   chmod(path_.c_str(), 0640);

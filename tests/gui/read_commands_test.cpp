@@ -61,7 +61,10 @@ class ReadCommandsTest : public MainWindowTest {
     drive_.File("work/deep/c.txt", 300);
   }
   std::string Path(const std::string& relative) const { return drive_.MountPoint() + "/" + relative; }
+  // A key as it arrives: the tree acts on the release of a press it received.
   void Release(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(form->Tree().TreeView1(), &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(form->Tree().TreeView1(), &release);
   }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "main_window_parts.h"
+#include "mainwindow/layout.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/splitter_button.h"
@@ -149,6 +150,47 @@ TEST_F(MainWindowSettingsTest, AFontSizeOfZeroKeepsTheWindowsFontAndIsWrittenBac
   EXPECT_EQ(form_->SizeList().GrdVal()->font(), form_->font());
   form_.reset();
   EXPECT_NE(ReadFile(path_).find("FontSize=0\n"), std::string::npos);
+}
+
+TEST_F(MainWindowSettingsTest, ValuesThatMakeTheWindowUnusableAreLimitedWhereUsedAndKeptInTheFile) {
+  struct Case {
+    const char* file;
+    int points;  // the lists' font
+    int center;  // the splitter's place before the limits
+    const char* kept;
+  };
+  for (const Case& c : {Case{"[OPTION]\nFontSize=200\n", 72, 180, "FontSize=200\n"},
+                        Case{"[OPTION]\nFontSize=2147483647\n", 72, 180, "FontSize=2147483647\n"},
+                        Case{"[OPTION]\nFontSize=1\n", 6, 180, "FontSize=1\n"},
+                        Case{"[GENERAL]\nCENTER=-100\n", 10, kSplitterMinLeft, "CENTER=-100\n"},
+                        Case{"[GENERAL]\nCENTER=100000\n", 10, 100000, "CENTER=100000\n"}}) {
+    SCOPED_TRACE(c.file);
+    WriteSettings(c.file);
+    form_ = std::make_unique<TForm1>();
+    EXPECT_EQ(form_->Tree().TreeView1()->font().pointSize(), c.points);
+    SplitterButton* splitter = form_->SizeList().BtnCenter();
+    const SizeListView* list = form_->SizeList().GrdVal();
+    const int rightLimit =
+        580 - (list->columnWidth(0) + list->columnWidth(1) + kListSpareWidth + splitter->width());
+    EXPECT_EQ(splitter->x(), std::min(c.center, rightLimit));
+    EXPECT_GE(splitter->x(), kSplitterMinLeft);
+    form_.reset();
+    EXPECT_NE(ReadFile(path_).find(c.kept), std::string::npos);
+  }
+}
+
+TEST_F(MainWindowSettingsTest, AWindowMovedWithoutAResizeIsSavedWhereItWent) {
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  const QSize size = form_->size();
+  form_->move(123, 77);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return form_->pos() == QPoint(123, 77); }, 30000));
+  EXPECT_EQ(form_->Layout().MainWindowPlacement(), (WindowPlacement{77, 123, size.width(), size.height()}));
+  form_.reset();
+  const std::string text = ReadFile(path_);
+  EXPECT_NE(text.find("Form1Top=77\n"), std::string::npos);
+  EXPECT_NE(text.find("Form1Left=123\n"), std::string::npos);
 }
 
 TEST_F(MainWindowSettingsTest, APlacementOffTheScreenIsPulledBackOntoIt) {

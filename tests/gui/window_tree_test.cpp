@@ -1,6 +1,8 @@
 // The tree view: the path to the current directory, then its listed entries.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QListView>
 #include <QPushButton>
 #include <algorithm>
@@ -153,6 +155,30 @@ TEST_F(TreeViewTest, EnterOrDoubleClickOnAFileDoesNothing) {
   EXPECT_EQ(form->Tree().TreeRowCount(), rows);
   ASSERT_NE(form->Tree().SelectedNode(), nullptr);
   EXPECT_EQ(form->Tree().SelectedNode()->name(), "a.txt");
+}
+
+TEST_F(TreeViewTest, AKeyReleaseActsOnlyOnAPressTheTreeReceived) {
+  QListView* tree = form->Tree().TreeView1();
+  form->Tree().SelectTreeNode(form->Tree().TreeNodeAt(RowNamed("A")));
+
+  // The press closed a dialog (it went there); only the release reaches the tree.
+  QWidget dialog;
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QTest::keyPress(&dialog, key);
+    QTest::keyRelease(tree, key);
+  }
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+
+  // Pressed in the tree, which then lost the focus before the release.
+  QTest::keyPress(tree, Qt::Key_Return);
+  QFocusEvent focusOut(QEvent::FocusOut);
+  QApplication::sendEvent(tree, &focusOut);
+  QTest::keyRelease(tree, Qt::Key_Return);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+
+  // Pressed and released in the tree.
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(CurrentName(), "A");
 }
 
 TEST_F(TreeViewTest, AnEmptyDirectoryShowsOnlyThePath) {

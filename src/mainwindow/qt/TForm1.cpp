@@ -21,7 +21,6 @@
 #include "mainwindow/qt/drive_bar.h"
 #include "mainwindow/qt/help.h"
 #include "mainwindow/qt/size_list_pane.h"
-#include "mainwindow/qt/splitter_button.h"
 #include "mainwindow/qt/status_bar.h"
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/qt/tree_pane.h"
@@ -168,8 +167,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::LoadSettings() {
   const TGeneralSettings general = LoadOptions(SettingsPath());
-  SplitterButton* splitter = sizeList_->BtnCenter();
-  splitter->move(general.Center, splitter->y());
   drives_->SelectDrive(ValidDrive(general.Drive));
 
   const QFont font = tree_->SetListFont(ListFontPointSize());
@@ -186,6 +183,9 @@ void TForm1::LoadSettings() {
   move(b.left, b.top);
   resize(b.width, b.height);
   layout_->SetMainWindowPlacement({b.top, b.left, b.width, b.height});
+  // Within the drag limits of the window's width, after the font gave the
+  // list's columns their widths.
+  sizeList_->PlaceSplitter(general.Center, b.width);
   if (general.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -197,7 +197,7 @@ void TForm1::SaveSettings() {
   general.Width = placement.Width;
   general.Height = placement.Height;
   general.Drive = drives_->SelectedDrive();
-  general.Center = sizeList_->BtnCenter()->x();
+  general.Center = sizeList_->SplitterSetting();
   general.Maximized = isMaximized();
   const std::string path = SettingsPath();
   if (!WriteSettingsFile(path, general))

@@ -243,6 +243,17 @@ void SizeListPane::PaintScaleRuler(QPainter& painter) {
 
 // ---- the splitter ----
 
+void SizeListPane::PlaceSplitter(int center, int outerWidth) {
+  SplitterRead_ = center;
+  SplitterPlaced_ = SplitterLeftWithinLimits(center, BtnCenter_->width(), outerWidth, GrdVal_->columnWidth(0),
+                                             GrdVal_->columnWidth(1));
+  BtnCenter_->move(SplitterPlaced_, BtnCenter_->y());
+}
+
+int SizeListPane::SplitterSetting() const {
+  return BtnCenter_->x() == SplitterPlaced_ ? SplitterRead_ : BtnCenter_->x();
+}
+
 // A press grabs the pointer for the button until the release, so the drag
 // goes on wherever the pointer moves.
 void SizeListPane::BtnCenterMouseDown(int x) {

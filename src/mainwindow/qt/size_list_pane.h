@@ -31,6 +31,12 @@ class SizeListPane : public QObject {
   int DateColumnWidth() const { return DateColumnWidth_; }
   bool SplitterDragging() const { return SplitterDragging_; }
   void SetListFont(const QFont& font);
+  // The splitter at `center` (CENTER of the settings file) within its drag
+  // limits in a window `outerWidth` wide.
+  void PlaceSplitter(int center, int outerWidth);
+  // CENTER for the settings file: the value placed while the splitter is
+  // still where that put it, so a value out of bounds is kept as it was.
+  int SplitterSetting() const;
 
   void FillSizeList();
   void HideSizeList();       // GrdVal hidden (a read starts, the drive changes)
@@ -79,5 +85,7 @@ class SizeListPane : public QObject {
   int DateColumnWidth_ = 0;
   bool SplitterDragging_ = false;
   int SplitterGrabX_ = 0;
+  int SplitterRead_ = 0;    // the value PlaceSplitter was given
+  int SplitterPlaced_ = 0;  // where it put the splitter
   bool SizeListFilling_ = false;
 };

@@ -53,6 +53,7 @@ TreePane::TreePane(QWidget* client, WindowState& state)
 bool TreePane::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TreeView1_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) PressedKeys_.insert(key->key());
     const int row = TreeRowOf(SelectedNode());
     // Left and Right walk the path as in a tree whose items are all expanded.
     if (key->key() == Qt::Key_Left) {
@@ -67,9 +68,10 @@ bool TreePane::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == TreeView1_ && event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) TreeView1KeyUp(key->key());
+    if (!key->isAutoRepeat() && PressedKeys_.erase(key->key()) != 0) TreeView1KeyUp(key->key());
     return false;
   }
+  if (watched == TreeView1_ && event->type() == QEvent::FocusOut) PressedKeys_.clear();
   if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     TreeView1MouseDown(mouse->button(), mouse->position().toPoint());

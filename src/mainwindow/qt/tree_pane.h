@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <set>
 #include <string>
 
 #include "mainwindow/qt/tree_navigation.h"
@@ -73,6 +74,10 @@ class TreePane : public QObject, public TreeNavigation {
   // being destroyed, when the view can no longer be asked for it.
   QWidget* viewport_;
   TreeModel* TreeItems_;
+  // Keys pressed while the tree had the focus and not yet released: a key
+  // release acts only on a press the tree received, never on the release of
+  // an Enter that closed a dialog.
+  std::set<int> PressedKeys_;
 
   void SyncGridTopRow();
   // The state's selection follows the view's, also after a rebuild, which

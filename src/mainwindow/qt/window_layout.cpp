@@ -84,6 +84,8 @@ bool WindowLayout::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == window_) {
     if (event->type() == QEvent::Show) ApplyMinimumSize();
     if (event->type() == QEvent::Hide) window_->setMinimumSize(0, 0);
+    // A window moved without a resize is placed anew too.
+    if (event->type() == QEvent::Move) RememberPlacement();
   } else if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
     if (watched->parent() == client_) AlignControls();
   }
@@ -155,12 +157,16 @@ void WindowLayout::FormResize() {
                             d.gagDrive()->height());
   ArrangeControls();
   LastClientWidth_ = client_->width();
+  RememberPlacement();
+  if (window_->isVisible()) ApplyMinimumSize();
+}
+
+void WindowLayout::RememberPlacement() {
   // Position of the frame and size of the window as move() and resize()
   // take them back, so a saved placement restores without growing.
   if (!window_->isMaximized()) {
     MainWindowPlacement_ = {window_->pos().y(), window_->pos().x(), window_->width(), window_->height()};
   }
-  if (window_->isVisible()) ApplyMinimumSize();
 }
 
 void WindowLayout::ApplyMinimumSize() {

@@ -77,5 +77,7 @@ class WindowLayout : public QObject {
   WindowPlacement MainWindowPlacement_;
 
   void WatchAlignment(QWidget* control);
+  // MainWindowPlacement follows the window while it is not maximized.
+  void RememberPlacement();
   int OuterWidth() const;
 };

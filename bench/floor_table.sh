@@ -1,0 +1,132 @@
+#!/bin/bash
+# The reader beside the floor walker, du, ncdu and gdu on one tree, in one
+# run: whole-process wall times, medians of alternating rounds, warm and cold,
+# on all cores and on two (taskset -c 0,1); then the reader and the floor
+# walker at 1, 4 and 8 threads, warm, on all cores. Prints Markdown tables.
+#
+#   bench/floor_table.sh TREE [BUILD_DIR]     (as root: bind mount, drop_caches)
+#
+# TREE is a tree made by moltaru-gen-tree; BUILD_DIR (default build) a
+# configured build folder. ROUNDS (default 5) warm rounds, COLD_ROUNDS
+# (default 3) cold ones; OLD=another moltaru-scanbench to set beside this one.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+tree=$(realpath "$1")
+build=${2:-$here/../build}
+rounds=${ROUNDS:-5}
+cold_rounds=${COLD_ROUNDS:-3}
+old=${OLD:-}
+
+if [ "$(id -u)" != 0 ]; then
+  echo "floor_table.sh: run as root (bind mount and drop_caches)" >&2
+  exit 1
+fi
+for tool in ncdu gdu; do
+  command -v $tool >/dev/null || apt-get install -y --no-install-recommends $tool >/dev/null
+done
+cmake --build "$build" --target moltaru-scanbench moltaru-floor-walker >/dev/null
+scanbench=$build/bench/moltaru-scanbench
+floor=$build/bench/moltaru-floor-walker
+
+if ! mountpoint -q "$tree"; then
+  mount --bind "$tree" "$tree"
+  trap 'umount "$tree"' EXIT
+fi
+cores=$(nproc)
+work=$(mktemp -d)
+
+# Whole-process wall milliseconds of one run.
+wall() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# run KEY COLD? COMMAND...: one timing appended to $work/KEY.
+run() {
+  local key=$1 cold=$2
+  shift 2
+  if [ "$cold" = cold ]; then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+  fi
+  wall "$@" >>"$work/$key"
+}
+
+programs() { # label, then the command, one per line, for $1 threads
+  echo "moltaru-scanbench, own threads|$scanbench $tree"
+  [ -n "$old" ] && echo "previous moltaru-scanbench, own threads|$old $tree"
+  echo "floor walker, one thread per core|$floor $tree --threads $1"
+  echo "gdu -n|gdu -n $tree"
+  echo "ncdu -o /dev/null -x|ncdu -o /dev/null -x $tree"
+  echo "du -sx|du -sx $tree"
+}
+
+echo "tree: $tree, $("$scanbench" "$tree" | sed 's/ ms=.*//')"
+echo "machine: $cores cores, $(uname -r); load before: $(uptime | sed 's/.*load average: //')"
+
+for config in all two; do
+  if [ $config = all ]; then pin=() n=$cores; else pin=(taskset -c "0,1") n=2; fi
+  mapfile -t list < <(programs "$n")
+  for cold in warm cold; do
+    count=$rounds
+    [ $cold = cold ] && count=$cold_rounds
+    # One warm-up of each, then alternating rounds.
+    # shellcheck disable=SC2086 # the command line is split on purpose
+    [ $cold = warm ] && for p in "${list[@]}"; do ${pin[@]+"${pin[@]}"} ${p#*|} >/dev/null 2>&1 || true; done
+    for _ in $(seq "$count"); do
+      i=0
+      for p in "${list[@]}"; do
+        # shellcheck disable=SC2086 # the command line is split on purpose
+        run "$config-$cold-$i" $cold ${pin[@]+"${pin[@]}"} ${p#*|}
+        i=$((i + 1))
+      done
+    done
+  done
+done
+
+echo
+echo "| program | $cores cores warm | 2 cores warm | $cores cores cold | 2 cores cold |"
+echo "|---|---:|---:|---:|---:|"
+i=0
+mapfile -t list < <(programs N)
+for p in "${list[@]}"; do
+  printf "| %s" "${p%%|*}"
+  for key in all-warm two-warm all-cold two-cold; do
+    printf " | %s ms" "$(median <"$work/$key-$i")"
+  done
+  echo " |"
+  i=$((i + 1))
+done
+
+echo
+echo "| threads | moltaru-scanbench --threads N | floor walker --threads N | ratio |"
+echo "|---:|---:|---:|---:|"
+for t in 1 4 8; do
+  for _ in $(seq "$rounds"); do
+    run "reader-$t" warm "$scanbench" "$tree" --threads "$t"
+    run "floor-$t" warm "$floor" "$tree" --threads "$t"
+  done
+  r=$(median <"$work/reader-$t") f=$(median <"$work/floor-$t")
+  echo "| $t | $r ms | $f ms | $(awk -v r="$r" -v f="$f" 'BEGIN { printf "%.2f", r / f }') |"
+done
+
+# Peak resident size above that of reading an empty drive, per entry.
+mkdir "$work/empty"
+mount --bind "$work/empty" "$work/empty"
+empty_kb=$("$scanbench" "$work/empty" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
+umount "$work/empty"
+line=$("$scanbench" "$tree")
+# shellcheck disable=SC2001
+entries=$(echo "$line" | sed 's/^entries=\([0-9]*\).*/\1/')
+# shellcheck disable=SC2001
+kb=$(echo "$line" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
+echo
+echo "memory: peak $kb KiB, empty drive $empty_kb KiB: $(((kb - empty_kb) * 1024 / entries)) bytes per entry"
+echo "load after: $(uptime | sed 's/.*load average: //')"
+rm -rf "$work"
