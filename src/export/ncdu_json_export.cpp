@@ -1,14 +1,11 @@
 #include "export/ncdu_json_export.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <ctime>
-#include <new>
 #include <sstream>
 #include <unordered_map>
 
-#include "export/report_error.h"
 #include "export/report_file.h"
 #include "model/hard_links.h"
 #include "model/node.h"
@@ -137,16 +134,8 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
 }  // namespace
 
 int SaveNcduJson(const std::string& path) {
-  try {
-    ReportFile file(path);
-    WriteNcduJson(file.stream(), &Root, static_cast<int64_t>(std::time(nullptr)));
-    file.Close();
-    return 0;
-  } catch (const ReportIoError& e) {
-    return e.code();
-  } catch (const std::bad_alloc&) {
-    return ENOMEM;
-  }
+  return SaveToFile(
+      path, [](std::ostream& out) { WriteNcduJson(out, &Root, static_cast<int64_t>(std::time(nullptr))); });
 }
 
 std::string JsonString(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "export/report_error.h"
 
@@ -90,4 +91,19 @@ void ReportFile::Close() {
   file_ = nullptr;
   errno = 0;
   if (std::fclose(file) != 0) ThrowLastError();
+}
+
+int SaveToFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  try {
+    ReportFile file(path);
+    write(file.stream());
+    file.Close();
+    return 0;
+  } catch (const ReportIoError& e) {
+    return e.code();
+  } catch (const std::bad_alloc&) {
+    // Sorting or indexing a huge tree can run out of memory; that ends this
+    // file with a message, not the program.
+    return ENOMEM;
+  }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -49,3 +50,8 @@ class ReportFile {
   Buffer buffer_;
   std::ostream stream_;
 };
+
+// Opens `path` as ReportFile does, lets `write` fill the stream and closes
+// the file. Returns 0, or the system's error code of the failure that stopped
+// it (ENOMEM when memory ran out); the bytes written until then stay.
+int SaveToFile(const std::string& path, const std::function<void(std::ostream&)>& write);

@@ -1,33 +1,22 @@
 #include "export/report_save.h"
 
 #include <cerrno>
-#include <new>
 
-#include "export/report_error.h"
 #include "export/report_file.h"
 #include "export/report_writer.h"
 #include "model/node.h"
 #include "settings/options.h"
 
 int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
-  try {
-    ReportFile file(path);
-    ReportWriter writer(file.stream(), locale);
+  return SaveToFile(path, [&](std::ostream& out) {
+    ReportWriter writer(out, locale);
     switch (SaveTextOptions.DIR) {
       case 1: writer.WriteReport(currentDir, false); break;
       case 2: writer.WriteReport(currentDir, true); break;
       case 3: writer.WriteReport(&Root, true); break;
       default: break;
     }
-    file.Close();
-    return 0;
-  } catch (const ReportIoError& e) {
-    return e.code();
-  } catch (const std::bad_alloc&) {
-    // Sorting a huge directory can run out of memory; that ends this report
-    // with a message, not the program.
-    return ENOMEM;
-  }
+  });
 }
 
 std::string ReportErrorMessage(int code) {

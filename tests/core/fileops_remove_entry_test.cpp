@@ -193,13 +193,22 @@ class MountChangeTest : public ::testing::Test {
     for (auto it = mounted_.rbegin(); it != mounted_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     mounted_.clear();
   }
-  // The drive mounted and filled; false (the test then skips) when not root.
+  // The drive mounted afresh and filled; false (the test then skips) when
+  // not root.
   bool MakeDrive() {
+    UnmountAll();
+    fs::remove_all(drive_);
+    fs::create_directories(drive_);
     if (!Mount({}, drive_, false)) return false;
     for (const char* dir : {"WORK/sub", "OTHER"}) fs::create_directories(drive_ / dir);
     for (const char* file : {"WORK/a.txt", "WORK/sub/b.txt", "OTHER/a.txt"})
       std::ofstream(drive_ / file) << "x";
     return true;
+  }
+  // A file of another content than the drive's, where one of those was.
+  static void PutOtherFile(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "y";
   }
 
   fs::path base_, drive_;
@@ -219,7 +228,7 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
       {"another file system over a folder",
        [&] {
          if (!Mount({}, drive_ / "WORK", false)) return false;
-         std::ofstream(drive_ / "WORK/a.txt") << "y";
+         PutOtherFile(drive_ / "WORK/a.txt");
          return true;
        },
        {"WORK", "a.txt"},
@@ -232,8 +241,7 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
        drive_ / "OTHER/a.txt"},
       {"a bind mount over a folder on the way",
        [&] {
-         fs::create_directories(drive_ / "OTHER/sub");
-         std::ofstream(drive_ / "OTHER/sub/b.txt") << "y";
+         PutOtherFile(drive_ / "OTHER/sub/b.txt");
          return Mount(drive_ / "OTHER", drive_ / "WORK", true);
        },
        {"WORK", "sub", "b.txt"},
@@ -242,8 +250,7 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
       {"the drive unmounted",
        [&] {
          UnmountAll();
-         fs::create_directories(drive_ / "WORK");
-         std::ofstream(drive_ / "WORK/a.txt") << "y";
+         PutOtherFile(drive_ / "WORK/a.txt");
          return true;
        },
        {"WORK", "a.txt"},
@@ -252,8 +259,7 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
       {"another file system over the drive",
        [&] {
          if (!Mount({}, drive_, false)) return false;
-         fs::create_directories(drive_ / "WORK");
-         std::ofstream(drive_ / "WORK/a.txt") << "y";
+         PutOtherFile(drive_ / "WORK/a.txt");
          return true;
        },
        {"WORK", "a.txt"},
@@ -271,11 +277,8 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
   for (const Walk walk : {Walk::Openat2, Walk::NoOpenat2, Walk::Openat2Filtered}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", " + Named(walk));
-      UnmountAll();
-      fs::remove_all(drive_);
-      fs::remove_all(elsewhere);
-      fs::create_directories(drive_);
       if (!MakeDrive()) GTEST_SKIP() << "cannot mount here (not root?)";
+      fs::remove_all(elsewhere);
       if (c.kind == EntryKind::Directory) fs::remove(drive_ / "WORK/sub/b.txt");
       const DirectoryIdentity read = IdentifyDirectory(drive_);
       ASSERT_TRUE(read.known);
@@ -292,9 +295,6 @@ TEST_F(MountChangeTest, NothingIsDeletedOnAnotherMountThanTheOneRead) {
 TEST_F(MountChangeTest, EveryWalkRemovesWhatStillIsWhereItWasRead) {
   for (const Walk walk : {Walk::Openat2, Walk::NoOpenat2, Walk::Openat2Filtered}) {
     SCOPED_TRACE(Named(walk));
-    UnmountAll();
-    fs::remove_all(drive_);
-    fs::create_directories(drive_);
     if (!MakeDrive()) GTEST_SKIP() << "cannot mount here (not root?)";
     const EntryLocation where{drive_.string(), {"WORK", "sub", "b.txt"}, IdentifyDirectory(drive_)};
     const int removed = RemoveInChild(where, EntryKind::File, walk);

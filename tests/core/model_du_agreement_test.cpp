@@ -23,45 +23,13 @@
 #include "child_process.h"
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "program_output.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
 #include "settings/options.h"
 
 namespace {
-
-// Standard output of a program run without a shell, so that names with
-// newlines, "<" or "&" pass as they are.
-std::string Output(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    close(out[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status;
-  waitpid(child, &status, 0);
-  return text;
-}
-
-int64_t DuBytes(const std::string& path) {
-  long long bytes = -1;
-  std::sscanf(Output({"du", "-sxB1", path}).c_str(), "%lld", &bytes);
-  return bytes;
-}
 
 struct Reference {
   int64_t size = 0, allocated = 0;
@@ -70,7 +38,7 @@ struct Reference {
 // From find: st_size of the distinct non-directory inodes below `path`, and
 // the allocated bytes of every distinct inode on its device, itself included.
 Reference FindReference(const std::string& path) {
-  std::istringstream lines(Output({"find", path, "-xdev", "-printf", "%D %i %s %b %y\n"}));
+  std::istringstream lines(ProgramOutput({"find", path, "-xdev", "-printf", "%D %i %s %b %y\n"}));
   std::string line;
   uint64_t device = 0;
   bool first = true;
@@ -165,8 +133,8 @@ class DuAgreement : public ::testing::Test {
     Write("names/<h1>BIG</h1>", 20);
     Write("names/line\nbreak", 30);
     for (const char* old : {"names/old1800", "names/old1899"}) Write(old, 1);
-    Output({"touch", "-d", "1800-01-01 12:00 UTC", drive_ + "/names/old1800"});
-    Output({"touch", "-d", "1899-12-29 06:00 UTC", drive_ + "/names/old1899"});
+    ProgramOutput({"touch", "-d", "1800-01-01 12:00 UTC", drive_ + "/names/old1800"});
+    ProgramOutput({"touch", "-d", "1899-12-29 06:00 UTC", drive_ + "/names/old1899"});
     inner_ = drive_ + "/inner";
     ASSERT_EQ(mount("tmpfs", inner_.c_str(), "tmpfs", 0, "size=8m"), 0);
     std::ofstream(inner_ + "/elsewhere", std::ios::binary) << std::string(1 << 20, 'y');
@@ -228,7 +196,7 @@ TEST_F(DuAgreement, AnOrdinaryUserSeesTheUnreadableFolderMarked) {
 TEST_F(DuAgreement, DriveFiguresAreDfs) {
   ASSERT_EQ(ReadDrive(drive_, {}, 0), ReadOk);
   unsigned long long size = 0, used = 0, avail = 0;
-  const std::string df = Output({"df", "-B1", "--output=size,used,avail", drive_});
+  const std::string df = ProgramOutput({"df", "-B1", "--output=size,used,avail", drive_});
   ASSERT_EQ(std::sscanf(df.substr(df.find('\n') + 1).c_str(), "%llu %llu %llu", &size, &used, &avail), 3)
       << df;
   EXPECT_EQ(DriveInfo.TotalClusters * uint64_t(DriveInfo.ClusterBytes), size);

@@ -18,6 +18,7 @@
 #include "model/hard_links.h"
 #include "model/node.h"
 #include "model/node_remove.h"
+#include "program_output.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
 #include "settings/options.h"
@@ -36,40 +37,10 @@ class ScanFiguresTest : public ::testing::Test {
   ScanTempDir tmp;
 };
 
-// What a program writes on its standard output; run without a shell, so
-// that any name can be an argument.
-std::string Output(std::vector<std::string> argv) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return text;
-}
-
-// du -sxB1: the bytes allocated below `dir`, each inode once, on its file
-// system only.
-int64_t DuBytes(const std::string& dir) { return std::atoll(Output({"du", "-sxB1", dir}).c_str()); }
-
 // The sum of st_size over the distinct non-directory inodes below `dir`, as
 // find lists them.
 int64_t DistinctFileBytes(const std::string& dir) {
-  std::istringstream lines(Output({"find", dir, "-xdev", "!", "-type", "d", "-printf", "%i %s\n"}));
+  std::istringstream lines(ProgramOutput({"find", dir, "-xdev", "!", "-type", "d", "-printf", "%i %s\n"}));
   std::set<uint64_t> seen;
   int64_t total = 0;
   uint64_t inode;

@@ -20,18 +20,12 @@
 #include "child_process.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
+#include "settings_fixture.h"
 #include "syscall_refusal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::set<std::string> NamesIn(const fs::path& dir) {
   std::set<std::string> names;
@@ -53,36 +47,7 @@ struct stat StatOf(const fs::path& p) {
   return st;
 }
 
-class SettingsSafetyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/moltaru-safety-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = (dir_ / "Moltaru.ini").string();
-    savedOptions_ = Options;
-    savedSaveText_ = SaveTextOptions;
-  }
-  void TearDown() override {
-    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount(it->c_str());
-    fs::remove_all(dir_);
-    Options = savedOptions_;
-    SaveTextOptions = savedSaveText_;
-  }
-  // A tmpfs of `size` at `at`; false (the test then skips) when not root.
-  bool MountTmpfs(const fs::path& at, const char* size) {
-    fs::create_directories(at);
-    if (mount("tmpfs", at.c_str(), "tmpfs", 0, size) != 0) return false;
-    mounts_.push_back(at);
-    return true;
-  }
-
-  fs::path dir_;
-  std::string path_;
-  std::vector<fs::path> mounts_;
-  TOptions savedOptions_;
-  TSaveTextOptions savedSaveText_;
-};
+using SettingsSafetyTest = SettingsFolderTest;
 
 TEST_F(SettingsSafetyTest, AnythingButARegularFileGivesTheDefaultsAndIsNeverWrittenOver) {
   struct Case {
@@ -133,7 +98,7 @@ TEST_F(SettingsSafetyTest, AFileThatCannotBeReadIsNotWrittenOver) {
   });
   if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(outcome.code, 0) << "1: not the defaults, 2: the save wrote over the file";
-  EXPECT_EQ(ReadFile(path_), lines);
+  EXPECT_EQ(ReadWholeFile(path_), lines);
 }
 
 TEST_F(SettingsSafetyTest, AReadOnlyFileIsNotReplacedEvenByRoot) {
@@ -143,7 +108,7 @@ TEST_F(SettingsSafetyTest, AReadOnlyFileIsNotReplacedEvenByRoot) {
   const ino_t inode = StatOf(path_).st_ino;
   Options.Sort = 3;
   EXPECT_FALSE(WriteSettingsFile(path_, TGeneralSettings{}));
-  EXPECT_EQ(ReadFile(path_), lines);
+  EXPECT_EQ(ReadWholeFile(path_), lines);
   EXPECT_EQ(StatOf(path_).st_ino, inode);
   EXPECT_EQ(StatOf(path_).st_mode & 07777, 0444u);
   EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
@@ -160,7 +125,7 @@ TEST_F(SettingsSafetyTest, ADriveTheFileCannotCarryIsLeftOutAndTheRestStored) {
     general.Top = 42;
     general.Drive = "/mnt/a\nb";
     ASSERT_TRUE(WriteSettingsFile(path_, general));
-    const std::string text = ReadFile(path_);
+    const std::string text = ReadWholeFile(path_);
     EXPECT_TRUE(IsCompleteSave(text)) << text;
     EXPECT_NE(text.find("Form1Top=42\n"), std::string::npos);
     EXPECT_NE(text.find("Sort=3\n"), std::string::npos);
@@ -173,7 +138,7 @@ TEST_F(SettingsSafetyTest, ASaveTakesTheNameACrashLeftAndLeavesNoOther) {
   std::ofstream(path_) << "[GENERAL]\nForm1Top=99\n";
   std::ofstream(path_ + ".new") << "half a save";
   ASSERT_TRUE(WriteSettingsFile(path_, TGeneralSettings{}));
-  EXPECT_TRUE(IsCompleteSave(ReadFile(path_)));
+  EXPECT_TRUE(IsCompleteSave(ReadWholeFile(path_)));
   EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"Moltaru.ini"});
 }
 
@@ -193,7 +158,7 @@ TEST_F(SettingsSafetyTest, ASaveKilledAtAnyMomentLeavesAWholeFileAndAtMostOneOth
     usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
     ::kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    ASSERT_TRUE(IsCompleteSave(ReadFile(path_))) << "after kill " << kill;
+    ASSERT_TRUE(IsCompleteSave(ReadWholeFile(path_))) << "after kill " << kill;
     std::set<std::string> names = NamesIn(dir_);
     names.erase("Moltaru.ini.new");
     ASSERT_EQ(names, std::set<std::string>{"Moltaru.ini"}) << "after kill " << kill;
@@ -213,7 +178,7 @@ TEST_F(SettingsSafetyTest, AnUnprivilegedUserSavesThroughTheUnnamedFileToo) {
   });
   if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(outcome.code, 0);
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   EXPECT_TRUE(text.starts_with("; mine\n"));
   EXPECT_TRUE(IsCompleteSave(text));
   EXPECT_EQ(StatOf(path_).st_uid, 65534u);
@@ -232,7 +197,7 @@ TEST_F(SettingsSafetyTest, WithoutUnnamedFilesANamedTemporaryFileIsUsed) {
   });
   if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot refuse O_TMPFILE here";
   EXPECT_EQ(outcome.code, 0);
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   EXPECT_TRUE(text.starts_with("; mine\n"));
   EXPECT_TRUE(IsCompleteSave(text));
   EXPECT_EQ(StatOf(path_).st_mode & 07777, 0640u);
@@ -260,7 +225,7 @@ TEST_F(SettingsSafetyTest, ASymbolicLinkIsSavedIntoItsTargetWithItsPermissionBit
     ASSERT_TRUE(WriteSettingsFile(link.string(), TGeneralSettings{}));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), "../other/real.ini");
-    const std::string text = ReadFile(target);
+    const std::string text = ReadWholeFile(target);
     EXPECT_TRUE(IsCompleteSave(text));
     EXPECT_EQ(text.starts_with("; mine\n"), c.targetExists);
     if (c.targetExists) {
@@ -323,7 +288,7 @@ TEST_F(SettingsSafetyTest, InPlaceOnAFullDiskTheFileIsWholeOldOrWholeNew) {
       return WriteSettingsFile(path, general) ? 0 : 1;
     });
     if (outcome.code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
-    const std::string text = ReadFile(path);
+    const std::string text = ReadWholeFile(path);
     if (c.stored) {
       EXPECT_EQ(outcome.code, 0);
       EXPECT_NE(text.find("Form1Top=1\n"), std::string::npos);

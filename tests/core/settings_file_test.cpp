@@ -14,6 +14,7 @@
 
 #include "platform/settings_location.h"
 #include "settings/options.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ const std::vector<std::string> kAllKeysInOrder = {
     "[SAVETEXT]",    "DIR",         "FORMAT",         "CSV",
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Section headers and key names of a file, in file order.
 std::vector<std::string> Names(const std::string& text) {
   std::vector<std::string> names;
@@ -47,29 +41,7 @@ std::vector<std::string> Names(const std::string& text) {
   return names;
 }
 
-class SettingsFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/moltaru-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = (dir_ / "Moltaru.ini").string();
-    savedOptions_ = Options;
-    savedSaveText_ = SaveTextOptions;
-  }
-  void TearDown() override {
-    if (mounted_) umount(dir_.c_str());
-    fs::remove_all(dir_);
-    Options = savedOptions_;
-    SaveTextOptions = savedSaveText_;
-  }
-
-  fs::path dir_;
-  std::string path_;
-  bool mounted_ = false;
-  TOptions savedOptions_;
-  TSaveTextOptions savedSaveText_;
-};
+using SettingsFileTest = SettingsFolderTest;
 
 TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndSavingWritesAll31KeysInOrder) {
   Options.Sort = 77;
@@ -86,7 +58,7 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndSavingWritesAll31KeysInOrder)
   EXPECT_EQ(SaveTextOptions, TSaveTextOptions{});
 
   ASSERT_TRUE(WriteSettingsFile(path_, general));
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   EXPECT_EQ(Names(text), kAllKeysInOrder);
   EXPECT_NE(text.find("VERSION=1.3\n"), std::string::npos);
   EXPECT_NE(text.find("DRIVE=/\n"), std::string::npos);
@@ -114,7 +86,7 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAndUnknownLinesSurviveARoundTrip) {
   general.Maximized = true;
   ASSERT_TRUE(WriteSettingsFile(path_, general));
 
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   for (const char* kept : {"; mine\n", "Extra=1\n", "[Other]\nx=y\n"})
     EXPECT_NE(text.find(kept), std::string::npos) << kept;
   EXPECT_NE(text.find("VERSION=1.3\n"), std::string::npos);
@@ -150,16 +122,15 @@ TEST_F(SettingsFileTest, AnUnreadableFileGivesTheDefaultsButKeepsTheReportChoice
 }
 
 TEST_F(SettingsFileTest, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
-  if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1m") != 0)
+  if (!MountTmpfs(dir_, "size=1m"))
     GTEST_SKIP() << "cannot mount a tmpfs here (not root?), so no read-only folder can be made";
-  mounted_ = true;
   const std::string previous = "[GENERAL]\nForm1Top=99\n";
   std::ofstream(path_) << previous;
   ASSERT_EQ(mount("tmpfs", dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
   Options.Sort = 3;
   EXPECT_FALSE(WriteSettingsFile(path_, TGeneralSettings{}));
-  EXPECT_EQ(ReadFile(path_), previous);
+  EXPECT_EQ(ReadWholeFile(path_), previous);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "a temporary file was left";
 }
@@ -184,7 +155,7 @@ TEST_F(SettingsFileTest, AFolderWithoutWriteAccessGetsTheFileRewrittenInPlace) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   EXPECT_NE(text.find("Form1Top=1\n"), std::string::npos);
   EXPECT_EQ(text.find("777"), std::string::npos) << "the old tail was not cut off";
   EXPECT_EQ(Names(text).back(), "CSV");
@@ -196,7 +167,7 @@ TEST_F(SettingsFileTest, SavingThroughASymbolicLinkKeepsTheLink) {
   fs::create_symlink(real, path_);
   ASSERT_TRUE(WriteSettingsFile(path_, TGeneralSettings{}));
   EXPECT_TRUE(fs::is_symlink(path_));
-  EXPECT_NE(ReadFile(real).find("Form1Top=5\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(real).find("Form1Top=5\n"), std::string::npos);
 }
 
 TEST(SettingsLocation, ARunFromItsOwnFolderKeepsTheFileBesideTheProgram) {

@@ -7,6 +7,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/number_text.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ class IniFixture : public ::testing::Test {
     const std::string path = (dir_ / "Moltaru.ini").string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
-  }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   fs::path dir_;
@@ -111,7 +106,8 @@ TEST_F(IniFixture, AByteOrderMarkDoesNotHideTheFirstSection) {
   EXPECT_EQ(ini.ReadInteger("GENERAL", "Form1Top", 5), 42);
   ini.WriteInteger("GENERAL", "Form1Top", 7);
   ASSERT_TRUE(ini.Save());
-  EXPECT_EQ(ReadFile(path).rfind("[GENERAL]", 0), 0u) << "the rewritten file starts with its first section";
+  EXPECT_EQ(ReadWholeFile(path).rfind("[GENERAL]", 0), 0u)
+      << "the rewritten file starts with its first section";
 }
 
 TEST_F(IniFixture, RewritingKeepsUnknownLinesAndUpdatesKnownOnesInPlace) {
@@ -131,7 +127,7 @@ TEST_F(IniFixture, RewritingKeepsUnknownLinesAndUpdatesKnownOnesInPlace) {
   ini.WriteInteger("GENERAL", "Form1Left", 7);
   ini.WriteBool("OPTION", "DirFirst", true);
   ASSERT_TRUE(ini.Save());
-  EXPECT_EQ(ReadFile(path),
+  EXPECT_EQ(ReadWholeFile(path),
             "; written by hand\n"
             "[GENERAL]\n"
             "form1top=-3\n"
@@ -167,7 +163,7 @@ TEST_F(IniFixture, StringsRoundTripExactlyAndLineBreaksAreRefused) {
   for (size_t i = 0; i < std::size(values); ++i)
     EXPECT_EQ(ini.ReadString("S", "V" + std::to_string(i), "?"), values[i]);
   EXPECT_EQ(ini.ReadString("S", "Bad", "absent"), "absent");
-  EXPECT_EQ(ReadFile(path).find("OPTION"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(path).find("OPTION"), std::string::npos);
 }
 
 TEST(NumberEdits, DigitsOnlyAndPresentValueWhenEmptyOrTooLarge) {

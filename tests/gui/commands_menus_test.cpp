@@ -21,6 +21,7 @@
 #include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
 #include "modal_answer.h"
+#include "recording_launcher.h"
 
 namespace {
 
@@ -166,17 +167,6 @@ TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
   EXPECT_TRUE(shown.isNull()) << "the about box is freed when it closes";
 }
 
-// Records what the shell would be asked to do.
-class RecordingLauncher : public Launcher {
- public:
-  void Execute(const std::string& verb, const std::string& target, const std::string&, const std::string&,
-               Reply reply) override {
-    calls.push_back(verb + " " + target);
-    reply(true);
-  }
-  std::vector<std::string> calls;
-};
-
 TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
   RecordingLauncher shell;
   form->ShellCommands().SetLauncher(&shell);
@@ -188,7 +178,7 @@ TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
   ASSERT_EQ(shell.calls.size(), 3u);
   EXPECT_EQ(shell.calls[0], shell.calls[1]);
   EXPECT_EQ(shell.calls[0], shell.calls[2]);
-  EXPECT_NE(shell.calls[0].find(form->Tree().NodePath(folder)), std::string::npos) << shell.calls[0];
+  EXPECT_NE(shell.calls[0].target.find(form->Tree().NodePath(folder)), std::string::npos) << shell.calls[0];
 
   // Delete asks about the selected entry; Cancel keeps it.
   QString asked;

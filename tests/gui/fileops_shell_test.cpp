@@ -10,40 +10,12 @@
 #include "fileops_fixture.h"
 #include "modal_answer.h"
 #include "model/text_format.h"
+#include "recording_launcher.h"
 #include "scan/drive_info.h"
 #include "scan/qt/TDlgDrvInfo.h"
 
 namespace fileops_test {
 namespace {
-
-struct Call {
-  std::string verb, target, parameters, workingDirectory;
-  bool operator==(const Call&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Call& c) {
-  return out << '(' << c.verb << ", " << c.target << ", " << c.parameters << ", " << c.workingDirectory
-             << ')';
-}
-
-// Replies at once, or keeps the reply for the test to give later when
-// `holdReplies` is set.
-class RecordingLauncher : public Launcher {
- public:
-  void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
-               const std::string& workingDirectory, Reply reply) override {
-    calls.push_back({verb, target, parameters, workingDirectory});
-    if (holdReplies) {
-      held = std::move(reply);
-    } else {
-      reply(succeed);
-    }
-  }
-  std::vector<Call> calls;
-  bool succeed = true;
-  bool holdReplies = false;
-  Reply held;
-};
 
 class ShellTest : public FormWithTree {
  protected:
@@ -67,7 +39,7 @@ TEST_F(ShellTest, ArgumentsHandedToTheLauncher) {
     const char* what;
     s_flinfo* item;
     Command command;
-    Call expected;
+    LauncherCall expected;
   };
   s_flinfo* work = Work();
   s_flinfo* a = Child(work, "a.txt");
@@ -90,7 +62,7 @@ TEST_F(ShellTest, ArgumentsHandedToTheLauncher) {
       case QuickView: form->ShellCommands().QuickViewItem(k.item); break;
       case Explore: form->ShellCommands().ExploreItem(k.item); break;
     }
-    EXPECT_EQ(launcher.calls, std::vector<Call>{k.expected});
+    EXPECT_EQ(launcher.calls, std::vector<LauncherCall>{k.expected});
   }
 }
 

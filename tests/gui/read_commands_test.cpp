@@ -19,6 +19,7 @@
 #include "modal_answer.h"
 #include "platform/dir_listing.h"
 #include "platform/settings_location.h"
+#include "recording_launcher.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "settings/settings_file.h"
@@ -31,16 +32,6 @@ s_flinfo* ChildNamed(const s_flinfo* dir, std::string_view name) {
     if (c->name() == name) return c;
   return nullptr;
 }
-
-class RecordingLauncher : public Launcher {
- public:
-  void Execute(const std::string& verb, const std::string& target, const std::string&, const std::string&,
-               Reply reply) override {
-    calls.push_back(verb + " " + target);
-    reply(true);
-  }
-  std::vector<std::string> calls;
-};
 
 // Types the path into the file dialog's name field and presses Return.
 void Choose(QFileDialog* dialog, const std::string& path) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../core/settings_fixture.h"
 #include "main_window_parts.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/qt/scale_ruler.h"
@@ -27,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The keys of a settings file, in file order, headers left out.
 std::vector<std::string> Keys(const std::string& text) {
   std::vector<std::string> keys;
@@ -43,28 +37,18 @@ std::vector<std::string> Keys(const std::string& text) {
   return keys;
 }
 
-class MainWindowSettingsTest : public ::testing::Test {
+class MainWindowSettingsTest : public SettingsFolderTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/moltaru-window-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = dir_ / "Moltaru.ini";
-    OverrideSettingsFilePath(path_.string());
-    saved_ = Options;
+    SettingsFolderTest::SetUp();
+    OverrideSettingsFilePath(path_);
   }
   void TearDown() override {
     form_.reset();
-    if (mounted_) umount(dir_.c_str());
-    fs::remove_all(dir_);
-    Options = saved_;
+    SettingsFolderTest::TearDown();
   }
   void WriteSettings(const std::string& text) { std::ofstream(path_) << text; }
 
-  fs::path dir_;
-  fs::path path_;
-  bool mounted_ = false;
-  TOptions saved_;
   std::unique_ptr<TForm1> form_;
 };
 
@@ -78,7 +62,7 @@ TEST_F(MainWindowSettingsTest, NoFileOpensAtTheDefaultsAndTheExitWritesAll31Keys
   EXPECT_EQ(Options, DefaultOptions());
 
   form_.reset();
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   const std::vector<std::string> expected = {
       "Form1Top",
       "Form1Left",
@@ -137,7 +121,7 @@ TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
   EXPECT_EQ(form_->SizeList().GrdVal()->font().family(), form_->Tree().TreeView1()->font().family());
 
   form_.reset();
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   for (const char* line : {"Form1Top=16\n", "Form1Left=16\n", "Form1Width=600\n", "Form1Height=350\n",
                            "MAXIMIZED=1\n", "VERSION=1.3\n", "Sort=9\n", "FontSize=14\n", "DRIVE=/\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -149,7 +133,7 @@ TEST_F(MainWindowSettingsTest, AFontSizeOfZeroKeepsTheWindowsFontAndIsWrittenBac
   EXPECT_EQ(form_->Tree().TreeView1()->font(), form_->font());
   EXPECT_EQ(form_->SizeList().GrdVal()->font(), form_->font());
   form_.reset();
-  EXPECT_NE(ReadFile(path_).find("FontSize=0\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(path_).find("FontSize=0\n"), std::string::npos);
 }
 
 TEST_F(MainWindowSettingsTest, ValuesThatMakeTheWindowUnusableAreLimitedWhereUsedAndKeptInTheFile) {
@@ -175,7 +159,7 @@ TEST_F(MainWindowSettingsTest, ValuesThatMakeTheWindowUnusableAreLimitedWhereUse
     EXPECT_EQ(splitter->x(), std::min(c.center, rightLimit));
     EXPECT_GE(splitter->x(), kSplitterMinLeft);
     form_.reset();
-    EXPECT_NE(ReadFile(path_).find(c.kept), std::string::npos);
+    EXPECT_NE(ReadWholeFile(path_).find(c.kept), std::string::npos);
   }
 }
 
@@ -188,7 +172,7 @@ TEST_F(MainWindowSettingsTest, AWindowMovedWithoutAResizeIsSavedWhereItWent) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return form_->pos() == QPoint(123, 77); }, 30000));
   EXPECT_EQ(form_->Layout().MainWindowPlacement(), (WindowPlacement{77, 123, size.width(), size.height()}));
   form_.reset();
-  const std::string text = ReadFile(path_);
+  const std::string text = ReadWholeFile(path_);
   EXPECT_NE(text.find("Form1Top=77\n"), std::string::npos);
   EXPECT_NE(text.find("Form1Left=123\n"), std::string::npos);
 }
@@ -205,9 +189,8 @@ TEST_F(MainWindowSettingsTest, APlacementOffTheScreenIsPulledBackOntoIt) {
 }
 
 TEST_F(MainWindowSettingsTest, AFailedSaveShowsTheErrorAndKeepsThePreviousFile) {
-  if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=1m") != 0)
+  if (!MountTmpfs(dir_, "size=1m"))
     GTEST_SKIP() << "cannot mount a tmpfs here (not root?), so no read-only folder can be made";
-  mounted_ = true;
   const std::string previous = "[GENERAL]\nForm1Top=40\n";
   WriteSettings(previous);
   form_ = std::make_unique<TForm1>();
@@ -221,8 +204,8 @@ TEST_F(MainWindowSettingsTest, AFailedSaveShowsTheErrorAndKeepsThePreviousFile) 
   });
   form_.reset();
   EXPECT_EQ(title, "Moltaru");
-  EXPECT_EQ(text.toStdString(), "Unable to write to " + path_.string());
-  EXPECT_EQ(ReadFile(path_), previous);
+  EXPECT_EQ(text.toStdString(), "Unable to write to " + path_);
+  EXPECT_EQ(ReadWholeFile(path_), previous);
 }
 
 TEST_F(MainWindowSettingsTest, TheOptionsDialogStoresItsChangesThroughTheMainWindow) {
