@@ -47,8 +47,9 @@ bool RemoveSubtree(s_flinfo* n);
 
 // Replaces the children of `dir` (linked in the tree) by those of `fresh` (an
 // unlinked directory node that ReadDirectory filled, its totals counting every
-// link), keeping dir's address and its own name, times and occupancy; dir's
-// unreadable mark follows fresh's. Every ancestor's totals follow; `links` are
+// link), keeping dir's address, name and times; its own allocated space and
+// its unreadable mark follow fresh's (the space only when fresh could be
+// read). Every ancestor's totals follow; `links` are
 // fresh's links. fresh is left without children.
 void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links);
 

@@ -21,7 +21,9 @@ bool RemoveSubtree(s_flinfo* n) {
 
 void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links) {
   SubtractSubtree(dir);
-  // dir keeps its own figures; only what is below it comes from fresh.
+  // dir keeps its name and times; its own space is the one read now, unless
+  // the directory could not be read this time.
+  if ((fresh->attr & kAttrUnreadable) == 0) SetAllocated(dir, AllocatedBytes(fresh));
   const int64_t size = SaturatingAdd(SaturatingSub(fresh->totsize(), fresh->size), dir->size);
   const int64_t occupancy =
       SaturatingAdd(SaturatingSub(fresh->totclsize(), ClusterOccupancy(fresh)), ClusterOccupancy(dir));

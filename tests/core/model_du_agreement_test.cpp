@@ -253,6 +253,33 @@ TEST_F(DuAgreement, DeletingOneOfThreeLinksKeepsEveryDirectoryRight) {
   }
 }
 
+// A directory read again after links were added and removed on the disk, to
+// inodes that are linked from outside that directory too. (A file that had
+// a single link at the read and gains one inside the directory is counted
+// twice above it until the drive is read again: its first node was never
+// registered.)
+TEST_F(DuAgreement, ReadingADirectoryAgainKeepsEveryDirectoryRight) {
+  ASSERT_EQ(ReadDrive(drive_, {}, 0), ReadOk);
+  ASSERT_EQ(unlink((drive_ + "/links/one/again").c_str()), 0);
+  HardLink("links/sibling/file", "links/sibling/more");
+  HardLink("links/three", "links/sibling/three again");
+  Write("links/sibling/new", 12'345);
+  s_flinfo* sibling = FindChild(FindChild(&Root, "links"), "sibling");
+  for (unsigned threads : {1u, 0u}) {
+    SCOPED_TRACE(threads);
+    std::vector<LinkedNode> links;
+    s_flinfo* fresh = NewNode(ModelArena(), sibling->name(), true);
+    fresh->attr = kAttrDirectory;
+    ASSERT_EQ(ReadDirectory(drive_ + "/links/sibling/", fresh, {}, threads, &links), ReadOk);
+    ReplaceChildren(sibling, fresh, links);
+    s_flinfo* one = FindChild(FindChild(&Root, "links"), "one");
+    if (s_flinfo* again = FindChild(one, "again")) {
+      ASSERT_TRUE(RemoveSubtree(again));
+    }
+    EXPECT_EQ(CompareEveryDirectory(drive_), "");
+  }
+}
+
 // Sparse files of the largest size a file system allows: every total stops
 // at the largest value instead of wrapping, whatever the workers.
 TEST(SaturatingTotals, ReadTotalsStopAtTheLargestValue) {

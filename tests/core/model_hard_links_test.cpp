@@ -254,6 +254,21 @@ TEST_F(HardLinks, AFileThatChangedBetweenReadsIsStillCountedOnce) {
   EXPECT_TRUE(LinksOf(kDevice, 7).empty());
 }
 
+TEST_F(HardLinks, AReplacedDirectoryTakesItsOwnSpaceAsReadAgain) {
+  CountLinksOnce(links_);
+  for (bool readable : {true, false}) {
+    SCOPED_TRACE(readable);
+    s_flinfo* n = Find("a/n");
+    s_flinfo* fresh = NewNode(ModelArena(), "n", true);
+    fresh->attr = kAttrDirectory | (readable ? 0 : kAttrUnreadable);
+    SetAllocated(fresh, readable ? 12288 : 0);
+    RecomputeOccupancy(fresh);
+    ReplaceChildren(n, fresh, {});
+    EXPECT_EQ(ClusterOccupancy(n), 12288) << "a directory that grew, then one that could not be read";
+    ExpectEveryDirectoryCountsEachInodeOnce();
+  }
+}
+
 TEST_F(HardLinks, RecomputedOccupancyCountsEachInodeOnceUnderEveryOption) {
   CountLinksOnce(links_);
   struct Case {

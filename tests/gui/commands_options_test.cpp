@@ -6,10 +6,14 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "commands_fixture.h"
 #include "mainwindow/qt/tree_model.h"
+#include "platform/dir_listing.h"
 
 namespace {
 
@@ -164,9 +168,15 @@ TEST_F(CommandsTest, AValueOutsideTheChoicesMarksNone) {
 }
 
 TEST_F(CommandsTest, AdvancedOptionsAreDisabledDuringARead) {
-  // Enough directories that the read lets the timer run.
-  for (int i = 0; i < 3000; ++i) drive.Folder("many/d" + std::to_string(i));
-  bool sawRead = false;
+  // The workers wait for the probe, so the read cannot end before the timer
+  // has run; only a read that lets no timer run waits out the deadline.
+  for (int i = 0; i < 30; ++i) drive.Folder("many/d" + std::to_string(i));
+  std::atomic<bool> sawRead = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  SetListingHook([&sawRead, until](int, const char*) {
+    while (!sawRead && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   bool enabledDuringRead = true;
   QTimer probe;
   probe.setInterval(0);
@@ -180,6 +190,7 @@ TEST_F(CommandsTest, AdvancedOptionsAreDisabledDuringARead) {
   probe.start();
   form->Drives().BtnStart()->click();
   probe.stop();
+  SetListingHook(nullptr);
   ASSERT_TRUE(sawRead) << "the read let no timer run";
   EXPECT_FALSE(enabledDuringRead);
   form->Commands().MenuOption()->popup(QPoint(0, 0));
