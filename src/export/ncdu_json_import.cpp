@@ -551,8 +551,18 @@ ImportOutcome ImportNcduJson(int fd, const ImportPump& pump) {
 }
 
 ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would hold the open until a writer comes. A
+  // FIFO is still read (a shell's process substitution is one), blocking
+  // again; a device is no export.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {ImportResult::FileError, errno, 0, {}};
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    return {ImportResult::FileError, error, 0, {}};
+  }
   ImportOutcome outcome = ImportNcduJson(fd, pump);
   close(fd);
   return outcome;

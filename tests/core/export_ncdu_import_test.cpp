@@ -271,6 +271,16 @@ TEST_F(NcduImportTest, ReportsFilesThatCannotBeRead) {
   EXPECT_EQ(outcome.result, ImportResult::FileError);
   EXPECT_EQ(outcome.errorCode, EISDIR);
   EXPECT_FALSE(ImportFailureText(outcome).empty());
+
+  // Neither an endless device nor a FIFO that nobody writes holds the import.
+  ScanTempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ImportNcduJsonFile(fifo).result, ImportResult::Damaged);
+  outcome = ImportNcduJsonFile("/dev/zero");
+  EXPECT_EQ(outcome.result, ImportResult::FileError);
+  EXPECT_EQ(outcome.errorCode, ENXIO);
+  EXPECT_EQ(Root.child(), nullptr);
 }
 
 TEST_F(NcduImportTest, CancelLeavesNoTree) {
