@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(realpath "$1")"
 # shellcheck source=tests/e2e/x_session.sh
 source "$here/x_session.sh"
-require_tools cmake man desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
+require_tools cmake man xprop desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
 
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"
@@ -46,6 +46,11 @@ session() {
   on_exit "kill $pid 2>/dev/null"
   local main help
   main="$(wait_window Moltaru 30)"
+  # Docks and task switchers match the window to its entry by its class.
+  local class
+  class="$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app.desktop")"
+  xprop -id "$main" WM_CLASS | grep -q "\"$class\"\$" || fail "the window's class is not $class: $(xprop -id "$main" WM_CLASS)"
+  xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
   focus "$main"
   xdotool key F1
   help="$(wait_window "Moltaru ヘルプ")"

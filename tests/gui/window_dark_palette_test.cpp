@@ -48,6 +48,11 @@ double BestContrast(const QImage& image, const QRect& area, const QColor& ground
 
 QImage Picture(QWidget* widget) { return widget->grab().toImage(); }
 
+// The pie as shown: its box over the panel's ground.
+QImage ChartPicture(const TForm1& form) {
+  return Picture(form.Chart().pnlChart()).copy(form.Chart().pntChart()->geometry());
+}
+
 class DarkPaletteTest : public FormWithTree {
  protected:
   void SetUp() override {
@@ -159,8 +164,7 @@ TEST_F(DarkPaletteTest, TheMessageAndTheDriveFiguresStandOut) {
 TEST_F(DarkPaletteTest, ThePiesLinesAndItsUpArrowStandOut) {
   Options.Graph = 3;
   form->Tree().ShowDirectory(Work());
-  QWidget* pie = form->Chart().pntChart();
-  const QImage picture = Picture(pie);
+  const QImage picture = ChartPicture(*form);
   const QColor base = form->Chart().pnlChart()->palette().color(QPalette::Base);
   // The up arrow: its square is the ground, its shaft stands out.
   EXPECT_EQ(picture.pixelColor(1, 1), base);
@@ -169,6 +173,25 @@ TEST_F(DarkPaletteTest, ThePiesLinesAndItsUpArrowStandOut) {
   // The outline where the circle meets the ground, on its left.
   EXPECT_GE(BestContrast(picture, QRect(r.Left, (r.Top + r.Bottom) / 2 - 2, 1, 5), base), kStandsOut);
   EXPECT_EQ(picture.pixelColor(2, picture.height() - 2), base);
+}
+
+// The desktop turns dark while the window is open.
+TEST_F(FormWithTree, APaletteTurnedDarkWhileRunningIsFollowed) {
+  const QPalette saved = QApplication::palette();
+  form->resize(760, 480);
+  form->show();
+  Options.Graph = 3;
+  form->Tree().ShowDirectory(Work());
+  QApplication::setPalette(DarkerScheme());
+  QApplication::processEvents();  // as a desktop's change comes, through the event loop
+  SizeListView* list = form->SizeList().GrdVal();
+  const QColor base = QApplication::palette().color(QPalette::Base);
+  const QImage cells = Picture(list->viewport());
+  const QRect cell = list->CellRect(0, 2);
+  EXPECT_EQ(cells.pixelColor(cell.left() + 1, cell.bottom() - 1), base);
+  EXPECT_GE(BestContrast(cells, cell, base), kStandsOut);
+  EXPECT_EQ(ChartPicture(*form).pixelColor(1, 1), base) << "the up arrow's square";
+  QApplication::setPalette(saved);
 }
 
 // Under the light palette the fixed colours are kept to the value.

@@ -23,10 +23,10 @@ constexpr int kPieMode = 3;
 
 ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
     : QObject(client->window()), state_(state), tree_(tree), pnlChart_(new QWidget(client)) {
+  // Roles, not copied colours, so that both grounds follow a palette that
+  // changes while the program runs.
   pnlChart_->setAutoFillBackground(true);
-  QPalette background = pnlChart_->palette();
-  background.setColor(QPalette::Window, background.color(QPalette::Base));
-  pnlChart_->setPalette(background);
+  pnlChart_->setBackgroundRole(QPalette::Base);
 
   // The strip keeps the window's own colour, not the chart's.
   pnlChartName_ = new QLabel(pnlChart_);
@@ -35,12 +35,11 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   pnlChartName_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pnlChartName_->setTextFormat(Qt::PlainText);
   pnlChartName_->setAutoFillBackground(true);
-  QPalette strip = pnlChartName_->palette();
-  strip.setColor(QPalette::Window, client->palette().color(QPalette::Window));
-  pnlChartName_->setPalette(strip);
+  pnlChartName_->setBackgroundRole(QPalette::Window);
   pnlChartName_->setToolTip(QStringLiteral("ﾏｳｽを円ｸﾞﾗﾌの上へのせてください"));
 
   pntChart_ = new PiePaintBox(pnlChart_);
+  pntChart_->setBackgroundRole(QPalette::Base);
   pntChart_->setContextMenuPolicy(Qt::CustomContextMenu);
   pntChart_->onPaint = [this](QPainter& painter) { pntChartPaint(painter); };
   pntChart_->onMouseMove = [this](int x, int y) { pntChartMouseMove(x, y); };
@@ -57,7 +56,6 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
   layout->addWidget(pnlChartName_);
   layout->addWidget(pntChart_, 1);
 
-  ImageListIcons_ = UpArrowPicture(pnlChart_->palette());
   pnlChart_->hide();
 
   connect(&state_, &WindowState::currentNodeChanged, this, [this](s_flinfo* dir) {
@@ -118,7 +116,8 @@ void ChartPane::DrawPieSlice(QPainter& painter, uint32_t color, long double lo, 
 
 void ChartPane::pntChartPaint(QPainter& painter) {
   if (!pntChart_->isVisible() || state_.CurrentNode() == nullptr) return;
-  if (tree_.CurrentLevel() > 0) painter.drawPixmap(0, 0, ImageListIcons_);
+  // Drawn at each paint, so that it follows the palette.
+  if (tree_.CurrentLevel() > 0) painter.drawPixmap(0, 0, UpArrowPicture(pnlChart_->palette()));
   DrawPie(painter);
 }
 

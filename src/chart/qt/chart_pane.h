@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPixmap>
 #include <cstdint>
 
 #include "chart/pie_geometry.h"
@@ -64,7 +63,6 @@ class ChartPane : public QObject {
   QWidget* pnlChart_;
   QLabel* pnlChartName_;
   PiePaintBox* pntChart_;
-  QPixmap ImageListIcons_;  // the up arrow, kUpArrowPictureSize square
   PieEntryArray PieEntries_{};
   PieSliceArray PieSlices_{};
   int PieSliceCount_ = 0;

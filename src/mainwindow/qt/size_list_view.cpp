@@ -1,5 +1,7 @@
 #include "mainwindow/qt/size_list_view.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,12 +66,27 @@ SizeListView::SizeListView(QWidget* parent) : QTableView(parent), model_(new Siz
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setCornerButtonEnabled(false);
-  QPalette p = palette();
-  p.setColor(QPalette::Base, ThemedColour(p, Qt::white, QPalette::Base));
-  setPalette(p);
+  UseListGround();
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int top) {
     if (TopRowChanged) TopRowChanged(top);
   });
+}
+
+void SizeListView::UseListGround() {
+  // Only Base is the list's own; every other role follows the window.
+  const QPalette inherited = parentWidget() != nullptr ? parentWidget()->palette() : QApplication::palette();
+  const bool white = !IsDarkPalette(inherited);
+  const bool ownBase =
+      testAttribute(Qt::WA_SetPalette) && (palette().resolveMask() & (1 << QPalette::Base)) != 0;
+  if (white == ownBase) return;
+  QPalette own;
+  if (white) own.setColor(QPalette::Base, Qt::white);
+  setPalette(own);
+}
+
+void SizeListView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) UseListGround();
 }
 
 int SizeListView::RowCount() const { return model_->rowCount(); }

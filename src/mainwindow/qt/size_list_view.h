@@ -55,6 +55,8 @@ class SizeListView : public QTableView {
   QRect CellRect(int column, int row = -1) const;
 
  protected:
+  // A desktop that turns dark (or light) while the program runs: the ground follows.
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -62,5 +64,8 @@ class SizeListView : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // White under a light palette, the palette's Base under a dark one.
+  void UseListGround();
+
   SizeListModel* model_;
 };
