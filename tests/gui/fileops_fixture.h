@@ -61,6 +61,7 @@ class FormWithTree : public ::testing::Test {
     char pattern[] = "/tmp/moltaru-fileops-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
+    PrepareFolder();
     fs::create_directories(root / "WORK" / "onlyfiles");
     fs::create_directories(root / "WORK" / "empty");
     Write("WORK/a.txt", 5000);
@@ -77,7 +78,9 @@ class FormWithTree : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  // Hook for fixtures that add to the tree before it is read.
+  // Hooks for fixtures that change the folder before the tree is written in
+  // it, and that add to the tree before it is read.
+  virtual void PrepareFolder() {}
   virtual void PrepareTree() {}
 
   void Write(const std::string& rel, size_t bytes) { std::ofstream(root / rel) << std::string(bytes, 'x'); }

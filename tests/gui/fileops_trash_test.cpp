@@ -23,18 +23,12 @@ const QString kQuestion = QStringLiteral("ゴミ箱へ移動します：");
 // elsewhere, so that entries go to the drive's own .Trash-UID.
 class TrashTest : public FormWithTree {
  protected:
-  void PrepareTree() override {
+  void PrepareFolder() override {
     if (mount("tmpfs", root.c_str(), "tmpfs", 0, "size=4m") != 0) {
       skipped_ = std::strerror(errno);
       return;
     }
     mounted_ = true;
-    fs::create_directories(root / "WORK" / "onlyfiles");
-    fs::create_directories(root / "WORK" / "empty");
-    Write("WORK/a.txt", 5000);
-    Write("WORK/b.txt", 100);
-    Write("WORK/onlyfiles/x.txt", 10);
-    Write("top.txt", 1000);
     savedDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
   }
