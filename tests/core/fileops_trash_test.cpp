@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -19,8 +19,6 @@ namespace {
 
 // Noon UTC: the same day in every time zone from -11 to +11 hours.
 constexpr std::time_t kWhen = 1781524800;  // 2026-06-15T12:00:00Z
-const std::regex kInfoText(
-    "\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate=2026-06-1[45]T[0-9]{2}:[0-9]{2}:[0-9]{2}\n");
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,12 +30,20 @@ std::string Slurp(const fs::path& p) {
 // The Path of a .trashinfo file that is well formed, or "" with a failure.
 std::string InfoPath(const fs::path& p) {
   const std::string text = Slurp(p);
-  std::smatch m;
-  if (!std::regex_match(text, m, kInfoText)) {
+  const std::string head = "[Trash Info]\nPath=";
+  const size_t end = text.starts_with(head) ? text.find('\n', head.size()) : std::string::npos;
+  // DeletionDate=2026-06-1dThh:mm:ss, the day of kWhen in the zone in force.
+  const std::string date = end == std::string::npos ? "" : text.substr(end + 1);
+  bool dateOk = date.size() == 33 && date.starts_with("DeletionDate=2026-06-1") &&
+                (date[22] == '4' || date[22] == '5') && date[23] == 'T' && date[26] == ':' &&
+                date[29] == ':' && date[32] == '\n';
+  for (size_t i : {24, 25, 27, 28, 30, 31})
+    dateOk = dateOk && std::isdigit(static_cast<unsigned char>(date[i]));
+  if (!dateOk) {
     ADD_FAILURE() << p << " reads:\n" << text;
     return "";
   }
-  return m[1];
+  return text.substr(head.size(), end - head.size());
 }
 
 // A tmpfs drive (the volume whose Trash is used) and a home Trash on the
