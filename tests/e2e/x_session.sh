@@ -46,12 +46,16 @@ start_x_server() {
       ((SECONDS < deadline)) || fail "Xvfb :$number did not answer within 20 s"
       sleep 0.05
     done
-    if kill -0 "$xvfb" 2>/dev/null; then
+    # Two servers started at once on one number: the one that answers is
+    # the one whose process id the lock file holds.
+    if kill -0 "$xvfb" 2>/dev/null && [[ "$(tr -d ' \n' <"/tmp/.X$number-lock" 2>/dev/null)" == "$xvfb" ]]; then
       on_exit "kill $xvfb; wait $xvfb 2>/dev/null"
       DISPLAY=":$number"
       export DISPLAY
       return 0
     fi
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
   done
   fail "Xvfb did not start: $(cat "$1/xvfb.log")"
 }
