@@ -133,6 +133,25 @@ size_t SpareLimit(unsigned workers) {
   return half > reserve ? static_cast<size_t>(std::min<rlim_t>(half - reserve, 4096)) : 0;
 }
 
+// The kernel grows a process's descriptor table by doubling it, and each
+// time, while the process has several threads, waits out a grace period
+// during which every open of the process waits too: a read that spares
+// thousands of descriptors stalled on each doubling. Growing the table once,
+// to what the read may hold, before its workers start costs that wait at most
+// once in the process's life (not at all with one thread). A failure here
+// only leaves the table to grow as before.
+void ReserveDescriptors(size_t spareLimit, unsigned workers) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur < 2) return;
+  rlim_t highest = rlim_t{spareLimit} + 2 * rlim_t{workers} + 64;
+  if (limit.rlim_cur != RLIM_INFINITY) highest = std::min(highest, limit.rlim_cur - 1);
+  const int any = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (any < 0) return;
+  const int high = fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(std::min<rlim_t>(highest, INT_MAX)));
+  if (high >= 0) close(high);
+  close(any);
+}
+
 int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
 int64_t& TotClSize(s_flinfo* d) { return d->Dir()->totclsize; }
 
@@ -160,6 +179,7 @@ class Walk {
   enum class Failure { None, NoMemory, NoDescriptor };
 
   Walk(ReadScope& scope, unsigned workers) : scope_(scope), spareLimit_(SpareLimit(workers)) {
+    ReserveDescriptors(spareLimit_, workers);
     pending_.push_back({scope.top, nullptr, 0, 0});
   }
   Walk(const Walk&) = delete;
