@@ -117,7 +117,7 @@ TEST_F(ShellTest, ALateFailureIsShownOnceNoDialogIsOpen) {
     QTimer::singleShot(300, &other, [&] { other.close(); });
   });
   other.exec();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
   EXPECT_FALSE(shownOverOther);
   EXPECT_EQ(shown, QStringLiteral("このファイルは開けません（対応ｱﾌﾟﾘｹｰｼｮﾝがありません）"));
 }

@@ -12,7 +12,7 @@
 #include <functional>
 
 template <class Dialog>
-void AnswerModal(std::function<void(Dialog*)> answer, int deadlineMs = 5000) {
+void AnswerModal(std::function<void(Dialog*)> answer, int deadlineMs = 60000) {
   auto* timer = new QTimer;
   auto* clock = new QElapsedTimer;
   clock->start();

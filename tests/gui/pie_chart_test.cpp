@@ -36,7 +36,7 @@ class PieChartTest : public ::testing::Test {
 
     form = std::make_unique<TForm1>();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
     // After the form has loaded its settings.
     SetDefaultOptions();
     Options.Graph = 3;

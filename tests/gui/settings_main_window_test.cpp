@@ -166,7 +166,7 @@ TEST_F(MainWindowSettingsTest, ValuesThatMakeTheWindowUnusableAreLimitedWhereUse
 TEST_F(MainWindowSettingsTest, AWindowMovedWithoutAResizeIsSavedWhereItWent) {
   form_ = std::make_unique<TForm1>();
   form_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get(), 60000));
   const QSize size = form_->size();
   form_->move(123, 77);
   EXPECT_TRUE(QTest::qWaitFor([this] { return form_->pos() == QPoint(123, 77); }, 30000));

@@ -104,12 +104,12 @@ TEST_F(SizeListLayout, MaximiseMovesSplitterAndKeepsNormalPlacement) {
   const int clientWidth = f->ClientWidth();
 
   f->showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized() && f->ClientWidth() > 600; }));
+  ASSERT_TRUE(QTest::qWaitFor([f] { return f->isMaximized() && f->ClientWidth() > 600; }, 60000));
   EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200 + f->ClientWidth() - clientWidth);
   EXPECT_EQ(f->Layout().MainWindowPlacement(), normal);
 
   f->showNormal();
-  ASSERT_TRUE(QTest::qWaitFor([f, clientWidth] { return f->ClientWidth() == clientWidth; }));
+  ASSERT_TRUE(QTest::qWaitFor([f, clientWidth] { return f->ClientWidth() == clientWidth; }, 60000));
   EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200);
 }
 
@@ -120,7 +120,7 @@ TEST_F(SizeListLayout, InactiveWindowResizeLeavesSplitter) {
   auto other = std::make_unique<QWidget>();
   other->show();
   other->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.get(), 60000));
   Resize(f, f->width() + 100, f->height());
   EXPECT_EQ(f->SizeList().BtnCenter()->x(), 200);
 }

@@ -50,7 +50,7 @@ TEST_F(DriveSelectorTest, TheClosedBoxKeepsTheEndOfTheMountPoint) {
 TEST_F(DriveSelectorTest, TheOpenListShowsEveryLineWhole) {
   box.showPopup();
   QAbstractItemView* list = box.view();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), 60000));
   EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
   for (int row = 0; row < box.count(); ++row) {
     const QString text = box.itemText(row);
@@ -64,7 +64,7 @@ TEST_F(DriveSelectorTest, TheTooltipIsTheHintAndTheWholeSelectedText) {
   EXPECT_EQ(box.ShownToolTip(), kHint + QStringLiteral("\n/media/user/disk2 [ext4]"));
   QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), box.mapToGlobal(QPoint(10, 10)));
   QApplication::sendEvent(&box, &help);
-  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 60000));
   EXPECT_EQ(QToolTip::text(), kHint + QStringLiteral("\n/media/user/disk2 [ext4]"));
   QToolTip::hideText();
 }

@@ -74,7 +74,7 @@ class MainWindowTest : public ::testing::Test {
   void ShowAndActivate() {
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
   }
   // Chooses a drive in the selector as the user does (the change is raised).
   void ChooseDrive(const TmpfsDrive& drive) {

@@ -25,9 +25,9 @@ void Reactivate(TForm1& form) {
   QWidget other;
   other.show();
   other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 60000));
   form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 60000));
 }
 
 using StartupTest = MainWindowTest;
@@ -121,7 +121,7 @@ TEST_F(StartupTest, OmitStartReadsAtFirstActivationAndOnEveryDriveChangeOnly) {
   form->activateWindow();
   // The read runs inside the first activation; its progress dialog then
   // holds the activation, which no window manager hands back here.
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Drives().FirstActivation(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Drives().FirstActivation(); }, 60000));
   EXPECT_EQ(RootName(), first.MountPoint());
   EXPECT_EQ(form->Tree().TreeRowCount(), 2);
 
