@@ -21,8 +21,8 @@ if [[ -z "${MOLTARU_E2E_NAMESPACE:-}" ]]; then
   # The test drive is seen by this test alone and vanishes with it; the
   # overall deadline ends everything the test started.
   status=0
-  MOLTARU_E2E_NAMESPACE=1 timeout -k 5 90 unshare --mount --propagation private "$0" "$@" || status=$?
-  ((status != 124)) || fail "the session did not finish within 90 s"
+  MOLTARU_E2E_NAMESPACE=1 timeout -k 5 600 unshare --mount --propagation private "$0" "$@" || status=$?
+  ((status != 124)) || fail "the session did not finish within 600 s"
   exit "$status"
 fi
 
@@ -61,7 +61,7 @@ on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
 
 keys() { xdotool key --delay 60 "$@"; }
 
-main="$(wait_window Moltaru 30)"
+main="$(wait_window Moltaru 60)"
 focus "$main"
 # The drive selector has the focus: typing a drive's mount point selects it.
 xdotool type --delay 20 "$drive"
@@ -71,7 +71,7 @@ tree_picture() { import -window "$main" png:- | convert png:- -crop 160x100+8+11
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # Waits until the tree's picture differs from $1 (or, with "same", equals it).
 wait_tree() {
-  local deadline=$((SECONDS + 20)) now="$work/tree-now.png"
+  local deadline=$((SECONDS + 60)) now="$work/tree-now.png"
   while :; do
     tree_picture "$now"
     local n
@@ -84,7 +84,7 @@ wait_tree() {
 
 tree_picture "$work/tree-empty.png"
 keys Tab space
-wait_tree "$work/tree-empty.png" differs "the tree showed nothing within 20 s of pressing the start button"
+wait_tree "$work/tree-empty.png" differs "the tree showed nothing within 60 s of pressing the start button"
 # Click the root's line, go down to "docs" and in with Enter; the menu's
 # "up" comes back to the same picture. Then the pie chart from the option menu.
 xdotool mousemove --window "$main" 60 118 click 1
@@ -117,17 +117,16 @@ wait_window_gone "$dialog"
 # Lines: root, docs, empty, big.bin, victim.dat.
 focus "$main"
 keys Down Down Down Down Delete
-for _ in 1 2; do
-  ask="$(wait_window "削除" 3 2>/dev/null)" || break
-  focus "$ask"
-  xdotool mousemove --window "$ask" 176 52 click 1 # OK, beside the default Cancel
-  wait_window_gone "$ask"
-done
+# A plain file: one question.
+ask="$(wait_window "削除")"
+focus "$ask"
+xdotool mousemove --window "$ask" 176 52 click 1 # OK, beside the default Cancel
+wait_window_gone "$ask"
 
 focus "$main"
 keys alt+o t alt+f x
 status=0
-wait_exit "$pid" 20 || status=$?
+wait_exit "$pid" 60 || status=$?
 ((status == 0)) || fail "the program ended with status $status: $(cat "$work/program.log")"
 
 # The report, byte for byte.

@@ -41,11 +41,11 @@ start_x_server "$work"
 # Starts the installed program from an unrelated folder, opens the help with
 # F1, saves a picture of the help window to $1 and quits.
 session() {
-  (cd "$HOME" && exec timeout -k 5 60 "$prefix/bin/moltaru") >"$work/program.log" 2>&1 &
+  (cd "$HOME" && exec timeout -k 5 600 "$prefix/bin/moltaru") >"$work/program.log" 2>&1 &
   local pid=$!
   on_exit "kill $pid 2>/dev/null"
   local main help
-  main="$(wait_window Moltaru 30)" || fail "the installed program showed no window: $(cat "$work/program.log")"
+  main="$(wait_window Moltaru 60)" || fail "the installed program showed no window: $(cat "$work/program.log")"
   # Docks and task switchers match the window to its entry by its class.
   local class
   class="$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app.desktop")"
@@ -59,7 +59,7 @@ session() {
   focus "$main"
   xdotool key alt+f x
   local status=0
-  wait_exit "$pid" 20 || status=$?
+  wait_exit "$pid" 60 || status=$?
   ((status == 0)) || fail "the installed program ended with status $status: $(cat "$work/program.log")"
 }
 

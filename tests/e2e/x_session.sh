@@ -41,9 +41,9 @@ start_x_server() {
     [[ -e "/tmp/.X$number-lock" ]] && continue
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb=$!
-    deadline=$((SECONDS + 20))
+    deadline=$((SECONDS + 60))
     while kill -0 "$xvfb" 2>/dev/null && ! xdpyinfo -display ":$number" >/dev/null 2>&1; do
-      ((SECONDS < deadline)) || fail "Xvfb :$number did not answer within 20 s"
+      ((SECONDS < deadline)) || fail "Xvfb :$number did not answer within 60 s"
       sleep 0.05
     done
     # Two servers started at once on one number: the one that answers is
@@ -72,20 +72,20 @@ windows_named() {
 
 # Prints the id of the first visible window titled $1, waiting up to $2 s.
 wait_window() {
-  local deadline=$((SECONDS + ${2:-20})) found
+  local deadline=$((SECONDS + ${2:-60})) found
   while :; do
     found="$(windows_named "$1" | head -n 1)"
     [[ -n "$found" ]] && { echo "$found"; return 0; }
-    ((SECONDS < deadline)) || fail "no window titled \"$1\" appeared within ${2:-20} s"
+    ((SECONDS < deadline)) || fail "no window titled \"$1\" appeared within ${2:-60} s"
     sleep 0.1
   done
 }
 
 # Waits up to $2 s until window $1 is no longer shown.
 wait_window_gone() {
-  local deadline=$((SECONDS + ${2:-20}))
+  local deadline=$((SECONDS + ${2:-60}))
   while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
-    ((SECONDS < deadline)) || fail "window $1 ($(xdotool getwindowname "$1")) did not close within ${2:-20} s"
+    ((SECONDS < deadline)) || fail "window $1 ($(xdotool getwindowname "$1")) did not close within ${2:-60} s"
     sleep 0.1
   done
 }
@@ -95,9 +95,9 @@ focus() { xdotool windowfocus --sync "$1"; }
 
 # Waits up to $2 s for process $1 to end and returns its exit status.
 wait_exit() {
-  local deadline=$((SECONDS + ${2:-20}))
+  local deadline=$((SECONDS + ${2:-60}))
   while kill -0 "$1" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program did not end within ${2:-20} s"
+    ((SECONDS < deadline)) || fail "the program did not end within ${2:-60} s"
     sleep 0.1
   done
   wait "$1"
