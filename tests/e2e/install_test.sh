@@ -38,6 +38,8 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 start_x_server "$work"
 
+has_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon ('; }
+
 # Starts the installed program from an unrelated folder, opens the help with
 # F1, saves a picture of the help window to $1 and quits.
 session() {
@@ -50,7 +52,8 @@ session() {
   local class
   class="$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app.desktop")"
   xprop -id "$main" WM_CLASS | grep -q "\"$class\"\$" || fail "the window's class is not $class: $(xprop -id "$main" WM_CLASS)"
-  xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+  # Qt may set the icon just after the window is mapped; window managers follow the change.
+  wait_until 60 has_icon "$main" || fail "the window has no icon"
   focus "$main"
   xdotool key F1
   help="$(wait_window "Moltaru ヘルプ")"

@@ -39,7 +39,9 @@ start_x_server() {
   for ((attempt = 0; attempt < 20; attempt++)); do
     number=$((200 + RANDOM % 700))
     [[ -e "/tmp/.X$number-lock" ]] && continue
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    # Without -noreset the server resets whenever its last client leaves and
+    # refuses whoever connects meanwhile.
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$1/xvfb.log" 2>&1 &
     xvfb=$!
     deadline=$((SECONDS + 60))
     while kill -0 "$xvfb" 2>/dev/null && ! xdpyinfo -display ":$number" >/dev/null 2>&1; do
@@ -86,6 +88,16 @@ wait_window_gone() {
   local deadline=$((SECONDS + ${2:-60}))
   while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
     ((SECONDS < deadline)) || fail "window $1 ($(xdotool getwindowname "$1")) did not close within ${2:-60} s"
+    sleep 0.1
+  done
+}
+
+# Runs the command after $1 until it succeeds, for up to $1 s.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
     sleep 0.1
   done
 }
