@@ -12,6 +12,34 @@ namespace {
 
 using NodeSet = std::unordered_set<const s_flinfo*>;
 
+// The nodes met for one inode: most inodes have a few links a few levels
+// deep, and a short array searched from end to start beats a hash set that
+// allocates for every node. Grows into a hash set for the inodes with many.
+class InodeNodeSet {
+ public:
+  bool Add(const s_flinfo* n) {
+    if (!large_.empty()) return large_.insert(n).second;
+    if (std::find(small_.rbegin(), small_.rend(), n) != small_.rend()) return false;
+    if (small_.size() < kSmall) {
+      small_.push_back(n);
+      return true;
+    }
+    large_.insert(small_.begin(), small_.end());
+    return large_.insert(n).second;
+  }
+
+  void Clear() {
+    small_.clear();
+    // One large inode's buckets are not cleared for each small one after it.
+    if (!large_.empty()) large_ = NodeSet{};
+  }
+
+ private:
+  static constexpr size_t kSmall = 48;
+  std::vector<const s_flinfo*> small_;
+  NodeSet large_;
+};
+
 // Sorted by (device, inode); the links of one inode in one fixed order, those
 // registered by an earlier call first.
 std::vector<LinkedNode> table;
@@ -31,16 +59,6 @@ void ForEachInode(std::span<LinkedNode> links, F&& f) {
   }
 }
 
-// A set that grew for one large inode is not cleared bucket by bucket for
-// each of the many small ones after it.
-void Reset(NodeSet& set) {
-  if (set.bucket_count() > 1024) {
-    set = NodeSet{};
-  } else {
-    set.clear();
-  }
-}
-
 void TakeOff(s_flinfo* a, int64_t size, int64_t occupancy) {
   a->set_totsize(SaturatingSub(a->totsize(), size));
   a->set_totclsize(SaturatingSub(a->totclsize(), occupancy));
@@ -48,8 +66,8 @@ void TakeOff(s_flinfo* a, int64_t size, int64_t occupancy) {
 
 // Marks every ancestor of n as holding the inode. An ancestor marked already
 // has its own ancestors marked too.
-void MarkHolders(const s_flinfo* n, NodeSet& held) {
-  for (const s_flinfo* a = n->parent; a != nullptr && held.insert(a).second; a = a->parent) {
+void MarkHolders(const s_flinfo* n, InodeNodeSet& held) {
+  for (const s_flinfo* a = n->parent; a != nullptr && held.Add(a); a = a->parent) {
   }
 }
 
@@ -65,25 +83,25 @@ void CountLinksOnce(std::vector<LinkedNode>&& links) {
   std::sort(batch.begin(), batch.end(), InodeLess);
   const size_t registered = table.size();
   size_t accepted = 0;
-  NodeSet held, members;
+  InodeNodeSet held, members;
   ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
-    Reset(held);
-    Reset(members);
+    held.Clear();
+    members.Clear();
     const auto known = std::equal_range(table.begin(), table.begin() + registered, fresh.front(), InodeLess);
     for (auto it = known.first; it != known.second; ++it) {
-      members.insert(it->node);
+      members.Add(it->node);
       MarkHolders(it->node, held);
     }
     for (const LinkedNode& l : fresh) {
       s_flinfo* n = l.node;
-      if (IsDir(n) || !members.insert(n).second) continue;
+      if (IsDir(n) || !members.Add(n)) continue;
       n->attr |= kAttrHardLink;
       const int64_t size = n->size;
       const int64_t occupancy = ClusterOccupancy(n);
       // The first link below a directory stays counted there; every later
       // one is a repeat. Holders above a holder are holders.
       s_flinfo* a = n->parent;
-      while (a != nullptr && held.insert(a).second) a = a->parent;
+      while (a != nullptr && held.Add(a)) a = a->parent;
       for (; a != nullptr; a = a->parent) TakeOff(a, size, occupancy);
       batch[accepted++] = l;
     }
@@ -162,11 +180,11 @@ void SubtractSubtree(s_flinfo* n) {
 }
 
 void TakeOutRepeatedOccupancy(s_flinfo* n) {
-  NodeSet held;
+  InodeNodeSet held;
   std::vector<s_flinfo*> chain;
   ForEachInode(table, [&](std::span<LinkedNode> links) {
     if (links.size() < 2) return;
-    Reset(held);
+    held.Clear();
     for (const LinkedNode& l : links) {
       chain.clear();
       s_flinfo* a = l.node->parent;
@@ -177,7 +195,7 @@ void TakeOutRepeatedOccupancy(s_flinfo* n) {
       if (a == nullptr) continue;  // not below n
       const int64_t occupancy = ClusterOccupancy(l.node);
       for (s_flinfo* d : chain)
-        if (!held.insert(d).second) d->set_totclsize(SaturatingSub(d->totclsize(), occupancy));
+        if (!held.Add(d)) d->set_totclsize(SaturatingSub(d->totclsize(), occupancy));
     }
   });
 }

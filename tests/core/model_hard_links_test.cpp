@@ -138,6 +138,25 @@ TEST_F(HardLinks, ALinkRegisteredTwiceOrADirectoryIsPassedOver) {
   EXPECT_EQ(LinksOf(kDevice, 7).size(), 5u);
 }
 
+// Backup trees link one file from hundreds of folders: holders past what
+// the per-inode set keeps in its short array.
+TEST_F(HardLinks, AnInodeWithHundredsOfLinksIsCountedOnceEverywhere) {
+  s_flinfo* backups = AddDir(&Root, "backups");
+  for (int day = 0; day < 120; ++day) {
+    s_flinfo* snapshot = AddDir(backups, "day" + std::to_string(day));
+    Link(AddDir(snapshot, "etc"), "big", 10);
+    if (day % 3 == 0) Link(snapshot, "big-copy", 10);
+  }
+  RecomputeOccupancy(&Root);
+  std::vector<LinkedNode> order = links_;
+  std::reverse(order.begin(), order.end());
+  order.push_back(order[order.size() / 2]);
+  CountLinksOnce(order);
+  ExpectEveryDirectoryCountsEachInodeOnce();
+  EXPECT_EQ(Find("backups")->totsize(), 70000);
+  EXPECT_EQ(LinksOf(kDevice, 10).size(), 160u);
+}
+
 // A subtree read or imported later, holding links to inodes that are
 // registered elsewhere in the tree already.
 TEST_F(HardLinks, ASubtreeAddedLaterCountsInodesKnownElsewhereOnce) {
