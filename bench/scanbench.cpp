@@ -64,22 +64,21 @@ int main(int argc, char** argv) {
   ResetModel();
 
   const auto start = std::chrono::steady_clock::now();
-  const ReadResult r = ReadDrive(mountPoint, {}, threads);
+  ReadTally tally;
+  const ReadResult r = ReadDrive(mountPoint, {}, threads, &tally);
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (r != ReadOk) {
     std::fprintf(stderr, "moltaru-scanbench: %s: read result %d%s\n", argv[1], static_cast<int>(r),
                  r == ReadDriveError ? " (not a mount point?)" : "");
     return 1;
   }
-  // One pass for both counts: this is part of the whole process's time.
-  long long files = 0, dirs = 0;
-  for (const s_flinfo* n = Root.child(); n != nullptr; n = NextInSubtree(n, &Root))
-    ++(IsDir(n) ? dirs : files);
+  const auto entries = static_cast<long long>(tally.entries);
+  const auto dirs = static_cast<long long>(tally.directories);
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "entries=%lld dirs=%lld files=%lld totsize=%lld totclsize=%lld ms=%.0f peak_rss_kb=%ld threads=%u\n",
-      files + dirs, dirs, files, static_cast<long long>(Root.totsize()),
+      entries, dirs, entries - dirs, static_cast<long long>(Root.totsize()),
       static_cast<long long>(Root.totclsize()), ms, usage.ru_maxrss, threads);
   if (show != nullptr) {
     const s_flinfo* n = FindRelative(show);

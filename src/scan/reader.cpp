@@ -84,6 +84,7 @@ struct ThreadState {
   std::vector<const s_flinfo*> chain;
   std::vector<Pending> subdirs;  // of the directory just listed, in listing order
   std::vector<LinkedNode> links;
+  ReadTally tally;
   // Anchors no longer relied on, closed and freed outside the walk's lock;
   // one directory releases two at most.
   std::vector<Anchor*> released;
@@ -316,6 +317,7 @@ class Walk {
       }
       tail = node;
       ++count;
+      if (e.isDirectory) ++ts.tally.directories;
       if (!e.isDirectory) {
         total = SaturatingAdd(total, node->size);
         clusters = SaturatingAdd(clusters, ClusterOccupancy(node));
@@ -329,6 +331,7 @@ class Walk {
     }
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined())
       dir->attr |= kAttrUnreadable;
+    ts.tally.entries += static_cast<uint64_t>(count);
     dir->set_count(count);
     dir->set_totsize(total);
     dir->set_totclsize(clusters);
@@ -516,6 +519,15 @@ void HandOver(std::vector<ThreadState>& states) {
   for (ThreadState& ts : states) AdoptArena(std::move(ts.arena));
 }
 
+ReadTally SumTallies(const std::vector<ThreadState>& states) {
+  ReadTally sum;
+  for (const ThreadState& ts : states) {
+    sum.entries += ts.tally.entries;
+    sum.directories += ts.tally.directories;
+  }
+  return sum;
+}
+
 // Appends every worker's links to `links`, in no particular order: counting
 // them once does not depend on it.
 void GatherLinks(std::vector<ThreadState>& states, std::vector<LinkedNode>& links) {
@@ -572,7 +584,7 @@ unsigned DefaultReaderThreads() {
 }
 
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
-                         unsigned threads, std::vector<LinkedNode>* links) {
+                         unsigned threads, std::vector<LinkedNode>* links, ReadTally* tally) {
   ReadScope scope{dir, path, links != nullptr, {}};
   if (scope.topPath.empty() || scope.topPath.back() != '/') scope.topPath.push_back('/');
   if (threads == 0) threads = DefaultReaderThreads();
@@ -590,18 +602,20 @@ ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgr
   HandOver(states);
   if (failure == Walk::Failure::NoMemory) throw std::bad_alloc();
   if (links != nullptr) GatherLinks(states, *links);
+  if (tally != nullptr) *tally = SumTallies(states);
   if (failure == Walk::Failure::NoDescriptor) return ReadDriveError;
   return CancelRequested.load() ? ReadCancelled : ReadOk;
 }
 
-ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads) {
+ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads,
+                     ReadTally* tally) {
   try {
     InitNode(&Root);
     SetRootName(mountPoint);
     Root.attr = kAttrDirectory;
     if (!QueryDrive(mountPoint)) return ReadDriveError;
     std::vector<LinkedNode> links;
-    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads, &links);
+    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads, &links, tally);
     if (r != ReadOk) {
       ClearModel();
       return r;

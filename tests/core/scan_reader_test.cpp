@@ -322,9 +322,12 @@ TEST_F(ScanReaderTest, ParallelReadBuildsTheSequentialTree) {
   for (unsigned threads : {2u, 8u, 0u}) {
     SCOPED_TRACE(threads);
     s_flinfo* parallel = NewDirNode();
-    ASSERT_EQ(ReadDirectory(tmp.path(), parallel, {}, threads), ReadOk);
+    ReadTally tally;
+    ASSERT_EQ(ReadDirectory(tmp.path(), parallel, {}, threads, nullptr, &tally), ReadOk);
     EXPECT_EQ(Describe(parallel), expected);
     ExpectTotalsConsistent(parallel);
+    EXPECT_EQ(tally.directories, static_cast<uint64_t>(CountDirs(parallel)));
+    EXPECT_EQ(tally.entries, static_cast<uint64_t>(CountDirs(parallel) + CountFiles(parallel)));
   }
   // The occupancies summed during the walk are the ones the model computes.
   RecomputeOccupancy(sequential);
