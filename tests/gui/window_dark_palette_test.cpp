@@ -215,5 +215,41 @@ TEST_F(FormWithTree, UnderALightPaletteTheFixedColoursStay) {
   EXPECT_EQ(form->Drives().lblMsg()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
+// A theme switched while the program waits for the start button: the prompt
+// takes the new palette's shades and keeps blinking in both.
+TEST_F(FormWithTree, ThePromptKeepsBlinkingWhenThePaletteChanges) {
+  const QPalette light = QApplication::palette();
+  struct Restore {
+    QPalette palette;
+    ~Restore() { QApplication::setPalette(palette); }
+  } restore{light};
+  ASSERT_FALSE(IsDarkPalette(light));
+  form->show();
+  DriveBar& drives = form->Drives();
+  auto shown = [&] { return drives.lblMsg()->palette().color(QPalette::WindowText); };
+  ASSERT_EQ(shown(), QColor(255, 0, 0));
+  drives.Timer1Timer();
+  ASSERT_EQ(shown(), QColor(0, 0, 255));
+
+  QApplication::setPalette(DarkerScheme());
+  QApplication::processEvents();  // as a desktop's change comes, through the event loop
+  const QColor window = drives.pnlTop()->palette().color(QPalette::Window);
+  const QColor darkBlue = shown();
+  EXPECT_GT(darkBlue.blue(), darkBlue.red()) << "still the blue one";
+  EXPECT_GE(ContrastRatio(darkBlue, window), 4.5);
+  drives.Timer1Timer();
+  const QColor darkRed = shown();
+  EXPECT_GT(darkRed.red(), darkRed.blue()) << "blinks to red under the dark palette";
+  EXPECT_GE(ContrastRatio(darkRed, window), 4.5);
+  drives.Timer1Timer();
+  EXPECT_EQ(shown(), darkBlue);
+
+  QApplication::setPalette(light);
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), QColor(0, 0, 255));
+  drives.Timer1Timer();
+  EXPECT_EQ(shown(), QColor(255, 0, 0));
+}
+
 }  // namespace
 }  // namespace fileops_test

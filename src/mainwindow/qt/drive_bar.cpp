@@ -1,6 +1,7 @@
 #include "mainwindow/qt/drive_bar.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -70,9 +71,8 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
 
   lblMsg_->move(12, 32);
   lblMsg_->setFont(FormFont(15));
-  QPalette palette = lblMsg_->palette();
-  palette.setColor(QPalette::WindowText, PromptColour(pnlTop_, kPromptRed));
-  lblMsg_->setPalette(palette);
+  ShowPromptColour(false);
+  pnlTop_->installEventFilter(this);
 
   Timer1_->setInterval(1000);
   connect(Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -181,17 +181,27 @@ void DriveBar::DriveComboBox1Change() {
 }
 
 void DriveBar::Timer1Timer() {
+  // Any colour but the prompt's own two stays.
+  if (lblMsg_->palette().color(QPalette::WindowText) != PromptShade(promptBlue_)) return;
+  ShowPromptColour(!promptBlue_);
+}
+
+QColor DriveBar::PromptShade(bool blue) const {
+  return PromptColour(pnlTop_, blue ? kPromptBlue : kPromptRed);
+}
+
+void DriveBar::ShowPromptColour(bool blue) {
+  promptBlue_ = blue;
   QPalette palette = lblMsg_->palette();
-  const QColor colour = palette.color(QPalette::WindowText);
-  const QColor red = PromptColour(pnlTop_, kPromptRed), blue = PromptColour(pnlTop_, kPromptBlue);
-  if (colour == red) {
-    palette.setColor(QPalette::WindowText, blue);
-  } else if (colour == blue) {
-    palette.setColor(QPalette::WindowText, red);
-  } else {
-    return;
-  }
+  palette.setColor(QPalette::WindowText, PromptShade(blue));
   lblMsg_->setPalette(palette);
+}
+
+bool DriveBar::eventFilter(QObject* watched, QEvent* event) {
+  // The label keeps the colour it was given; the same one, shaded for the
+  // new palette, keeps the blinking going.
+  if (watched == pnlTop_ && event->type() == QEvent::PaletteChange) ShowPromptColour(promptBlue_);
+  return QObject::eventFilter(watched, event);
 }
 
 void DriveBar::ShowDriveUsage() {

@@ -3,10 +3,12 @@
 // ﾃﾞｨｽｸ情報 button. It asks for a read; the read controller does it.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <string>
 
 class DriveComboBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -61,6 +63,9 @@ class DriveBar : public QObject {
   void btnDriveInfoClick();
   void ShowDriveInfoDialog();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // The selected drive is to be read.
   void startRequested();
@@ -81,7 +86,13 @@ class DriveBar : public QObject {
   QPushButton* btnDriveInfo_ = nullptr;
   bool FirstActivation_ = true;
   bool readAtStartForgone_ = false;
+  // Which of its two colours the prompt shows; each is lightened under a
+  // dark palette, so the colour alone no longer says which one it is once
+  // the palette changes.
+  bool promptBlue_ = false;
 
   void SetPromptText(const QString& text);
+  QColor PromptShade(bool blue) const;
+  void ShowPromptColour(bool blue);
   void CreateDriveUsageControls();
 };
