@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -189,6 +190,50 @@ class ImportTest : public ReadCommandsTest {
   }
   QTemporaryDir folder_;
 };
+
+// `ssh server ncdu -o- -x /srv | moltaru --import -`: the export comes on
+// standard input, a pipe, and is shown once the window is up.
+TEST_F(ImportTest, AnExportOnStandardInputIsShownAtStart) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  Options.OmitStart = true;  // the start's own read gives way to it
+  std::ifstream exported(WriteExport());
+  const std::string json{std::istreambuf_iterator<char>(exported), {}};
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ASSERT_EQ(write(pipeEnds[1], json.data(), json.size()), static_cast<ssize_t>(json.size()));
+  close(pipeEnds[1]);
+  struct StandardInput {
+    int saved = dup(STDIN_FILENO);
+    ~StandardInput() {
+      dup2(saved, STDIN_FILENO);
+      close(saved);
+    }
+  } standardInput;
+  ASSERT_EQ(dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+  close(pipeEnds[0]);
+
+  // A failed import says so in the message dialog: closed, so as not to hang.
+  QString message;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&message] {
+    if (auto* dialog = qobject_cast<TDlgMsg*>(QApplication::activeModalWidget())) {
+      message = dialog->lblMsg->text();
+      dialog->close();
+    }
+  });
+  closer.start(10);
+  form->StartWith("", "-");
+  form->show();
+  QTRY_VERIFY_WITH_TIMEOUT(form->State().ImportedRead() || !message.isEmpty(), 60000);
+  EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+  EXPECT_EQ(RootName(), drive_.MountPoint());
+  EXPECT_EQ(Root.totsize(), 1100);
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  form->activateWindow();
+  QTest::qWait(50);
+  EXPECT_TRUE(form->State().ImportedRead()) << "the activation read nothing over it";
+}
 
 TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   REQUIRE_TMPFS(drive_);
