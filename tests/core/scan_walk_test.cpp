@@ -40,19 +40,30 @@ class ScanWalkTest : public ::testing::Test {
 TEST_F(ScanWalkTest, ADirectorySwappedAfterItWasListedIsNotRead) {
   struct Case {
     const char* what;
-    // Puts something else in the place of top/sub, which was listed as a directory.
-    std::function<void(const std::string& top, const std::string& outside)> swap;
+    // Puts something else in the place of top/sub, which was listed as a
+    // directory; false where that cannot be done here.
+    std::function<bool(const std::string& top, const std::string& outside)> swap;
   };
   const std::vector<Case> cases = {
       {"a symbolic link to a folder outside",
        [](const std::string& top, const std::string& outside) {
-         ASSERT_EQ(rename((top + "/sub").c_str(), (top + "/../sub.old").c_str()), 0);
-         ASSERT_EQ(symlink(outside.c_str(), (top + "/sub").c_str()), 0);
+         return rename((top + "/sub").c_str(), (top + "/../sub.old").c_str()) == 0 &&
+                symlink(outside.c_str(), (top + "/sub").c_str()) == 0;
        }},
       {"another directory moved into its place",
        [](const std::string& top, const std::string& outside) {
-         ASSERT_EQ(rename((top + "/sub").c_str(), (top + "/../sub.old").c_str()), 0);
-         ASSERT_EQ(rename(outside.c_str(), (top + "/sub").c_str()), 0);
+         return rename((top + "/sub").c_str(), (top + "/../sub.old").c_str()) == 0 &&
+                rename(outside.c_str(), (top + "/sub").c_str()) == 0;
+       }},
+      // Opening the name now leads into the mounted file system's root.
+      {"a file system mounted over it",
+       [](const std::string& top, const std::string&) {
+         const std::string sub = top + "/sub";
+         if (mount("tmpfs", sub.c_str(), "tmpfs", 0, "size=64m") != 0) return false;
+         const int fd = open((sub + "/big").c_str(), O_WRONLY | O_CREAT, 0644);
+         const bool made = fd >= 0 && ftruncate(fd, 50000000) == 0;
+         if (fd >= 0) close(fd);
+         return made;
        }},
   };
   int round = 0;
@@ -72,18 +83,21 @@ TEST_F(ScanWalkTest, ADirectorySwappedAfterItWasListedIsNotRead) {
     // The swap comes with the first entry listed after "sub" was examined:
     // in the top, or in "other" when "sub" came last; either way before the
     // plain walk enters "sub".
-    bool sawSub = false, swapped = false;
+    bool sawSub = false, tried = false, swapped = false;
     SetListingHook([&](int, const char* name) {
-      if (sawSub && !swapped) {
-        swapped = true;
-        c.swap(top, outside);
+      if (sawSub && !tried) {
+        tried = true;
+        swapped = c.swap(top, outside);
       }
       if (std::string_view(name) == "sub") sawSub = true;
     });
     s_flinfo* read = NewDirNode();
-    ASSERT_EQ(ReadDirectory(top, read, {}, 1), ReadOk);
+    const ReadResult result = ReadDirectory(top, read, {}, 1);
     SetListingHook(nullptr);
-    ASSERT_TRUE(swapped);
+    umount2((top + "/sub").c_str(), MNT_DETACH | UMOUNT_NOFOLLOW);
+    ASSERT_TRUE(tried);
+    if (!swapped) continue;  // mounting is not allowed here
+    ASSERT_EQ(result, ReadOk);
     const s_flinfo* sub = FindChild(read, "sub");
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(IsDir(sub));
