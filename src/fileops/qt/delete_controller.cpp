@@ -2,8 +2,8 @@
 
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
+#include "fileops/qt/removal_views.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -67,11 +67,6 @@ void DeleteController::DeleteItem(s_flinfo* item) {
   s_flinfo* parent = item->parent;
   const bool wasCurrent = item == state_.CurrentNode();
   if (!RemoveNode(item)) ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));
-  // The freed node leaves the tree before any view looks at the model again.
-  if (wasCurrent) {
-    tree_.ShowDirectory(parent == &Root ? nullptr : parent);
-  } else {
-    tree_.RemoveTreeItem(item);
-  }
-  state_.NotifyModelChanged();
+  // Only an empty directory can go, so no path line above the current one.
+  FollowRemoval(tree_, state_, item, parent, wasCurrent);
 }

@@ -4,8 +4,8 @@
 
 #include "fileops/move_to_trash.h"
 #include "fileops/qt/TDlgDelete.h"
+#include "fileops/qt/removal_views.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -45,11 +45,5 @@ void TrashController::TrashItem(s_flinfo* item) {
       break;
     case TrashOutcome::Moved: break;
   }
-  // The nodes that went leave the tree before any view looks at the model again.
-  if (onPath) {
-    tree_.ShowDirectory(parent == &Root ? nullptr : parent);
-  } else {
-    tree_.RemoveTreeItem(item);
-  }
-  state_.NotifyModelChanged();
+  FollowRemoval(tree_, state_, item, parent, onPath);
 }
