@@ -16,13 +16,10 @@ build=${2:-$here/../build}
 runs=${RUNS:-3}
 sizes=${SIZES:-"200000 1000000"}
 
-if [ "$(id -u)" != 0 ]; then
-  echo "compare.sh: run as root (bind mounts and drop_caches)" >&2
-  exit 1
-fi
-for tool in ncdu gdu; do
-  command -v $tool >/dev/null || apt-get install -y --no-install-recommends $tool >/dev/null
-done
+# shellcheck source=bench/peers.sh
+source "$here/peers.sh"
+require_root compare.sh
+install_missing ncdu gdu
 [ -x /usr/bin/time ] || apt-get install -y --no-install-recommends time >/dev/null
 
 cmake --build "$build" --target moltaru-scanbench moltaru-gen-tree moltaru-floor-walker >/dev/null

@@ -18,13 +18,10 @@ rounds=${ROUNDS:-5}
 cold_rounds=${COLD_ROUNDS:-3}
 old=${OLD:-}
 
-if [ "$(id -u)" != 0 ]; then
-  echo "floor_table.sh: run as root (bind mount and drop_caches)" >&2
-  exit 1
-fi
-for tool in ncdu gdu; do
-  command -v $tool >/dev/null || apt-get install -y --no-install-recommends $tool >/dev/null
-done
+# shellcheck source=bench/peers.sh
+source "$here/peers.sh"
+require_root floor_table.sh
+install_missing ncdu gdu
 cmake --build "$build" --target moltaru-scanbench moltaru-floor-walker >/dev/null
 scanbench=$build/bench/moltaru-scanbench
 floor=$build/bench/moltaru-floor-walker
