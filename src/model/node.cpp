@@ -144,6 +144,12 @@ s_flinfo* NextInSubtree(const s_flinfo* n, const s_flinfo* top) {
   return nullptr;
 }
 
+bool IsBelowOrSame(const s_flinfo* n, const s_flinfo* top) {
+  for (const s_flinfo* p = n; p != nullptr; p = p->parent)
+    if (p == top) return true;
+  return false;
+}
+
 int32_t CountFiles(const s_flinfo* n) {
   int32_t files = 0;
   for (const s_flinfo* p = NextInSubtree(n, n); p != nullptr; p = NextInSubtree(p, n))

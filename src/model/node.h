@@ -103,6 +103,8 @@ std::string NodeName(const s_flinfo* n);
 inline s_flinfo* FirstChild(const s_flinfo* n) { return n->child(); }
 inline s_flinfo* ParentNode(const s_flinfo* n) { return n->parent; }
 inline s_flinfo* NextSibling(const s_flinfo* n) { return n->next; }
+// Whether n is `top` or below it (false for a null n).
+bool IsBelowOrSame(const s_flinfo* n, const s_flinfo* top);
 
 int64_t NodeSize(const s_flinfo* n);
 // The sum of what d's entries show (NodeSize), so that their shares add up

@@ -2,8 +2,8 @@
 
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
-#include "fileops/qt/removal_views.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/removal_views.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"

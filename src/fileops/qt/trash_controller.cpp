@@ -4,8 +4,8 @@
 
 #include "fileops/move_to_trash.h"
 #include "fileops/qt/TDlgDelete.h"
-#include "fileops/qt/removal_views.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/removal_views.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -13,13 +13,6 @@
 namespace {
 
 constexpr int kResultOk = 1;
-
-// `item` is the current directory or one of the path lines above it.
-bool OnCurrentPath(const s_flinfo* item, const s_flinfo* current) {
-  for (const s_flinfo* n = current; n != nullptr; n = n->parent)
-    if (n == item) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -35,7 +28,8 @@ void TrashController::TrashItem(s_flinfo* item) {
       kResultOk)
     return;
   s_flinfo* parent = item->parent;
-  const bool onPath = OnCurrentPath(item, state_.CurrentNode());
+  // The current directory or one of the path lines above it.
+  const bool onPath = IsBelowOrSame(state_.CurrentNode(), item);
   switch (MoveNodeToTrash(item)) {
     case TrashOutcome::NotMoved:
       ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));

@@ -13,6 +13,7 @@
 #include "cli/start_path.h"
 #include "export/ncdu_json_import.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "mainwindow/qt/removal_views.h"
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
 #include "model/hard_links.h"
@@ -52,12 +53,6 @@ s_flinfo* Follow(s_flinfo* top, const std::vector<std::string>& names) {
     n = c;
   }
   return n;
-}
-
-bool IsBelowOrSame(const s_flinfo* n, const s_flinfo* top) {
-  for (const s_flinfo* p = n; p != nullptr; p = p->parent)
-    if (p == top) return true;
-  return false;
 }
 
 QString ImportMessage(const ImportOutcome& outcome) {
@@ -131,12 +126,7 @@ void ReadController::TakeOutVanished(s_flinfo* dir) {
   s_flinfo* parent = dir->parent;
   const bool current = IsBelowOrSame(state_.CurrentNode(), dir);
   RemoveSubtree(dir);
-  if (current) {
-    tree_.ShowDirectory(parent == &Root ? nullptr : parent);
-  } else {
-    tree_.RemoveTreeItem(dir);
-  }
-  state_.NotifyModelChanged();
+  FollowRemoval(tree_, state_, dir, parent, current);
 }
 
 void ReadController::ReadDirectoryAgain(s_flinfo* item) {

@@ -1,5 +1,5 @@
 // What the views do once an entry has left the model (a delete, a move to
-// the Trash).
+// the Trash, a directory that a re-read found gone).
 #pragma once
 
 class TreeNavigation;

@@ -1,4 +1,4 @@
-#include "fileops/qt/removal_views.h"
+#include "mainwindow/qt/removal_views.h"
 
 #include "mainwindow/qt/tree_navigation.h"
 #include "mainwindow/qt/window_state.h"
