@@ -1,13 +1,13 @@
 #include "export/qt/json_export_controller.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 
 #include "export/ncdu_json_export.h"
 #include "export/report_save.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/window_state.h"
+#include "platform/qt/local_path.h"
 
 JsonExportController::JsonExportController(QWidget* window, WindowState& state)
     : window_(window), state_(state) {}
@@ -17,8 +17,7 @@ void JsonExportController::ChooseFileAndExport() {
   const QString chosen = QFileDialog::getSaveFileName(window_, QStringLiteral("ﾌｧｲﾙへ書出し"), QString(),
                                                       QStringLiteral("JSON (*.json);;*"));
   if (chosen.isEmpty()) return;
-  const QByteArray path = QFile::encodeName(chosen);
-  ExportTo(std::string(path.constData(), size_t(path.size())));
+  ExportTo(LocalPathBytes(chosen));
 }
 
 void JsonExportController::ExportTo(const std::string& path) {

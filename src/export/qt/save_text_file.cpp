@@ -1,12 +1,12 @@
 #include "export/qt/save_text_file.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 
 #include "export/report_save.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "model/text_format.h"
+#include "platform/qt/local_path.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void SaveTextFile(QWidget* owner, QFileDialog& saveDialog, const s_flinfo* curre
   }
   const QStringList chosen = saveDialog.selectedFiles();
   if (chosen.isEmpty()) return;
-  const int code = SaveReport(QFile::encodeName(chosen.first()).toStdString(), currentDir, SystemLocale());
+  const int code = SaveReport(LocalPathBytes(chosen.first()), currentDir, SystemLocale());
   if (code != 0) {
     NormalCursor cursor;
     ShowInfMsg(owner, QString::fromStdString(ReportErrorMessage(code)));

@@ -18,6 +18,7 @@
 #include "mainwindow/qt/window_state.h"
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "platform/qt/local_path.h"
 #include "scan/drive_info.h"
 #include "scan/qt/progress.h"
 #include "scan/read_root.h"
@@ -27,11 +28,6 @@ namespace {
 
 const QString kDriveError = QStringLiteral("ドライブアクセスできません");
 const QString kNoMemory = QStringLiteral("メモリーアロケーションエラー（メモリ不足）");
-
-std::string Bytes(const QString& path) {
-  const QByteArray local = QFile::encodeName(path);
-  return std::string(local.constData(), size_t(local.size()));
-}
 
 // The names from `top` (exclusive) down to `n`; empty when n is not below top.
 std::vector<std::string> NamesBelow(const s_flinfo* top, const s_flinfo* n) {
@@ -115,7 +111,7 @@ void ReadController::ChooseFolderAndRead() {
   const QString chosen = QFileDialog::getExistingDirectory(window_, QStringLiteral("ﾌｫﾙﾀﾞを読む"));
   if (chosen.isEmpty()) return;
   std::string resolved;
-  if (ResolveStartPath(Bytes(chosen), resolved) != 0) {
+  if (ResolveStartPath(LocalPathBytes(chosen), resolved) != 0) {
     ShowInfMsg(window_, kDriveError);
     return;
   }
@@ -208,7 +204,7 @@ void ReadController::ChooseFileAndImport() {
   const QString chosen =
       QFileDialog::getOpenFileName(window_, QStringLiteral("ﾌｧｲﾙから読む"), QString(),
                                    QStringLiteral("JSON (*.json *.json.zst *.json.gz *.zst *.gz);;*"));
-  if (!chosen.isEmpty()) ImportFile(Bytes(chosen));
+  if (!chosen.isEmpty()) ImportFile(LocalPathBytes(chosen));
 }
 
 void ReadController::CancelRead() {
