@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/ncdu_json_input.h"
@@ -533,7 +534,7 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
   // The parser stops at a NUL byte as at the end of its input.
   if (!handler.Finished() || !stream.AtEnd())
     return Damaged(stream.Tell(), "bytes after the end of the export");
-  CountLinksOnce(handler.links());
+  CountLinksOnce(std::move(handler.links()));
   return {};
 }
 
