@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
   // without a window need no display.
   const CommandLine command = ParseCommandLine(argc, argv);
   switch (command.kind) {
-    case CommandKind::Help: std::fputs(UsageText().c_str(), stdout); return 0;
-    case CommandKind::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case CommandKind::Help: std::fputs(UsageText().c_str(), stdout); return kExitOk;
+    case CommandKind::Version: std::fputs(VersionText().c_str(), stdout); return kExitOk;
     case CommandKind::Invalid:
       std::fprintf(stderr, "moltaru: %s\nTry 'moltaru --help'.\n", command.error.c_str());
-      return 2;
+      return kExitUsage;
     case CommandKind::Headless: {
       // A core application finds the settings file and the locale as the
       // window would, and asks nothing of a display.
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   if (!command.path.empty()) {
     if (const int error = ResolveStartPath(command.path, path); error != 0) {
       std::fprintf(stderr, "moltaru: %s: %s\n", command.path.c_str(), std::strerror(error));
-      return 1;
+      return kExitFailed;
     }
   }
   // The toolkit sees no arguments: PATH is argv's bytes, never a toolkit option.

@@ -17,7 +17,8 @@ CommandLine Invalid(std::string why) {
 }
 
 bool TakesValue(std::string_view option) {
-  return option == "--report" || option == "--export" || option == "--import" || option == "--scope";
+  return option == "--report" || option == "--export" || option == "--import" || option == "--scope" ||
+         option == "--dir";
 }
 
 }  // namespace
@@ -74,14 +75,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     std::string& target = option == "--report"   ? c.reportFile
                           : option == "--export" ? c.exportFile
+                          : option == "--dir"    ? c.directory
                                                  : c.importFile;
     if (!target.empty()) return Invalid(std::string(option) + " given twice");
     target = value;
   }
 
   const bool headless = !c.reportFile.empty() || !c.exportFile.empty();
-  if ((c.csv || c.fullPaths || scopeGiven) && c.reportFile.empty())
-    return Invalid("--csv, --full-paths and --scope go with --report");
+  if ((c.csv || c.fullPaths || scopeGiven || !c.directory.empty()) && c.reportFile.empty())
+    return Invalid("--csv, --full-paths, --scope and --dir go with --report");
   if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
   if (headless && !pathGiven && c.importFile.empty())
     return Invalid("--report and --export need PATH or --import");
@@ -93,7 +95,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText() {
   return "Usage: moltaru [PATH]\n"
          "       moltaru --import FILE\n"
-         "       moltaru --report FILE [--csv] [--full-paths] [--scope current|below|drive] PATH\n"
+         "       moltaru --report FILE [--csv] [--full-paths] [--scope current|below|drive]\n"
+         "               [--dir REL] PATH\n"
          "       moltaru --export FILE PATH\n"
          "       moltaru --import FILE [--report FILE ...] [--export FILE]\n"
          "\n"
@@ -108,6 +111,8 @@ std::string UsageText() {
          "  --full-paths         one line per entry with its full path\n"
          "  --scope SCOPE        current: the top directory alone; below: it and\n"
          "                       every directory below; drive: everything (default)\n"
+         "  --dir REL            the report's current directory: REL, a directory\n"
+         "                       of the read relative to its top (default: the top)\n"
          "  --export FILE        write the read in the ncdu JSON export format\n"
          "                       without a window; - is standard output\n"
          "  --help               show this text\n"
@@ -115,7 +120,8 @@ std::string UsageText() {
          "\n"
          "The report's other choices come from the settings file, which runs with\n"
          "--report or --export never write. They exit with 0, or with 1 and the\n"
-         "failure on standard error.\n";
+         "failure on standard error; a wrong option, or a --dir that is no\n"
+         "directory of the read, exits with 2.\n";
 }
 
 std::string VersionText() { return "moltaru " MOLTARU_VERSION "\n"; }

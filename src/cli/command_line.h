@@ -8,6 +8,13 @@
 enum class CommandKind { Window, Help, Version, Headless, Invalid };
 enum class ReportScope { Current, Below, Drive };
 
+// The program's exit statuses, as --help and the manual page give them.
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitFailed = 1,  // an output or the read failed
+  kExitUsage = 2,   // a wrong command line, or a --dir the read does not hold
+};
+
 struct CommandLine {
   CommandKind kind = CommandKind::Window;
   std::string error;  // Invalid: what is wrong, one line
@@ -17,6 +24,9 @@ struct CommandLine {
   bool csv = false;
   bool fullPaths = false;
   ReportScope scope = ReportScope::Drive;
+  // --dir: the report's current directory, relative to the read's top, as
+  // bytes; empty for the top itself.
+  std::string directory;
   std::string exportFile;
 };
 

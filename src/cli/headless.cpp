@@ -10,6 +10,7 @@
 #include "export/ncdu_json_import.h"
 #include "export/report_save.h"
 #include "model/node.h"
+#include "model/node_lookup.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "settings/options.h"
@@ -19,7 +20,7 @@ namespace {
 
 int Fail(const std::string& what, const std::string& why) {
   std::fprintf(stderr, "moltaru: %s: %s\n", what.c_str(), why.c_str());
-  return 1;
+  return kExitFailed;
 }
 
 // Loads the read the command names into the Root; false after saying why.
@@ -49,7 +50,7 @@ bool LoadRead(const CommandLine& command) {
   return false;
 }
 
-int ReportCode(const CommandLine& command, const LocaleFormat& locale) {
+int ReportCode(const CommandLine& command, const s_flinfo* current, const LocaleFormat& locale) {
   switch (command.scope) {
     case ReportScope::Current: SaveTextOptions.DIR = 1; break;
     case ReportScope::Below: SaveTextOptions.DIR = 2; break;
@@ -57,18 +58,24 @@ int ReportCode(const CommandLine& command, const LocaleFormat& locale) {
   }
   SaveTextOptions.FORMAT = command.fullPaths ? 2 : 1;
   SaveTextOptions.CSV = command.csv;
-  // The current directory of a run without a window is the Root.
-  return SaveReport(command.reportFile, &Root, locale);
+  return SaveReport(command.reportFile, current, locale);
 }
 
 }  // namespace
 
 int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale) {
   LoadOptions(settingsPath);
-  if (!LoadRead(command)) return 1;
-  int status = 0;
+  if (!LoadRead(command)) return kExitFailed;
+  // The directory the window would show after walking down to --dir.
+  const s_flinfo* current = FindDirectory(&Root, command.directory);
+  if (current == nullptr) {
+    std::fprintf(stderr, "moltaru: --dir %s: not a directory of the read\n", command.directory.c_str());
+    ClearModel();
+    return kExitUsage;
+  }
+  int status = kExitOk;
   if (!command.reportFile.empty()) {
-    const int code = ReportCode(command, locale);
+    const int code = ReportCode(command, current, locale);
     if (code != 0) status = Fail(command.reportFile, std::strerror(code));
   }
   if (!command.exportFile.empty()) {

@@ -8,7 +8,8 @@
 #include "cli/command_line.h"
 #include "model/text_format.h"
 
-// Runs a Headless command line; 0 when every output was written whole, else
-// 1 with one line per failure on standard error. `settingsPath` is the
+// Runs a Headless command line; kExitOk when every output was written whole,
+// kExitUsage when --dir names no directory of the read, else kExitFailed; each
+// failure is one line on standard error. `settingsPath` is the
 // settings file as the program reads it at start.
 int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale);

@@ -29,13 +29,14 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_EQ(imported.importFile, "-");
 
   const CommandLine report =
-      Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "/srv"});
+      Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "--dir", "a/b\xff", "/srv"});
   EXPECT_EQ(report.kind, CommandKind::Headless);
   EXPECT_EQ(report.reportFile, "out.txt");
   EXPECT_TRUE(report.csv);
   EXPECT_TRUE(report.fullPaths);
   EXPECT_EQ(report.scope, ReportScope::Below);
   EXPECT_EQ(report.path, "/srv");
+  EXPECT_EQ(report.directory, "a/b\xff");
 
   const CommandLine defaults = Parse({"--report=-", "/"});
   EXPECT_EQ(defaults.kind, CommandKind::Headless);
@@ -43,6 +44,7 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_FALSE(defaults.csv);
   EXPECT_FALSE(defaults.fullPaths);
   EXPECT_EQ(defaults.scope, ReportScope::Drive);
+  EXPECT_EQ(defaults.directory, "");
 
   const CommandLine both =
       Parse({"--import", "in.json.zst", "--report", "r.txt", "--scope=current", "--export", "-"});
@@ -77,6 +79,10 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
       {"--csv", "/"},
       {"--full-paths", "--export", "e", "/"},
       {"--scope", "drive", "/"},
+      {"--dir", "usr", "/"},
+      {"--dir", "usr", "--export", "e", "/"},
+      {"--report", "r", "--dir", "", "/"},
+      {"--report", "r", "--dir", "a", "--dir", "b", "/"},
       {"--report", "r", "--scope", "all", "/"},
       {"--report", "r", "--scope", "below", "--scope", "drive", "/"},
       {"--report", "r", "--report", "s", "/"},

@@ -60,7 +60,9 @@ class HeadlessTest : public NcduModelTest {
 
   // The bytes the save-text dialog writes for the same choices, after the
   // same read under the same options.
-  std::string DialogReport(int dir, int format, bool csv, const std::string& imported = {}) {
+  // `current` is the full path of the directory the window walked down to.
+  std::string DialogReport(int dir, int format, bool csv, const std::string& imported = {},
+                           const std::string& current = {}) {
     SetDefaultOptions();
     Options.Sort = 2;
     Options.Size = 2;
@@ -71,8 +73,15 @@ class HeadlessTest : public NcduModelTest {
       EXPECT_EQ(ImportNcduJsonFile(imported).result, ImportResult::Ok);
     }
     SaveTextOptions = {dir, format, csv};
+    const s_flinfo* shown = &Root;
+    if (!current.empty()) {
+      shown = nullptr;
+      for (const s_flinfo* n = &Root; n != nullptr; n = NextInSubtree(n, &Root))
+        if (IsDir(n) && NodeFullPath(n, true) == current) shown = n;
+      EXPECT_NE(shown, nullptr) << current;
+    }
     const std::string path = dir_ / "dialog.txt";
-    EXPECT_EQ(SaveReport(path, &Root, locale_), 0);
+    EXPECT_EQ(SaveReport(path, shown, locale_), 0);
     ClearModel();
     return FileBytes(path);
   }
@@ -122,6 +131,52 @@ TEST_F(HeadlessTest, ReportsAnImportAndExportsARead) {
   EXPECT_EQ(Root.name(), top_) << "PATH resolved with realpath";
   EXPECT_EQ(CountFiles(&Root), 3);
   EXPECT_EQ(Root.totsize(), 5 + 5000 + 70000);
+}
+
+TEST_F(HeadlessTest, ReportsTheDirectoryTheWindowWalkedTo) {
+  const std::string exported = dir_ / "read.json";
+  ASSERT_EQ(Run({"--export", exported, top_}), 0) << errors_;
+  const struct {
+    std::vector<std::string> options;
+    std::string current;
+    int dir;
+  } cases[] = {
+      {{"--dir", "sub", "--scope", "current"}, "/sub", 1},
+      {{"--dir=./sub//deep/", "--scope=below", "--full-paths"}, "/sub/deep", 2},
+      {{"--dir", "sub", "--scope", "below"}, "/sub", 2},
+      {{"--dir", "sub"}, "/sub", 3},
+      {{"--dir", "."}, "", 3},
+  };
+  for (const bool imported : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string out = dir_ / "report.txt";
+      std::vector<std::string> args{"--report", out};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      if (imported) {
+        args.insert(args.end(), {"--import", exported});
+      } else {
+        args.push_back(top_);
+      }
+      ASSERT_EQ(Run(args), 0) << errors_;
+      const bool fullPaths = c.options.size() > 2 && c.options[2] == "--full-paths";
+      const std::string expected =
+          DialogReport(c.dir, fullPaths ? 2 : 1, false, imported ? exported : "", top_ + c.current);
+      EXPECT_EQ(FileBytes(out), expected) << c.current << " imported " << imported;
+      const std::string named = "Information of  " + top_ + (c.dir == 3 ? "" : c.current) + "/\r\n";
+      EXPECT_NE(expected.find(named), std::string::npos) << expected;
+    }
+  }
+}
+
+TEST_F(HeadlessTest, RefusesADirThatTheReadDoesNotHold) {
+  const std::string out = dir_ / "r.txt";
+  for (const char* relative : {"nope", "sub/b\xff.bin", "a.txt", "/sub", "sub/../sub", "sub/deep/c"}) {
+    std::ofstream(out) << "kept";
+    EXPECT_EQ(Run({"--report", out, "--dir", relative, top_}), 2) << relative;
+    EXPECT_EQ(errors_, "moltaru: --dir " + std::string(relative) + ": not a directory of the read\n");
+    EXPECT_EQ(FileBytes(out), "kept") << "nothing is written";
+    EXPECT_EQ(Root.child(), nullptr);
+  }
 }
 
 TEST_F(HeadlessTest, FailsWithAStatusAndAReason) {

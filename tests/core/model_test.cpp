@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/node.h"
+#include "model/node_lookup.h"
 #include "node_builder.h"
 
 namespace {
@@ -227,6 +228,25 @@ TEST_F(NodeModel, FullPathsJoinWithOneSlash) {
     EXPECT_EQ(NodeFullPath(dir, c.withDrive), c.dir);
     EXPECT_EQ(NodeFullPath(file, c.withDrive), c.file);
   }
+}
+
+TEST_F(NodeModel, FindsADirectoryByItsPathBelowTheTop) {
+  s_flinfo* usr = AddDir(&Root, "usr");
+  AddFile(&Root, "lib", 1);  // a file of the name comes first
+  s_flinfo* lib = AddDir(usr, "lib");
+  s_flinfo* odd = AddDir(lib, "b\xff d");
+  AddFile(lib, "f", 1);
+  const struct {
+    const char* relative;
+    const s_flinfo* found;
+  } cases[] = {
+      {"", &Root},       {".", &Root},           {"usr", usr},
+      {"usr/lib/", lib}, {"./usr//lib", lib},    {"usr/lib/b\xff d", odd},
+      {"lib", nullptr},  {"usr/lib/f", nullptr}, {"usr/LIB", nullptr},
+      {"/usr", nullptr}, {"usr/..", nullptr},    {"usr/lib/b", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindDirectory(&Root, c.relative), c.found) << c.relative;
+  EXPECT_EQ(FindDirectory(usr, "lib"), lib) << "relative to the top it is given";
 }
 
 TEST_F(NodeModel, CountsCoverTheWholeSubtreeWhateverTheFilters) {
