@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/json_number_guard.h"
 #include "export/ncdu_json_input.h"
 #include "model/hard_links.h"
 #include "model/node.h"
@@ -71,6 +72,10 @@ class JsonStream {
     if (cur_ != end_) return false;
     return !Refill();
   }
+  // Whether a number token too long for the parser ended the text early, and
+  // where it was.
+  bool NumberRefused() const { return numberRefused_; }
+  size_t RefusedAt() const { return refusedAt_; }
 
   // Only for in-place parsing, which is not used.
   Ch* PutBegin() { return nullptr; }
@@ -81,7 +86,16 @@ class JsonStream {
  private:
   bool Refill() {
     consumed_ += static_cast<size_t>(end_ - begin_);
-    const NcduJsonInput::Block block = input_.Next();
+    if (numberRefused_) {
+      begin_ = cur_ = end_ = nullptr;
+      return false;
+    }
+    NcduJsonInput::Block block = input_.Next();
+    if (!numbers_.Scan(block.data, block.size, refusedAt_)) {
+      // The parser sees the text up to the refused byte, then its end.
+      numberRefused_ = true;
+      block.size = refusedAt_ - consumed_;
+    }
     begin_ = cur_ = block.data;
     end_ = block.data + block.size;
     return block.size > 0;
@@ -92,6 +106,9 @@ class JsonStream {
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
   size_t consumed_ = 0;
+  JsonNumberGuard numbers_;
+  bool numberRefused_ = false;
+  size_t refusedAt_ = 0;
 };
 
 enum class Field {
@@ -529,6 +546,7 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
     return o;
   }
   if (handler.Cancelled()) return {ImportResult::Cancelled, 0, 0, {}};
+  if (stream.NumberRefused()) return Damaged(stream.RefusedAt(), "a number too long for an export");
   if (!handler.damage().empty()) return Damaged(parsed.Offset(), handler.damage());
   if (parsed.IsError()) return Damaged(parsed.Offset(), rapidjson::GetParseError_En(parsed.Code()));
   // The parser stops at a NUL byte as at the end of its input.

@@ -14,6 +14,17 @@ bool StartsWith(const char* data, size_t size, const unsigned char* magic, size_
   return size >= magicSize && std::memcmp(data, magic, magicSize) == 0;
 }
 
+// A zstd frame, or a skippable frame (pzstd writes one first): zstd -d takes
+// both. Their magic numbers are little-endian; a skippable one ends in any
+// of 16 nibbles.
+bool StartsZstd(const char* data, size_t size) {
+  static const unsigned char kFrameMagic[] = {0x28, 0xB5, 0x2F, 0xFD};
+  static const unsigned char kSkippableTail[] = {0x2A, 0x4D, 0x18};
+  if (StartsWith(data, size, kFrameMagic, sizeof kFrameMagic)) return true;
+  return size >= 4 && (static_cast<unsigned char>(data[0]) & 0xF0) == 0x50 &&
+         std::memcmp(data + 1, kSkippableTail, sizeof kSkippableTail) == 0;
+}
+
 }  // namespace
 
 NcduJsonInput::NcduJsonInput(int fd) : fd_(fd), raw_(kRawBytes) {}
@@ -60,9 +71,8 @@ NcduJsonInput::Block NcduJsonInput::Next() {
     while (rawEnd_ < 4 && ReadRaw()) {
     }
     if (failed_) return {nullptr, 0};
-    static const unsigned char kZstdMagic[] = {0x28, 0xB5, 0x2F, 0xFD};
     static const unsigned char kGzipMagic[] = {0x1F, 0x8B};
-    if (StartsWith(raw_.data(), rawEnd_, kZstdMagic, sizeof kZstdMagic)) {
+    if (StartsZstd(raw_.data(), rawEnd_)) {
       kind_ = Kind::Zstd;
       zstd_ = ZSTD_createDStream();
       if (zstd_ == nullptr) throw std::bad_alloc();
@@ -122,6 +132,10 @@ NcduJsonInput::Block NcduJsonInput::NextGzip() {
       return {nullptr, 0};
     }
     if (gzipMemberEnded_) {
+      // Zeros after a member are padding (a tape's last block), which
+      // gzip -d passes over.
+      while (rawStart_ < rawEnd_ && raw_[rawStart_] == 0) ++rawStart_;
+      if (rawStart_ == rawEnd_) continue;
       // Concatenated members read as one stream, as gzip -d reads them.
       inflateReset(&gzip_);
       gzipMemberEnded_ = false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export/json_number_guard.h"
 #include "export/ncdu_json_import.h"
 #include "model/node.h"
 #include "ncdu_fixture.h"
@@ -160,6 +161,55 @@ TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
   }
 }
 
+TEST_F(NcduImportTest, TakesEveryNumberTheParserCanHoldAndRefusesTheRest) {
+  // `meta` goes into the header object, `item` into an entry's fields.
+  const auto doc = [](const std::string& meta, const std::string& item) {
+    return "[1,0,{" + meta + "},[{\"name\":\"/r\"},{\"name\":\"a\"" + item + "}]]";
+  };
+  const std::string zeros62(62, '0');
+  const struct {
+    std::string text;
+    bool ok;
+    int64_t asize;
+  } cases[] = {
+      // The parser's own counters would overflow on these.
+      {"[1,0,{\"x\":0.0000000000e-2147483639},[{\"name\":\"/r\"}]]", false, 0},
+      {doc("\"x\":0." + zeros62 + "0", ""), false, 0},
+      {doc("\"x\":1e-0000005", ""), false, 0},
+      {doc("", ",\"u\":-1E+9999999"), false, 0},
+      // At the limits, and what the parser itself refuses.
+      {doc("\"x\":0." + zeros62, ""), true, 0},
+      {doc("\"x\":1e-000005", ""), true, 0},
+      {doc("\"x\":1e308,\"y\":-2.2250738585072014e-308", ""), true, 0},
+      {doc("\"x\":1e309", ""), false, 0},
+      {doc("", ",\"asize\":9223372036854775807"), true, INT64_MAX},
+      {doc("", ",\"asize\":9223372036854775808"), false, 0},
+      {doc("", ",\"asize\":-0"), true, 0},
+      {doc("", ",\"asize\":012"), false, 0},
+      // Digits inside texts are no numbers.
+      {doc("\"x\":\"" + std::string(200, '9') + "\"", ",\"u\":\"\\\"" + std::string(100, '1') + "e\""), true,
+       0},
+      {doc("\"x\":[true,false,null,-1.5e-3]", ",\"asize\":7"), true, 7},
+  };
+  for (const auto& c : cases) {
+    ClearModel();
+    const ImportOutcome outcome = ImportText(c.text);
+    EXPECT_EQ(outcome.result, c.ok ? ImportResult::Ok : ImportResult::Damaged)
+        << c.text.substr(0, 120) << ": " << ImportFailureText(outcome);
+    if (c.ok && outcome.result == ImportResult::Ok)
+      EXPECT_EQ(Root.totsize(), c.asize) << c.text.substr(0, 120);
+    if (!c.ok) EXPECT_EQ(Root.child(), nullptr);
+  }
+  // A fraction of a million zeros stops at the limit, not at its end.
+  std::string many = "[1,0,{\"x\":0.";
+  many.append(1 << 20, '0');
+  many += "},[{\"name\":\"/r\"}]]";
+  const ImportOutcome outcome = ImportText(many);
+  EXPECT_EQ(outcome.result, ImportResult::Damaged);
+  EXPECT_EQ(outcome.detail, "a number too long for an export");
+  EXPECT_EQ(outcome.offset, 12u + JsonNumberGuard::kTokenMax - 2);
+}
+
 TEST_F(NcduImportTest, AHugeValueIsDamageNotAnExhaustedMemory) {
   // One name of 80 MB: no file system gives it, and the parser stops early.
   std::string text = "[1,0,{},[{\"name\":\"/r\"},{\"name\":\"";
@@ -232,7 +282,10 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
   std::ofstream(plain, std::ios::binary) << kRules;
   int status = 0;
   RunTool("zstd -q -c " + plain + " > " + dir / "a.json" + " && gzip -c " + plain + " > " + dir / "b.zst" +
-              " && (gzip -c " + plain + "; gzip -c /dev/null) > " + dir / "two-members",
+              " && (gzip -c " + plain + "; gzip -c /dev/null) > " + dir / "two-members" +
+              " && (gzip -c " + plain + "; head -c 70000 /dev/zero) > " + dir / "zero-padded" +
+              " && (gzip -c " + plain + "; head -c 9 /dev/zero; echo x) > " + dir / "garbage-after" +
+              " && (printf 'P*M\\030\\003\\0\\0\\0abc'; zstd -q -c " + plain + ") > " + dir / "skippable",
           status);
   ASSERT_EQ(status, 0);
   ASSERT_EQ(ImportNcduJsonFile(plain).result, ImportResult::Ok);
@@ -258,9 +311,27 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
     EXPECT_NE(ImportText(changed).result, ImportResult::Ok) << name;
     EXPECT_EQ(Root.child(), nullptr);
   }
-  ClearModel();
-  EXPECT_EQ(ImportNcduJsonFile(dir / "two-members").result, ImportResult::Ok)
-      << "gzip members read as one stream";
+  // What zstd -d and gzip -d take is taken; what they refuse is damage.
+  const struct {
+    std::string name;
+    bool ok;
+  } forms[] = {
+      {"two-members", true}, {"zero-padded", true}, {"skippable", true}, {"garbage-after", false}};
+  for (const auto& form : forms) {
+    ClearModel();
+    const ImportOutcome outcome = ImportNcduJsonFile(dir / form.name);
+    EXPECT_EQ(outcome.result, form.ok ? ImportResult::Ok : ImportResult::Damaged)
+        << form.name << ": " << ImportFailureText(outcome);
+    if (form.ok) EXPECT_EQ(Root.totsize(), size) << form.name;
+  }
+  if (HaveTool("pzstd")) {
+    RunTool("pzstd -q -p 2 -c " + plain + " > " + dir / "pzstd", status);
+    ASSERT_EQ(status, 0);
+    ClearModel();
+    const ImportOutcome outcome = ImportNcduJsonFile(dir / "pzstd");
+    EXPECT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+    EXPECT_EQ(Root.totsize(), size);
+  }
 }
 
 TEST_F(NcduImportTest, ReportsFilesThatCannotBeRead) {
