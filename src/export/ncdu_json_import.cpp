@@ -527,7 +527,7 @@ ImportOutcome Damaged(size_t offset, std::string detail) {
 }
 
 ImportOutcome Parse(int fd, const ImportPump& pump) {
-  NcduJsonInput input(fd);
+  NcduJsonInput input(fd, &CancelRequested);
   JsonStream stream(input);
   ImportHandler handler(pump);
   CappedAllocator allocator;
@@ -538,6 +538,7 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
   } catch (const ParserStackTooLarge&) {
     return Damaged(stream.Tell(), "a value too large for an export");
   }
+  if (input.errorCode() == ECANCELED) return {ImportResult::Cancelled, 0, 0, {}};
   if (input.errorCode() != 0) {
     if (!input.damage().empty()) return Damaged(stream.Tell(), input.damage());
     ImportOutcome o;
@@ -570,14 +571,13 @@ ImportOutcome ImportNcduJson(int fd, const ImportPump& pump) {
 }
 
 ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump) {
-  // Without O_NONBLOCK a FIFO would hold the open until a writer comes. A
-  // FIFO is still read (a shell's process substitution is one), blocking
-  // again; a device is no export.
+  // Without O_NONBLOCK a FIFO would hold the open, where no cancel reaches,
+  // until a writer comes; the input waits for that writer instead (a shell's
+  // process substitution is a FIFO too). A device is no export.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {ImportResult::FileError, errno, 0, {}};
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
     const int error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
     close(fd);
     return {ImportResult::FileError, error, 0, {}};

@@ -20,7 +20,9 @@ struct ImportOutcome {
 };
 
 // Called every few thousand entries, on the thread that loads, so that it can
-// handle pending events; CancelRequested (scan/reader.h) is read after each.
+// handle pending events; CancelRequested (scan/reader.h) is read after each,
+// and while the import waits for a pipe's or a FIFO's writer, which it does
+// as long as no writer comes: it may be set from another thread.
 using ImportPump = std::function<void()>;
 
 // Reads the export from `fd` (not closed) into the Root, which the caller

@@ -1,5 +1,6 @@
 #include "export/ncdu_json_input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@ namespace {
 
 constexpr size_t kRawBytes = 128 * 1024;
 constexpr size_t kDecodedBytes = 256 * 1024;
+// How long one wait for a writer lasts before a cancel is looked at.
+constexpr int kWaitSliceMs = 100;
 
 bool StartsWith(const char* data, size_t size, const unsigned char* magic, size_t magicSize) {
   return size >= magicSize && std::memcmp(data, magic, magicSize) == 0;
@@ -27,7 +30,8 @@ bool StartsZstd(const char* data, size_t size) {
 
 }  // namespace
 
-NcduJsonInput::NcduJsonInput(int fd) : fd_(fd), raw_(kRawBytes) {}
+NcduJsonInput::NcduJsonInput(int fd, const std::atomic<bool>* cancel)
+    : fd_(fd), cancel_(cancel), raw_(kRawBytes) {}
 
 NcduJsonInput::~NcduJsonInput() {
   if (zstd_ != nullptr) ZSTD_freeDStream(zstd_);
@@ -47,6 +51,7 @@ bool NcduJsonInput::ReadRaw() {
   rawEnd_ -= rawStart_;
   rawStart_ = 0;
   for (;;) {
+    if (!WaitReadable()) return false;
     const ssize_t got = read(fd_, raw_.data() + rawEnd_, raw_.size() - rawEnd_);
     if (got > 0) {
       rawEnd_ += static_cast<size_t>(got);
@@ -56,10 +61,30 @@ bool NcduJsonInput::ReadRaw() {
       rawAtEnd_ = true;
       return false;
     }
-    if (errno == EINTR) continue;
+    if (errno == EINTR || errno == EAGAIN) continue;
     failed_ = true;
     error_ = errno;
     return false;
+  }
+}
+
+bool NcduJsonInput::WaitReadable() {
+  // A FIFO opened without blocking reads as ended until its first writer
+  // comes; poll waits for that writer, as a blocking open would.
+  for (;;) {
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+      failed_ = true;
+      error_ = ECANCELED;
+      return false;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, cancel_ != nullptr ? kWaitSliceMs : -1);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) {
+      failed_ = true;
+      error_ = errno;
+      return false;
+    }
   }
 }
 

@@ -6,14 +6,17 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 class NcduJsonInput {
  public:
-  // Reads from `fd`, which it does not close.
-  explicit NcduJsonInput(int fd);
+  // Reads from `fd`, which it does not close. A FIFO or a pipe is waited on
+  // until a writer comes and writes or leaves; while it waits, `cancel`
+  // (when given) is looked at a few times a second from any thread.
+  explicit NcduJsonInput(int fd, const std::atomic<bool>* cancel = nullptr);
   NcduJsonInput(const NcduJsonInput&) = delete;
   NcduJsonInput& operator=(const NcduJsonInput&) = delete;
   ~NcduJsonInput();
@@ -26,8 +29,8 @@ class NcduJsonInput {
   };
   Block Next();
 
-  // The system's code of a failed read (EIO for a damaged compressed stream),
-  // or 0.
+  // The system's code of a failed read (EIO for a damaged compressed stream,
+  // ECANCELED when `cancel` ended a wait), or 0.
   int errorCode() const { return error_; }
   // Why the compressed stream could not be decoded, empty when it could.
   const std::string& damage() const { return damage_; }
@@ -37,11 +40,14 @@ class NcduJsonInput {
 
   // Fills raw_ from the file; false at the end of the file or on failure.
   bool ReadRaw();
+  // Waits until a read will not block; false after a cancel or a failure.
+  bool WaitReadable();
   Block NextZstd();
   Block NextGzip();
   void Fail(const std::string& why);
 
   int fd_;
+  const std::atomic<bool>* cancel_;
   Kind kind_ = Kind::Plain;
   std::vector<char> raw_, decoded_;
   size_t rawStart_ = 0, rawEnd_ = 0;

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "export/json_number_guard.h"
 #include "export/ncdu_json_import.h"
@@ -282,9 +284,9 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
   std::ofstream(plain, std::ios::binary) << kRules;
   int status = 0;
   RunTool("zstd -q -c " + plain + " > " + dir / "a.json" + " && gzip -c " + plain + " > " + dir / "b.zst" +
-              " && (gzip -c " + plain + "; gzip -c /dev/null) > " + dir / "two-members" +
-              " && (gzip -c " + plain + "; head -c 70000 /dev/zero) > " + dir / "zero-padded" +
-              " && (gzip -c " + plain + "; head -c 9 /dev/zero; echo x) > " + dir / "garbage-after" +
+              " && (gzip -c " + plain + "; gzip -c /dev/null) > " + dir / "two-members" + " && (gzip -c " +
+              plain + "; head -c 70000 /dev/zero) > " + dir / "zero-padded" + " && (gzip -c " + plain +
+              "; head -c 9 /dev/zero; echo x) > " + dir / "garbage-after" +
               " && (printf 'P*M\\030\\003\\0\\0\\0abc'; zstd -q -c " + plain + ") > " + dir / "skippable",
           status);
   ASSERT_EQ(status, 0);
@@ -315,8 +317,7 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
   const struct {
     std::string name;
     bool ok;
-  } forms[] = {
-      {"two-members", true}, {"zero-padded", true}, {"skippable", true}, {"garbage-after", false}};
+  } forms[] = {{"two-members", true}, {"zero-padded", true}, {"skippable", true}, {"garbage-after", false}};
   for (const auto& form : forms) {
     ClearModel();
     const ImportOutcome outcome = ImportNcduJsonFile(dir / form.name);
@@ -343,15 +344,65 @@ TEST_F(NcduImportTest, ReportsFilesThatCannotBeRead) {
   EXPECT_EQ(outcome.errorCode, EISDIR);
   EXPECT_FALSE(ImportFailureText(outcome).empty());
 
-  // Neither an endless device nor a FIFO that nobody writes holds the import.
-  ScanTempDir dir;
-  const std::string fifo = dir / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(ImportNcduJsonFile(fifo).result, ImportResult::Damaged);
+  // An endless device is no export.
   outcome = ImportNcduJsonFile("/dev/zero");
   EXPECT_EQ(outcome.result, ImportResult::FileError);
   EXPECT_EQ(outcome.errorCode, ENXIO);
   EXPECT_EQ(Root.child(), nullptr);
+}
+
+// Whether this process holds `path` open.
+bool HeldOpen(const std::string& path) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+TEST_F(NcduImportTest, WaitsForAFifosWriterUntilCancelled) {
+  ScanTempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  enum class Writer { Writes, LeavesEmpty, NeverComes };
+  const struct {
+    Writer writer;
+    ImportResult result;
+  } cases[] = {{Writer::Writes, ImportResult::Ok},
+               {Writer::LeavesEmpty, ImportResult::Damaged},
+               {Writer::NeverComes, ImportResult::Cancelled}};
+  for (const auto& c : cases) {
+    CancelRequested = false;
+    std::atomic<bool> done{false};
+    ImportOutcome outcome;
+    std::thread import([&] {
+      outcome = ImportNcduJsonFile(fifo);
+      done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!HeldOpen(fifo) && !done && std::chrono::steady_clock::now() < deadline) usleep(1000);
+    EXPECT_FALSE(done) << "the import waits for a writer";
+    if (c.writer == Writer::NeverComes) {
+      CancelRequested = true;
+    } else {
+      const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      EXPECT_GE(writer, 0);
+      const std::string text = "[1,0,{},[{\"name\":\"/late\"},{\"name\":\"f\",\"asize\":9}]]";
+      if (c.writer == Writer::Writes)
+        EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      close(writer);
+    }
+    import.join();
+    CancelRequested = false;
+    EXPECT_EQ(outcome.result, c.result) << ImportFailureText(outcome);
+    if (c.result == ImportResult::Ok) {
+      EXPECT_EQ(Root.name(), "/late");
+      EXPECT_EQ(Root.totsize(), 9);
+    } else {
+      EXPECT_EQ(Root.child(), nullptr);
+    }
+    ClearModel();
+  }
 }
 
 TEST_F(NcduImportTest, CancelLeavesNoTree) {
