@@ -1,0 +1,83 @@
+// Times the treemap of a whole read drive: moltaru-treemapbench DIR [WIDTH HEIGHT]
+// (default 1920 x 1080 device pixels). DIR must be a mount point, as for
+// moltaru-scanbench. Prints the layout of the Root, its painting, and the
+// hit test and the search for a node's tile (what hover, click and a
+// selection in the tree ask), medians over several rounds, on one thread.
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_tree.h"
+#include "model/node.h"
+#include "scan/reader.h"
+#include "settings/options.h"
+#include "treemap/treemap_layout.h"
+#include "treemap/treemap_render.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: moltaru-treemapbench DIR [WIDTH HEIGHT]\n");
+    return 2;
+  }
+  const int width = argc == 4 ? std::atoi(argv[2]) : 1920;
+  const int height = argc == 4 ? std::atoi(argv[3]) : 1080;
+  char mountPoint[PATH_MAX];
+  if (realpath(argv[1], mountPoint) == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  SetDefaultOptions();
+  ResetModel();
+  ReadTally tally;
+  if (ReadDrive(mountPoint, {}, DefaultReaderThreads(), &tally) != ReadOk) {
+    std::fprintf(stderr, "moltaru-treemapbench: %s: the read failed (not a mount point?)\n", argv[1]);
+    return 1;
+  }
+
+  constexpr int kRounds = 7;
+  std::vector<double> layoutMs, paintMs;
+  TreemapLayout layout;
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+  for (int round = 0; round < kRounds; ++round) {
+    const auto t0 = bench::Clock::now();
+    layout = LayoutTreemap(&Root, width, height, 1);
+    const auto t1 = bench::Clock::now();
+    RenderTreemap(layout, pixels.data(), width, 0xFFFFFF);
+    const auto t2 = bench::Clock::now();
+    layoutMs.push_back(bench::Ms(t1 - t0));
+    paintMs.push_back(bench::Ms(t2 - t1));
+  }
+
+  // The slowest of a grid of points, as a pointer over the deepest tiles.
+  double slowestHit = 0;
+  long onTiles = 0, points = 0;
+  for (int y = 0; y < height; y += 7)
+    for (int x = 0; x < width; x += 7) {
+      const auto t0 = bench::Clock::now();
+      onTiles += TileAt(layout, x, y) != kNoTile;
+      slowestHit = std::max(slowestHit, bench::Ms(bench::Clock::now() - t0));
+      ++points;
+    }
+  // A tile found from its node, as a selection in the tree asks: every
+  // thousandth tile.
+  double slowestFind = 0;
+  for (size_t i = 0; i < layout.tiles.size(); i += 1000) {
+    const auto t0 = bench::Clock::now();
+    volatile uint32_t found = TileOf(layout, layout.tiles[i].node);
+    (void)found;
+    slowestFind = std::max(slowestFind, bench::Ms(bench::Clock::now() - t0));
+  }
+  size_t files = 0;
+  for (const TreemapTile& t : layout.tiles) files += t.kind == TileKind::kFile;
+  std::printf("treemapbench: %lld entries at %dx%d device pixels, median of %d rounds, one thread\n",
+              static_cast<long long>(tally.entries), width, height, kRounds);
+  std::printf("  layout   %8.1f ms  (%zu tiles, %zu of them files)\n", bench::Median(layoutMs),
+              layout.tiles.size(), files);
+  std::printf("  painting %8.1f ms\n", bench::Median(paintMs));
+  std::printf("  hit test %8.3f ms at the slowest of %ld points (%ld on a tile)\n", slowestHit, points, onTiles);
+  std::printf("  tile of a node %8.3f ms at the slowest\n", slowestFind);
+  return 0;
+}
