@@ -19,6 +19,7 @@
 #include "export/ncdu_json_input.h"
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "model/tree_builder.h"
 #include "scan/file_time.h"
 #include "scan/reader.h"
 
@@ -173,8 +174,6 @@ bool DamagedName(std::string_view name) {
          name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
 }
 
-bool AddChecked(int64_t& total, int64_t add) { return !__builtin_add_overflow(total, add, &total); }
-
 class ImportHandler {
  public:
   explicit ImportHandler(const ImportPump& pump) : pump_(pump) {}
@@ -280,7 +279,7 @@ class ImportHandler {
   bool Finished() const { return where_ == Where::Done; }
   bool Cancelled() const { return cancelled_; }
   const std::string& damage() const { return damage_; }
-  std::vector<LinkedNode>& links() { return links_; }
+  BuildSink& sink() { return sink_; }
 
  private:
   enum class Where {
@@ -298,8 +297,7 @@ class ImportHandler {
   };
 
   struct Frame {
-    s_flinfo* dir;
-    s_flinfo* tail;
+    OpenListing listing;
     uint64_t dev;
   };
 
@@ -405,25 +403,30 @@ class ImportHandler {
 
   double Time() const { return info_.hasMtime ? FileTimeToDate(info_.mtime, 0) : 0.0; }
 
-  // Links `node` at the end of the open directory's list.
-  bool Link(s_flinfo* node) {
-    Frame& f = frames_.back();
-    if (f.dir->count() == INT32_MAX) return Damage("a directory holds too many entries");
-    node->parent = f.dir;
-    if (f.tail == nullptr) {
-      f.dir->set_child(node);
-    } else {
-      f.tail->next = node;
-    }
-    f.tail = node;
-    f.dir->set_count(f.dir->count() + 1);
-    return true;
+  // What the info object says of the entry, for the builder.
+  ListedFacts Facts(bool directory, bool enter) {
+    ListedFacts facts;
+    facts.name = info_.name;
+    facts.attr = Attributes(directory);
+    facts.directory = directory;
+    facts.enter = enter;
+    const bool excluded = directory ? info_.excludedDir : info_.excludedFile;
+    facts.size = excluded ? 0 : info_.asize;
+    // A directory's own occupancy is its dsize; its own size is 0, as in a read.
+    facts.allocated = excluded ? 0 : info_.dsize;
+    facts.linked = !directory && (info_.hlnkc || info_.nlink > 1) && info_.hasIno;
+    facts.device = info_.hasDev ? info_.dev : frames_.back().dev;
+    facts.inode = info_.ino;
+    return facts;
   }
 
-  // A directory's own occupancy is its dsize; its own size is 0, as in a read.
-  void StartTotals(s_flinfo* dir, int64_t occupancy) {
-    SetAllocated(dir, occupancy);
-    dir->set_totclsize(ClusterOccupancy(dir));
+  // Adds the entry at the end of the open directory's list.
+  s_flinfo* AddEntry(bool directory, bool enter) {
+    OpenListing& listing = frames_.back().listing;
+    s_flinfo* node = builder_.Add(listing, sink_, Facts(directory, enter));
+    if (node == nullptr && listing.full) Damage("a directory holds too many entries");
+    if (node != nullptr) node->mtime = Time();
+    return node;
   }
 
   bool OpenDirectory() {
@@ -436,58 +439,33 @@ class ImportHandler {
         return Damage("the root's name is not a path");
       InitNode(&Root);
       SetRootName(name);
+      Root.attr = Attributes(true);
+      Root.mtime = Time();
+      SetAllocated(&Root, info_.excludedDir ? 0 : info_.dsize);
       dir = &Root;
       dev = info_.hasDev ? info_.dev : 0;
     } else {
       if (DamagedName(info_.name)) return Damage("a damaged name");
-      dir = NewNode(ModelArena(), info_.name, true);
-      if (!Link(dir)) return false;
+      dir = AddEntry(true, true);
+      if (dir == nullptr) return false;
       dev = info_.hasDev ? info_.dev : frames_.back().dev;
     }
-    dir->attr = Attributes(true);
-    dir->mtime = Time();
-    StartTotals(dir, info_.excludedDir ? 0 : info_.dsize);
-    frames_.push_back({dir, nullptr, dev});
+    frames_.push_back({builder_.Open(dir), dev});
     where_ = Where::Items;
     return Counted();
   }
 
   bool CloseDirectory() {
-    s_flinfo* dir = frames_.back().dir;
+    builder_.Close(frames_.back().listing, sink_);
     frames_.pop_back();
-    if (frames_.empty()) {
-      where_ = Where::AfterRoot;
-      return true;
-    }
-    s_flinfo* parent = frames_.back().dir;
-    if (!AddChecked(parent->Dir()->totsize, dir->totsize()) ||
-        !AddChecked(parent->Dir()->totclsize, dir->totclsize()))
-      return Damage("the sizes add up beyond what can be counted");
+    if (frames_.empty()) where_ = Where::AfterRoot;
     return true;
   }
 
   bool AddItem() {
     if (DamagedName(info_.name)) return Damage("a damaged name");
-    s_flinfo* parent = frames_.back().dir;
-    const bool directory = info_.excludedDir || info_.readError;
-    s_flinfo* node = NewNode(ModelArena(), info_.name, directory);
-    if (!Link(node)) return false;
-    node->attr = Attributes(directory);
-    node->mtime = Time();
-    if (directory) {
-      StartTotals(node, info_.excludedDir ? 0 : info_.dsize);
-      if (!AddChecked(parent->Dir()->totclsize, node->totclsize()))
-        return Damage("the sizes add up beyond what can be counted");
-    } else {
-      const bool excluded = info_.excludedFile;
-      node->size = excluded ? 0 : info_.asize;
-      SetAllocated(node, excluded ? 0 : info_.dsize);
-      if (!AddChecked(parent->Dir()->totsize, node->size) ||
-          !AddChecked(parent->Dir()->totclsize, ClusterOccupancy(node)))
-        return Damage("the sizes add up beyond what can be counted");
-      if ((info_.hlnkc || info_.nlink > 1) && info_.hasIno)
-        links_.push_back({info_.hasDev ? info_.dev : frames_.back().dev, info_.ino, node});
-    }
+    // A directory with no list of entries was not entered.
+    if (AddEntry(info_.excludedDir || info_.readError, false) == nullptr) return false;
     where_ = Where::Items;
     return Counted();
   }
@@ -511,8 +489,9 @@ class ImportHandler {
   bool infoIsDir_ = false;
   EntryInfo info_;
   ListedEntry entry_;
+  const TreeBuilder builder_{&Root, true};
+  BuildSink sink_;
   std::vector<Frame> frames_;
-  std::vector<LinkedNode> links_;
   unsigned sincePump_ = 0;
   bool cancelled_ = false;
   std::string damage_;
@@ -553,7 +532,8 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
   // The parser stops at a NUL byte as at the end of its input.
   if (!handler.Finished() || !stream.AtEnd())
     return Damaged(stream.Tell(), "bytes after the end of the export");
-  CountLinksOnce(std::move(handler.links()));
+  AdoptArena(std::move(handler.sink().arena));
+  CountLinksOnce(std::move(handler.sink().links));
   return {};
 }
 

@@ -24,6 +24,8 @@ inline constexpr uint32_t kAttrSymlink = 0x400;
 inline constexpr uint32_t kAttrHardLink = 0x100000;
 // A directory that could not be listed, whole or in part.
 inline constexpr uint32_t kAttrUnreadable = 0x200000;
+// An entry that a read's filter left out: listed, of size 0, not entered.
+inline constexpr uint32_t kAttrExcluded = 0x400000;
 
 struct s_flinfo;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/hard_links.h"
-#include "model/saturating.h"
+#include "model/tree_builder.h"
 #include "scan/drive_info.h"
 #include "scan/file_time.h"
 
@@ -43,7 +43,7 @@ double TimeOrNone(bool known, const ListedTime& t) { return known ? FileTimeToDa
 struct ReadScope {
   s_flinfo* top;
   std::string topPath;  // ends in "/"
-  bool collectLinks;
+  TreeBuilder builder;
   DirIdentity id;  // the top's, once it is open
 };
 
@@ -79,12 +79,10 @@ struct Pending {
 
 // What one thread reuses from directory to directory.
 struct ThreadState {
-  NodeArena arena;
+  BuildSink sink;
   std::string path;
   std::vector<const s_flinfo*> chain;
   std::vector<Pending> subdirs;  // of the directory just listed, in listing order
-  std::vector<LinkedNode> links;
-  ReadTally tally;
   // Anchors no longer relied on, closed and freed outside the walk's lock;
   // one directory releases two at most.
   std::vector<Anchor*> released;
@@ -151,25 +149,6 @@ void ReserveDescriptors(size_t spareLimit, unsigned workers) {
   const int high = fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(std::min<rlim_t>(highest, INT_MAX)));
   if (high >= 0) close(high);
   close(any);
-}
-
-int64_t& TotSize(s_flinfo* d) { return d->Dir()->totsize; }
-int64_t& TotClSize(s_flinfo* d) { return d->Dir()->totclsize; }
-
-// Totals are summed up the tree as the walk goes, so that nothing is left to
-// do on one thread once the workers are done. While the subdirectories of a
-// directory are being read, its clsize counts those not yet complete; the
-// one that completes last finishes the directory and carries on upwards.
-void Complete(const ReadScope& scope, s_flinfo* d) {
-  for (;;) {
-    d->clsize = ClusterOccupancy(d);
-    if (d == scope.top) return;
-    s_flinfo* parent = d->parent;
-    SaturatingAddShared(TotSize(parent), std::atomic_ref<int64_t>(TotSize(d)).load());
-    SaturatingAddShared(TotClSize(parent), std::atomic_ref<int64_t>(TotClSize(d)).load());
-    if (std::atomic_ref<int64_t>(parent->clsize).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    d = parent;
-  }
 }
 
 // Directories waiting to be entered, as a stack so that the walk stays close
@@ -287,59 +266,39 @@ class Walk {
     const OpenResult opened = Open(item, ts, listing, lock);
     if (opened == OpenResult::NoDescriptorLeft) return Failure::NoDescriptor;
 
-    s_flinfo* tail = nullptr;
-    int32_t count = 0;
-    int64_t total = 0;
-    int64_t clusters = ClusterOccupancy(dir);
+    OpenListing open = scope_.builder.Open(dir);
+    BuildSink& sink = ts.sink;
     unsigned sinceCheck = 0;
     ListedEntry e;
+    ListedFacts facts;
     while (listing.Next(e)) {
       if (++sinceCheck == kCancelCheckEvery) {
         sinceCheck = 0;
         // The tree of a cancelled read is thrown away: no need to finish.
         if (CancelRequested.load(std::memory_order_relaxed)) break;
       }
-      s_flinfo* node = NewNode(ts.arena, e.name, e.isDirectory);
-      node->attr = EntryAttributes(e);
-      node->size = e.isDirectory ? 0 : EntrySize(e);
+      const bool enters = e.isDirectory && Enters(scope_, e);
+      facts.name = e.name;
+      facts.attr = EntryAttributes(e);
+      facts.directory = e.isDirectory;
+      facts.enter = enters;
+      facts.size = EntrySize(e);
+      // A directory that is not entered is another drive's, or a second
+      // view of this one: it takes no space here.
+      facts.allocated = e.isDirectory && !enters ? 0 : e.allocated;
+      facts.linked = e.links > 1;
+      facts.device = e.id.device;
+      facts.inode = e.id.inode;
+      s_flinfo* node = scope_.builder.Add(open, sink, facts);
+      if (node == nullptr) continue;
       node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
       node->atime = TimeOrNone(e.statOk, e.accessTime);
       node->mtime = TimeOrNone(e.statOk, e.writeTime);
-      const bool enters = e.isDirectory && Enters(scope_, e);
-      // A directory that is not entered is another drive's, or a second
-      // view of this one: it takes no space here.
-      SetAllocated(node, e.isDirectory && !enters ? 0 : e.allocated);
-      node->parent = dir;
-      if (tail == nullptr) {
-        dir->set_child(node);
-      } else {
-        tail->next = node;
-      }
-      tail = node;
-      ++count;
-      if (e.isDirectory) ++ts.tally.directories;
-      if (!e.isDirectory) {
-        total = SaturatingAdd(total, node->size);
-        clusters = SaturatingAdd(clusters, ClusterOccupancy(node));
-        if (e.links > 1 && scope_.collectLinks) ts.links.push_back({e.id.device, e.id.inode, node});
-      } else if (enters) {
-        ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
-      } else {
-        node->set_totclsize(node->clsize);
-        clusters = SaturatingAdd(clusters, node->clsize);
-      }
+      if (enters && TreeBuilder::ToEnter(node)) ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
     }
-    if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined())
+    if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined() || open.full)
       dir->attr |= kAttrUnreadable;
-    ts.tally.entries += static_cast<uint64_t>(count);
-    dir->set_count(count);
-    dir->set_totsize(total);
-    dir->set_totclsize(clusters);
-    if (ts.subdirs.empty()) {
-      Complete(scope_, dir);
-    } else {
-      dir->clsize = static_cast<int64_t>(ts.subdirs.size());
-    }
+    scope_.builder.Close(open, sink);
     return Failure::None;
   }
 
@@ -516,14 +475,14 @@ class Walk {
 };
 
 void HandOver(std::vector<ThreadState>& states) {
-  for (ThreadState& ts : states) AdoptArena(std::move(ts.arena));
+  for (ThreadState& ts : states) AdoptArena(std::move(ts.sink.arena));
 }
 
 ReadTally SumTallies(const std::vector<ThreadState>& states) {
   ReadTally sum;
   for (const ThreadState& ts : states) {
-    sum.entries += ts.tally.entries;
-    sum.directories += ts.tally.directories;
+    sum.entries += ts.sink.tally.entries;
+    sum.directories += ts.sink.tally.directories;
   }
   return sum;
 }
@@ -532,11 +491,11 @@ ReadTally SumTallies(const std::vector<ThreadState>& states) {
 // them once does not depend on it.
 void GatherLinks(std::vector<ThreadState>& states, std::vector<LinkedNode>& links) {
   size_t total = links.size();
-  for (const ThreadState& ts : states) total += ts.links.size();
+  for (const ThreadState& ts : states) total += ts.sink.links.size();
   links.reserve(total);
   for (ThreadState& ts : states) {
-    links.insert(links.end(), ts.links.begin(), ts.links.end());
-    std::vector<LinkedNode>().swap(ts.links);
+    links.insert(links.end(), ts.sink.links.begin(), ts.sink.links.end());
+    std::vector<LinkedNode>().swap(ts.sink.links);
   }
 }
 
@@ -584,8 +543,9 @@ unsigned DefaultReaderThreads() {
 }
 
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
-                         unsigned threads, std::vector<LinkedNode>* links, ReadTally* tally) {
-  ReadScope scope{dir, path, links != nullptr, {}};
+                         unsigned threads, std::vector<LinkedNode>* links, ReadTally* tally,
+                         const EntryFilter* filter) {
+  ReadScope scope{dir, path, TreeBuilder(dir, links != nullptr, filter), {}};
   if (scope.topPath.empty() || scope.topPath.back() != '/') scope.topPath.push_back('/');
   if (threads == 0) threads = DefaultReaderThreads();
   std::vector<ThreadState> states(threads);
@@ -608,14 +568,14 @@ ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgr
 }
 
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads,
-                     ReadTally* tally) {
+                     ReadTally* tally, const EntryFilter* filter) {
   try {
     InitNode(&Root);
     SetRootName(mountPoint);
     Root.attr = kAttrDirectory;
     if (!QueryDrive(mountPoint)) return ReadDriveError;
     std::vector<LinkedNode> links;
-    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads, &links, tally);
+    const ReadResult r = ReadDirectory(mountPoint, &Root, progress, threads, &links, tally, filter);
     if (r != ReadOk) {
       ClearModel();
       return r;

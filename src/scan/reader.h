@@ -15,6 +15,7 @@
 
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "model/tree_builder.h"
 #include "platform/dir_listing.h"
 
 enum ReadResult { ReadOk = 0, ReadDriveError = 1, ReadNoMemory = 2, ReadCancelled = 3 };
@@ -34,14 +35,6 @@ struct ReadProgress {
   std::function<void()> pump;
 };
 
-// What a read listed below its top: every entry, and the directories among
-// them (as the tree's CountFiles and CountDirs of the top would find them
-// after a read that is ReadOk), counted on the way.
-struct ReadTally {
-  uint64_t entries = 0;
-  uint64_t directories = 0;
-};
-
 // threads: 0 sizes the workers for the machine; 1 is the plain depth-first
 // walk on the calling thread (updates then come at exactly every tenth
 // directory and nothing else pumps).
@@ -49,9 +42,10 @@ struct ReadTally {
 // The caller runs ClearModel first. Root is named with the mount point. A
 // read that is not ReadOk leaves the Root without children; a read that is
 // has its hard links registered (CountLinksOnce). `tally`, if given, is set
-// to what the read listed.
+// to what the read listed (ReadTally, model/tree_builder.h). `filter`, if
+// given, decides which entries the read takes in.
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress = {}, unsigned threads = 0,
-                     ReadTally* tally = nullptr);
+                     ReadTally* tally = nullptr, const EntryFilter* filter = nullptr);
 
 // Reads the tree below the directory at `path` (ending in "/") into `dir`, a
 // directory node with no children yet: fills every child list, count and
@@ -66,10 +60,11 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
 // ReadOk, ReadCancelled (totals then incomplete) or ReadDriveError (a
 // directory could not be opened for want of descriptors even with no other
 // listing open); throws std::bad_alloc when memory runs out, the nodes read
-// so far then still linked. `tally`, if given, is set to what was listed.
+// so far then still linked. `tally`, if given, is set to what was listed;
+// `filter`, if given, decides which entries are taken in.
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
                          unsigned threads = 0, std::vector<LinkedNode>* links = nullptr,
-                         ReadTally* tally = nullptr);
+                         ReadTally* tally = nullptr, const EntryFilter* filter = nullptr);
 
 // The size that a listed entry's node keeps.
 inline int64_t EntrySize(const ListedEntry& entry) { return entry.size; }

@@ -141,8 +141,6 @@ TEST_F(NcduImportTest, RefusesDamageAndLeavesNoTree) {
       doc(",{\"name\":\"a\",\"hlnkc\":1}"),
       doc(",{\"name\":1}"),
       doc(",{\"name\":\"a\",\"asize\":{}}"),
-      doc(",{\"name\":\"a\",\"asize\":9223372036854775807},{\"name\":\"b\",\"asize\":9223372036854775807}"),
-      doc(",[{\"name\":\"s\"},{\"name\":\"a\",\"asize\":9223372036854775807}],{\"name\":\"b\",\"asize\":1}"),
       doc(",5"),
       doc(",\"a\""),
       doc(",{\"name\":\"a\\x\"}"),
@@ -210,6 +208,38 @@ TEST_F(NcduImportTest, TakesEveryNumberTheParserCanHoldAndRefusesTheRest) {
   EXPECT_EQ(outcome.result, ImportResult::Damaged);
   EXPECT_EQ(outcome.detail, "a number too long for an export");
   EXPECT_EQ(outcome.offset, 12u + JsonNumberGuard::kTokenMax - 2);
+}
+
+// A read sums sizes up to the largest count and stops there; its export
+// must load again with the same totals.
+TEST_F(NcduImportTest, SizesBeyondWhatCanBeCountedStopAtTheLargestCount) {
+  const std::string kMax = "9223372036854775807";
+  const struct Case {
+    std::string items;
+    int64_t subTotal;  // of the directory "s", where there is one
+  } cases[] = {
+      {",{\"name\":\"a\",\"asize\":" + kMax + ",\"dsize\":" + kMax + "},{\"name\":\"b\",\"asize\":" + kMax +
+           "}",
+       0},
+      {",[{\"name\":\"s\"},{\"name\":\"a\",\"asize\":" + kMax + ",\"dsize\":" + kMax +
+           "}],{\"name\":\"b\",\"asize\":1}",
+       INT64_MAX},
+      {",[{\"name\":\"s\"},{\"name\":\"a\",\"asize\":" + kMax + ",\"dsize\":" + kMax +
+           "},{\"name\":\"b\",\"asize\":5}]",
+       INT64_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const ImportOutcome outcome = ImportText("[1,0,{},[{\"name\":\"/r\"}" + c.items + "]]");
+    ASSERT_EQ(outcome.result, ImportResult::Ok) << outcome.detail;
+    EXPECT_EQ(Root.totsize(), INT64_MAX);
+    EXPECT_EQ(Root.totclsize(), INT64_MAX);
+    const s_flinfo* s = Root.child();
+    if (c.subTotal != 0) {
+      EXPECT_EQ(s->totsize(), c.subTotal);
+    }
+    ClearModel();
+  }
 }
 
 TEST_F(NcduImportTest, AHugeValueIsDamageNotAnExhaustedMemory) {
