@@ -9,7 +9,7 @@
 //   alone    SUBDIR read on its own with ReadDrive.
 // Each is the best of N rounds (3 by default). Bytes per entry are the model
 // arena's reserved bytes over the entries, after the read and after the
-// import, with the hard-link table's 24 bytes a link.
+// import, with the hard-link table's bytes a link.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,7 +50,8 @@ long Entries(const s_flinfo* top) {
 }
 
 double BytesPerEntry(long entries) {
-  const double bytes = double(ModelArena().BytesReserved()) + 24.0 * double(AllLinks().size());
+  const double bytes =
+      double(ModelArena().BytesReserved()) + double(sizeof(LinkedNode)) * double(AllLinks().size());
   return entries > 0 ? bytes / double(entries) : 0;
 }
 

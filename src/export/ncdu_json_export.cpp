@@ -36,7 +36,7 @@ class JsonWriter {
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x20 && c != '"' && c != '\\') continue;
+      if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\') continue;
       Raw(text.substr(plain, i - plain));
       plain = i + 1;
       Raw(Escape(c));
@@ -83,8 +83,8 @@ bool EpochSeconds(double dayCount, int64_t& seconds) {
   return true;
 }
 
-// What the export says of each hard link: its inode and how many links
-// to it this read found.
+// What the export says of each hard link: its device, its inode and its
+// link count.
 struct LinkFacts {
   uint64_t device;
   uint64_t inode;
@@ -99,8 +99,14 @@ LinkTable RegisteredLinks() {
     end = first + 1;
     while (end < all.size() && all[end].device == all[first].device && all[end].inode == all[first].inode)
       ++end;
-    for (size_t i = first; i < end; ++i)
-      table[all[i].node] = {all[i].device, all[i].inode, static_cast<int64_t>(end - first)};
+    for (size_t i = first; i < end; ++i) {
+      // Without the file system's count (an import that gave none), the
+      // links found in this read: a file whose other links lie outside it
+      // still has at least two.
+      const int64_t found = std::max<int64_t>(2, static_cast<int64_t>(end - first));
+      const int64_t count = all[i].linkCount > 1 ? all[i].linkCount : found;
+      table[all[i].node] = {all[i].device, all[i].inode, count};
+    }
   }
   return table;
 }
@@ -112,6 +118,7 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
   w.Field("dsize", AllocatedBytes(n));
   if (!IsDir(n) && (n->attr & (kAttrSymlink | kAttrSystem)) != 0) w.Raw(",\"notreg\":true");
   if (IsDir(n) && (n->attr & kAttrUnreadable) != 0) w.Raw(",\"read_error\":true");
+  if (IsDir(n) && (n->attr & kAttrOtherFileSystem) != 0) w.Raw(",\"excluded\":\"otherfs\"");
   int64_t seconds;
   if (EpochSeconds(n->mtime, seconds)) w.Field("mtime", seconds);
   if ((n->attr & kAttrHardLink) == 0) {
@@ -124,9 +131,7 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
     w.Field("dev", f.device);
     w.Field("ino", f.inode);
     w.Raw(",\"hlnkc\":true");
-    // The links found in this read: a file whose other links lie outside
-    // it still has at least two.
-    w.Field("nlink", std::max<int64_t>(2, f.links));
+    w.Field("nlink", f.links);
   }
   w.Raw("}");
 }

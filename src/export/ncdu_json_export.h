@@ -21,5 +21,6 @@ void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp);
 int SaveNcduJson(const std::string& path);
 
 // `text` between double quotes, escaping only '"', '\' and the control
-// characters below 0x20; every other byte stays as it is.
+// characters (below 0x20, and 0x7F, which ncdu refuses raw); every other byte
+// stays as it is.
 std::string JsonString(std::string_view text);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -154,7 +155,9 @@ struct EntryInfo {
   uint32_t mode = 0;
   bool hlnkc = false, readError = false, notreg = false;
   // An entry on another file system or a kernel file system: a directory
-  // that was not entered. An entry excluded by a pattern: a file of size 0.
+  // that was not entered, as a read leaves a mount point (a kernel file
+  // system's is written back as another file system's). An entry excluded by
+  // a pattern: a file of size 0.
   bool excludedDir = false, excludedFile = false;
 
   void Reset() {
@@ -398,6 +401,7 @@ class ImportHandler {
     entry_.ownerWritable = !info_.hasMode || (info_.mode & S_IWUSR) != 0;
     uint32_t attr = EntryAttributes(entry_);
     if (info_.readError) attr |= kAttrUnreadable;
+    if (info_.excludedDir) attr |= kAttrOtherFileSystem;
     return attr;
   }
 
@@ -417,6 +421,7 @@ class ImportHandler {
     facts.linked = !directory && (info_.hlnkc || info_.nlink > 1) && info_.hasIno;
     facts.device = info_.hasDev ? info_.dev : frames_.back().dev;
     facts.inode = info_.ino;
+    facts.linkCount = static_cast<uint32_t>(std::min<uint64_t>(info_.nlink, UINT32_MAX));
     return facts;
   }
 

@@ -6,7 +6,7 @@
 // The links of every registered inode stay findable until the model is
 // cleared. Call everything here on one thread.
 //
-// Memory: 24 bytes a link in one sorted table, nothing per node.
+// Memory: 32 bytes a link in one sorted table, nothing per node.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ struct LinkedNode {
   uint64_t device;
   uint64_t inode;
   s_flinfo* node;
+  // The inode's link count as the file system or the export gave it (the
+  // links outside the read count too); 0 when it is not known.
+  uint32_t linkCount = 0;
 };
 
 // Registers the hard links of a subtree that has just been linked into the

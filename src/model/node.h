@@ -26,6 +26,8 @@ inline constexpr uint32_t kAttrHardLink = 0x100000;
 inline constexpr uint32_t kAttrUnreadable = 0x200000;
 // An entry that a read's filter left out: listed, of size 0, not entered.
 inline constexpr uint32_t kAttrExcluded = 0x400000;
+// A directory that is another file system's mount point: listed, not entered.
+inline constexpr uint32_t kAttrOtherFileSystem = 0x800000;
 
 struct s_flinfo;
 

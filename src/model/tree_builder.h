@@ -62,6 +62,7 @@ struct ListedFacts {
   bool linked = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  uint32_t linkCount = 0;  // as LinkedNode keeps it
 };
 
 // What one thread of a build fills: its nodes, its links, its tally.
@@ -132,7 +133,7 @@ class TreeBuilder {
       SetAllocated(node, e.allocated);
       listing.size = SaturatingAdd(listing.size, node->size);
       listing.occupancy = SaturatingAdd(listing.occupancy, ClusterOccupancy(node));
-      if (e.linked && collectLinks_) sink.links.push_back({e.device, e.inode, node});
+      if (e.linked && collectLinks_) sink.links.push_back({e.device, e.inode, node, e.linkCount});
       return node;
     }
     SetAllocated(node, e.allocated);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,8 +27,10 @@ constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATI
                                 STATX_BTIME | STATX_INO | STATX_NLINK | STATX_BLOCKS | STATX_MNT_ID;
 constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
+// The device number as stat's st_dev gives it, which is what an export
+// names and what ncdu compares.
 DirIdentity IdentityOf(const struct statx& st) {
-  return {(uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino, st.stx_mnt_id};
+  return {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino, st.stx_mnt_id};
 }
 
 ListedTime TimeOf(const statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }

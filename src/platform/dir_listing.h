@@ -16,7 +16,7 @@ struct ListedTime {
 
 // What tells one directory from any other while it exists.
 struct DirIdentity {
-  uint64_t device = 0;  // as ListedEntry::device gives it
+  uint64_t device = 0;  // as stat's st_dev gives it
   uint64_t inode = 0;
   uint64_t mountId = 0;  // the mount the directory was reached through
 };

@@ -286,7 +286,9 @@ class Walk {
       // A directory that is not entered is another drive's, or a second
       // view of this one: it takes no space here.
       facts.allocated = e.isDirectory && !enters ? 0 : e.allocated;
+      if (e.isDirectory && !enters && e.statOk) facts.attr |= kAttrOtherFileSystem;
       facts.linked = e.links > 1;
+      facts.linkCount = e.links;
       facts.device = e.id.device;
       facts.inode = e.id.inode;
       s_flinfo* node = scope_.builder.Add(open, sink, facts);

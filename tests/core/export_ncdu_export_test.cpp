@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(NcduJsonStringTest, EscapesOnlyWhatJsonRequires) {
+TEST(NcduJsonStringTest, EscapesOnlyWhatJsonAndNcduRequire) {
   const struct {
     std::string name, json;
   } cases[] = {
@@ -24,7 +24,7 @@ TEST(NcduJsonStringTest, EscapesOnlyWhatJsonRequires) {
       {"b\xff"
        "d\x7f",
        "\"b\xff"
-       "d\x7f\""},
+       "d\\u007f\""},
       {"日本/語", "\"日本/語\""},
       {"", "\"\""},
   };
@@ -124,15 +124,23 @@ TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfAnImport) {
 
 TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfARead) {
   if (!HaveTool("ncdu") && !HaveTool("gdu")) GTEST_SKIP() << "neither ncdu nor gdu is installed";
-  const std::string top = dir_ / "top";
-  ScanTmpfs drive(top);
+  // A folder of a drive whose one file has a third link outside the read,
+  // with another drive mounted in it.
+  ScanTmpfs drive(dir_ / "drive");
   if (!drive.ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  const std::string top = dir_ / "drive/top";
+  MakeDir(top);
   MakeDir(top + "/sub");
   MakeFile(top + "/sub/sparse", 1 << 24);
   std::ofstream(top + "/n\xff\n\"q\"", std::ios::binary) << "abc";
+  std::ofstream(top + "/del\x7f", std::ios::binary) << "d";
   std::ofstream(top + "/sub/linked", std::ios::binary) << std::string(9000, 'z');
   ASSERT_EQ(link((top + "/sub/linked").c_str(), (top + "/again").c_str()), 0);
+  ASSERT_EQ(link((top + "/sub/linked").c_str(), (dir_ / "drive/outside").c_str()), 0);
   ASSERT_EQ(symlink("sub", (top + "/link").c_str()), 0);
+  ScanTmpfs other(top + "/mnt");
+  ASSERT_TRUE(other.ok());
+  std::ofstream(top + "/mnt/not-read", std::ios::binary) << std::string(7000, 'm');
   // The format holds whole seconds.
   const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
   for (const auto& e : std::filesystem::recursive_directory_iterator(top))
@@ -141,6 +149,25 @@ TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfARead) {
   ASSERT_EQ(ReadDrive(top, {}, 1), ReadOk);
   const std::string file = dir_ / "read.json";
   ASSERT_EQ(SaveNcduJson(file), 0);
+
+  // What ncdu writes of the same entries.
+  struct stat linked {};
+  ASSERT_EQ(lstat((top + "/again").c_str(), &linked), 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::string exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(exported.find("\"dev\":" + std::to_string(linked.st_dev) +
+                          ",\"ino\":" + std::to_string(linked.st_ino) + ",\"hlnkc\":true,\"nlink\":3}"),
+            std::string::npos)
+      << "st_dev and st_nlink: " << exported;
+  EXPECT_NE(exported.find("\"del\\u007f\""), std::string::npos) << exported;
+  // The mount point: a directory of another file system, with nothing in it.
+  const size_t mnt = exported.find("[{\"name\":\"mnt\",");
+  ASSERT_NE(mnt, std::string::npos) << exported;
+  const std::string mntInfo = exported.substr(mnt, exported.find('}', mnt) + 2 - mnt);
+  EXPECT_TRUE(mntInfo.ends_with("}]")) << mntInfo;
+  EXPECT_NE(mntInfo.find(",\"excluded\":\"otherfs\""), std::string::npos) << mntInfo;
+  EXPECT_NE(mntInfo.find("\"dsize\":0"), std::string::npos) << mntInfo;
+  EXPECT_EQ(exported.find("not-read"), std::string::npos);
   ExpectToolsOpen(file);
 }
 

@@ -73,7 +73,9 @@ TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
     EXPECT_TRUE(IsDir(e)) << name;
     EXPECT_EQ(e->child(), nullptr) << name;
     EXPECT_EQ(e->totclsize(), 0) << name;
+    EXPECT_NE(e->attr & kAttrOtherFileSystem, 0u) << name << ": a mount point that was not entered";
   }
+  EXPECT_EQ(d->attr & kAttrOtherFileSystem, 0u);
   s_flinfo* pat = FindChild(d, "pat");
   ASSERT_NE(pat, nullptr);
   EXPECT_FALSE(IsDir(pat));

@@ -87,6 +87,7 @@ inline std::vector<std::string> DescribeTree() {
                        std::to_string(n->totclsize());
     if (n->attr & kAttrUnreadable) line += " unreadable";
     if (n->attr & kAttrHardLink) line += " hardlink";
+    if (n->attr & kAttrOtherFileSystem) line += " otherfs";
     if (!IsDir(n) && (n->attr & kAttrArchive) == 0) line += " notreg";
     if (n->mtime != 0.0) line += " t" + std::to_string(n->mtime);
     lines.push_back(line);
