@@ -18,14 +18,25 @@ CommandLine Invalid(std::string why) {
 
 bool TakesValue(std::string_view option) {
   return option == "--report" || option == "--export" || option == "--import" || option == "--scope" ||
-         option == "--dir";
+         option == "--dir" || option == "--compare" || option == "--min-change";
+}
+
+// A count of bytes as digits alone; false when it is not one or too large.
+bool ParseByteCount(std::string_view text, int64_t& value) {
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c - '0', &value))
+      return false;
+  }
+  return !text.empty();
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine c;
-  bool scopeGiven = false, pathGiven = false, optionsEnded = false;
+  bool scopeGiven = false, pathGiven = false, optionsEnded = false, minChangeGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
@@ -73,20 +84,37 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
       continue;
     }
-    std::string& target = option == "--report"   ? c.reportFile
-                          : option == "--export" ? c.exportFile
-                          : option == "--dir"    ? c.directory
-                                                 : c.importFile;
+    if (option == "--min-change") {
+      if (minChangeGiven) return Invalid("--min-change given twice");
+      minChangeGiven = true;
+      if (!ParseByteCount(value, c.minChange)) return Invalid("--min-change takes a number of bytes");
+      continue;
+    }
+    std::string& target = option == "--report"    ? c.reportFile
+                          : option == "--export"  ? c.exportFile
+                          : option == "--dir"     ? c.directory
+                          : option == "--compare" ? c.compareFile
+                                                  : c.importFile;
     if (!target.empty()) return Invalid(std::string(option) + " given twice");
     target = value;
   }
 
-  const bool headless = !c.reportFile.empty() || !c.exportFile.empty();
-  if ((c.csv || c.fullPaths || scopeGiven || !c.directory.empty()) && c.reportFile.empty())
-    return Invalid("--csv, --full-paths, --scope and --dir go with --report");
+  const bool comparing = !c.compareFile.empty();
+  const bool headless = !c.reportFile.empty() || !c.exportFile.empty() || comparing;
+  if ((c.fullPaths || scopeGiven) && c.reportFile.empty())
+    return Invalid("--full-paths and --scope go with --report");
+  if (!c.directory.empty() && c.reportFile.empty() && !comparing)
+    return Invalid("--dir goes with --report or --compare");
+  if (c.csv && c.reportFile.empty() && !comparing) return Invalid("--csv goes with --report or --compare");
+  if (minChangeGiven && !comparing) return Invalid("--min-change goes with --compare");
+  if (comparing && !c.reportFile.empty()) return Invalid("--compare and --report are two reports: give one");
+  if (comparing && c.exportFile == "-")
+    return Invalid("--compare writes to standard output: --export cannot be -");
+  if (comparing && c.compareFile == "-" && c.importFile == "-")
+    return Invalid("--compare and --import cannot both be -");
   if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
   if (headless && !pathGiven && c.importFile.empty())
-    return Invalid("--report and --export need PATH or --import");
+    return Invalid("--report, --export and --compare need PATH or --import");
   if (c.reportFile == "-" && c.exportFile == "-") return Invalid("--report and --export cannot both be -");
   if (headless) c.kind = CommandKind::Headless;
   return c;
@@ -99,6 +127,8 @@ std::string UsageText() {
          "               [--dir REL] PATH\n"
          "       moltaru --export FILE PATH\n"
          "       moltaru --import FILE [--report FILE ...] [--export FILE]\n"
+         "       moltaru --compare EARLIER [--csv] [--min-change BYTES] [--dir REL]\n"
+         "               [--export FILE] PATH | --import FILE\n"
          "\n"
          "Shows where the space of a drive or a folder goes.\n"
          "\n"
@@ -107,19 +137,28 @@ std::string UsageText() {
          "                       (plain, zstd or gzip); - reads standard input\n"
          "  --report FILE        write the text report without a window; - is\n"
          "                       standard output\n"
-         "  --csv                the report as CSV instead of plain columns\n"
+         "  --csv                the report or the changes as CSV instead of plain\n"
+         "                       columns\n"
          "  --full-paths         one line per entry with its full path\n"
          "  --scope SCOPE        current: the top directory alone; below: it and\n"
          "                       every directory below; drive: everything (default)\n"
-         "  --dir REL            the report's current directory: REL, a directory\n"
-         "                       of the read relative to its top (default: the top)\n"
+         "  --dir REL            the report's current directory, or the one to\n"
+         "                       compare: REL, a directory of the read relative to\n"
+         "                       its top (default: the top)\n"
          "  --export FILE        write the read in the ncdu JSON export format\n"
          "                       without a window; - is standard output\n"
+         "  --compare EARLIER    write what changed since the earlier read EARLIER\n"
+         "                       (an export, as --import takes) to standard output:\n"
+         "                       every directory and file whose size changed, that\n"
+         "                       is new or gone, largest change first, then the\n"
+         "                       totals; - reads EARLIER from standard input\n"
+         "  --min-change BYTES   leave out changes smaller than BYTES either way\n"
          "  --help               show this text\n"
          "  --version            show the version\n"
          "\n"
-         "The report's other choices come from the settings file, which runs with\n"
-         "--report or --export never write. They exit with 0, or with 1 and the\n"
+         "The other choices of the report and the comparison (sizes or occupancy\n"
+         "among them) come from the settings file, which runs without a window\n"
+         "never write. They exit with 0, or with 1 and the\n"
          "failure on standard error; a wrong option, or a --dir that is no\n"
          "directory of the read, exits with 2.\n";
 }

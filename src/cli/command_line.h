@@ -3,6 +3,7 @@
 // no display.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class CommandKind { Window, Help, Version, Headless, Invalid };
@@ -28,6 +29,9 @@ struct CommandLine {
   // bytes; empty for the top itself.
   std::string directory;
   std::string exportFile;
+  // An earlier read to compare the read with, and the smallest change listed.
+  std::string compareFile;
+  int64_t minChange = 0;
 };
 
 // argv[0] is the program; the rest are options and at most one PATH. "--"

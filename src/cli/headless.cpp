@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "cli/start_path.h"
+#include "compare/change_list.h"
+#include "compare/change_report.h"
 #include "export/ncdu_json_export.h"
 #include "export/ncdu_json_import.h"
+#include "export/report_file.h"
 #include "export/report_save.h"
 #include "model/node.h"
 #include "model/node_lookup.h"
@@ -50,6 +53,27 @@ bool LoadRead(const CommandLine& command) {
   return false;
 }
 
+// Loads the earlier read of --compare beside the model; false after saying why.
+bool LoadEarlierRead(const std::string& file, SeparateRead& earlier) {
+  const bool standardInput = file == "-";
+  const ImportOutcome outcome =
+      standardInput ? ImportNcduJsonApart(STDIN_FILENO, earlier) : ImportNcduJsonFileApart(file, earlier);
+  if (outcome.result == ImportResult::Ok) return true;
+  Fail(standardInput ? "standard input" : file, ImportFailureText(outcome));
+  return false;
+}
+
+// The changes below `current` and below the same path of the earlier read,
+// where everything is new when it has no such directory.
+int CompareCode(const CommandLine& command, const s_flinfo* current, const SeparateRead& earlier,
+                const LocaleFormat& locale) {
+  const s_flinfo* earlierTop = FindDirectory(earlier.root, command.directory);
+  const ChangeList changes = ListChanges(earlierTop, *current, command.minChange);
+  const EarlierReadInfo info{std::string(earlier.root->name()), earlier.timestamp};
+  return SaveToFile(kStandardOutput,
+                    [&](std::ostream& out) { WriteChangeReport(out, changes, info, command.csv, locale); });
+}
+
 int ReportCode(const CommandLine& command, const s_flinfo* current, const LocaleFormat& locale) {
   switch (command.scope) {
     case ReportScope::Current: SaveTextOptions.DIR = 1; break;
@@ -65,6 +89,10 @@ int ReportCode(const CommandLine& command, const s_flinfo* current, const Locale
 
 int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale) {
   LoadOptions(settingsPath);
+  // The earlier read first: a file that cannot be compared with fails
+  // before a long read.
+  SeparateRead earlier;
+  if (!command.compareFile.empty() && !LoadEarlierRead(command.compareFile, earlier)) return kExitFailed;
   if (!LoadRead(command)) return kExitFailed;
   // The directory the window would show after walking down to --dir.
   const s_flinfo* current = FindDirectory(&Root, command.directory);
@@ -74,6 +102,10 @@ int RunHeadless(const CommandLine& command, const std::string& settingsPath, con
     return kExitUsage;
   }
   int status = kExitOk;
+  if (earlier.root != nullptr) {
+    const int code = CompareCode(command, current, earlier, locale);
+    if (code != 0) status = Fail("standard output", std::strerror(code));
+  }
   if (!command.reportFile.empty()) {
     const int code = ReportCode(command, current, locale);
     if (code != 0) status = Fail(command.reportFile, std::strerror(code));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -179,7 +180,8 @@ bool DamagedName(std::string_view name) {
 
 class ImportHandler {
  public:
-  explicit ImportHandler(const ImportPump& pump) : pump_(pump) {}
+  // Into the Root, or, given `separate`, into a root node of its own.
+  ImportHandler(const ImportPump& pump, SeparateRead* separate) : pump_(pump), separate_(separate) {}
 
   bool Null() { return Scalar(); }
   bool Bool(bool b) {
@@ -226,7 +228,10 @@ class ImportHandler {
     return ValueDone();
   }
   bool Key(const char* s, rapidjson::SizeType len, bool) {
-    if (skipDepth_ > 0) return true;
+    if (skipDepth_ > 0) {
+      timestampDue_ = inMeta_ && skipDepth_ == 1 && std::string_view(s, len) == "timestamp";
+      return true;
+    }
     if (where_ != Where::Info) return Damage("unexpected key");
     key_ = FieldOf(std::string_view(s, len));
     where_ = Where::Value;
@@ -235,7 +240,7 @@ class ImportHandler {
   bool StartObject() {
     if (skipDepth_ > 0) return ++skipDepth_, true;
     switch (where_) {
-      case Where::Meta: return Skip(Where::RootExpected);
+      case Where::Meta: inMeta_ = true; return Skip(Where::RootExpected);
       case Where::Value:
         if (key_ != Field::Other) return Damage("a field holds an object");
         return Skip(Where::Info);
@@ -330,7 +335,10 @@ class ImportHandler {
     return true;
   }
   bool Unskip() {
-    if (--skipDepth_ == 0) where_ = resume_;
+    if (--skipDepth_ == 0) {
+      where_ = resume_;
+      inMeta_ = false;
+    }
     return true;
   }
 
@@ -349,7 +357,11 @@ class ImportHandler {
     return ValueDone();
   }
   bool Unsigned(uint64_t u) {
-    if (skipDepth_ > 0) return true;
+    if (skipDepth_ > 0) {
+      if (timestampDue_ && skipDepth_ == 1 && separate_ != nullptr && u <= INT64_MAX)
+        separate_->timestamp = static_cast<int64_t>(u);
+      return true;
+    }
     if (where_ == Where::Major) {
       if (u != 1) return Damage("not major version 1 of the format");
       where_ = Where::Minor;
@@ -428,7 +440,7 @@ class ImportHandler {
   // Adds the entry at the end of the open directory's list.
   s_flinfo* AddEntry(bool directory, bool enter) {
     OpenListing& listing = frames_.back().listing;
-    s_flinfo* node = builder_.Add(listing, sink_, Facts(directory, enter));
+    s_flinfo* node = builder_->Add(listing, sink_, Facts(directory, enter));
     if (node == nullptr && listing.full) Damage("a directory holds too many entries");
     if (node != nullptr) node->mtime = Time();
     return node;
@@ -442,12 +454,18 @@ class ImportHandler {
       const std::string_view name = info_.name;
       if (name.empty() || name.size() > kRootNameMax || name.find('\0') != std::string_view::npos)
         return Damage("the root's name is not a path");
-      InitNode(&Root);
-      SetRootName(name);
-      Root.attr = Attributes(true);
-      Root.mtime = Time();
-      SetAllocated(&Root, info_.excludedDir ? 0 : info_.dsize);
-      dir = &Root;
+      if (separate_ != nullptr) {
+        dir = NewNode(sink_.arena, name, true);
+        separate_->root = dir;
+      } else {
+        InitNode(&Root);
+        SetRootName(name);
+        dir = &Root;
+      }
+      dir->attr = Attributes(true);
+      dir->mtime = Time();
+      SetAllocated(dir, info_.excludedDir ? 0 : info_.dsize);
+      builder_.emplace(dir, true);
       dev = info_.hasDev ? info_.dev : 0;
     } else {
       if (DamagedName(info_.name)) return Damage("a damaged name");
@@ -455,13 +473,13 @@ class ImportHandler {
       if (dir == nullptr) return false;
       dev = info_.hasDev ? info_.dev : frames_.back().dev;
     }
-    frames_.push_back({builder_.Open(dir), dev});
+    frames_.push_back({builder_->Open(dir), dev});
     where_ = Where::Items;
     return Counted();
   }
 
   bool CloseDirectory() {
-    builder_.Close(frames_.back().listing, sink_);
+    builder_->Close(frames_.back().listing, sink_);
     frames_.pop_back();
     if (frames_.empty()) where_ = Where::AfterRoot;
     return true;
@@ -487,6 +505,8 @@ class ImportHandler {
   }
 
   const ImportPump& pump_;
+  SeparateRead* const separate_;
+  bool inMeta_ = false, timestampDue_ = false;
   Where where_ = Where::Top;
   Where resume_ = Where::Top;
   size_t skipDepth_ = 0;
@@ -494,7 +514,8 @@ class ImportHandler {
   bool infoIsDir_ = false;
   EntryInfo info_;
   ListedEntry entry_;
-  const TreeBuilder builder_{&Root, true};
+  // Made for the root's node once the file names it.
+  std::optional<TreeBuilder> builder_;
   BuildSink sink_;
   std::vector<Frame> frames_;
   unsigned sincePump_ = 0;
@@ -510,10 +531,10 @@ ImportOutcome Damaged(size_t offset, std::string detail) {
   return o;
 }
 
-ImportOutcome Parse(int fd, const ImportPump& pump) {
+ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
   NcduJsonInput input(fd, &CancelRequested);
   JsonStream stream(input);
-  ImportHandler handler(pump);
+  ImportHandler handler(pump, separate);
   CappedAllocator allocator;
   rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CappedAllocator> reader(&allocator);
   rapidjson::ParseResult parsed;
@@ -537,25 +558,29 @@ ImportOutcome Parse(int fd, const ImportPump& pump) {
   // The parser stops at a NUL byte as at the end of its input.
   if (!handler.Finished() || !stream.AtEnd())
     return Damaged(stream.Tell(), "bytes after the end of the export");
-  AdoptArena(std::move(handler.sink().arena));
-  CountLinksOnce(std::move(handler.sink().links));
+  if (separate != nullptr) {
+    separate->arena.Absorb(std::move(handler.sink().arena));
+    CountLinksOnceApart(std::move(handler.sink().links));
+  } else {
+    AdoptArena(std::move(handler.sink().arena));
+    CountLinksOnce(std::move(handler.sink().links));
+  }
   return {};
 }
 
-}  // namespace
-
-ImportOutcome ImportNcduJson(int fd, const ImportPump& pump) {
+ImportOutcome Load(int fd, const ImportPump& pump, SeparateRead* separate) {
   ImportOutcome outcome;
   try {
-    outcome = Parse(fd, pump);
+    outcome = Parse(fd, pump, separate);
   } catch (const std::bad_alloc&) {
     outcome = {ImportResult::NoMemory, 0, 0, {}};
   }
-  if (outcome.result != ImportResult::Ok) ClearModel();
   return outcome;
 }
 
-ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump) {
+// Opens `path` for a load and hands the descriptor to `load`.
+template <class Load>
+ImportOutcome WithExportFile(const std::string& path, Load&& load) {
   // Without O_NONBLOCK a FIFO would hold the open, where no cancel reaches,
   // until a writer comes; the input waits for that writer instead (a shell's
   // process substitution is a FIFO too). A device is no export.
@@ -567,9 +592,33 @@ ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump
     close(fd);
     return {ImportResult::FileError, error, 0, {}};
   }
-  ImportOutcome outcome = ImportNcduJson(fd, pump);
+  ImportOutcome outcome = load(fd);
   close(fd);
   return outcome;
+}
+
+}  // namespace
+
+ImportOutcome ImportNcduJson(int fd, const ImportPump& pump) {
+  const ImportOutcome outcome = Load(fd, pump, nullptr);
+  if (outcome.result != ImportResult::Ok) ClearModel();
+  return outcome;
+}
+
+ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump) {
+  return WithExportFile(path, [&pump](int fd) { return ImportNcduJson(fd, pump); });
+}
+
+ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump) {
+  read = {};
+  const ImportOutcome outcome = Load(fd, pump, &read);
+  // What a failed load made went with its arena.
+  if (outcome.result != ImportResult::Ok) read = {};
+  return outcome;
+}
+
+ImportOutcome ImportNcduJsonFileApart(const std::string& path, SeparateRead& read, const ImportPump& pump) {
+  return WithExportFile(path, [&](int fd) { return ImportNcduJsonApart(fd, read, pump); });
 }
 
 std::string ImportFailureText(const ImportOutcome& outcome) {

@@ -7,8 +7,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "model/node_arena.h"
+
+struct s_flinfo;
 
 enum class ImportResult { Ok, FileError, Damaged, NoMemory, Cancelled };
 
@@ -32,6 +37,22 @@ using ImportPump = std::function<void()>;
 ImportOutcome ImportNcduJson(int fd, const ImportPump& pump = {});
 // The same from the file at `path`.
 ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump = {});
+
+// A read loaded beside the model, not into it (an earlier state to compare
+// with): its nodes live in its own arena, its root is one of them, and its
+// hard links count once within it alone, registered nowhere. The model, its
+// Root and its links are left as they are.
+struct SeparateRead {
+  NodeArena arena;
+  s_flinfo* root = nullptr;  // none until a load succeeds
+  int64_t timestamp = 0;     // the export's "timestamp" (seconds since 1970), 0 when it has none
+};
+
+// Loads the export from `fd` into `read`, replacing what it held; anything
+// but Ok leaves it empty.
+ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump = {});
+ImportOutcome ImportNcduJsonFileApart(const std::string& path, SeparateRead& read,
+                                      const ImportPump& pump = {});
 
 // One line for a failed import, in English, for standard error.
 std::string ImportFailureText(const ImportOutcome& outcome);

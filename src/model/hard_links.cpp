@@ -74,20 +74,20 @@ void MarkHolders(const s_flinfo* n, InodeNodeSet& held) {
 int64_t SizeOf(const s_flinfo* n) { return n == nullptr ? 0 : n->size; }
 int64_t OccupancyOf(const s_flinfo* n) { return n == nullptr ? 0 : ClusterOccupancy(n); }
 
-}  // namespace
-
-void CountLinksOnce(std::vector<LinkedNode>&& links) {
+// Counts `links` once in their tree together with those `into` holds, and
+// adds the accepted ones to it.
+void CountLinksOnceWith(std::vector<LinkedNode>& into, std::vector<LinkedNode>&& links) {
   // Sorted in place, and the accepted links packed to its front: a read's
   // links cost no copy beyond the table itself.
   std::vector<LinkedNode> batch = std::move(links);
   std::sort(batch.begin(), batch.end(), InodeLess);
-  const size_t registered = table.size();
+  const size_t registered = into.size();
   size_t accepted = 0;
   InodeNodeSet held, members;
   ForEachInode(batch, [&](std::span<LinkedNode> fresh) {
     held.Clear();
     members.Clear();
-    const auto known = std::equal_range(table.begin(), table.begin() + registered, fresh.front(), InodeLess);
+    const auto known = std::equal_range(into.begin(), into.begin() + registered, fresh.front(), InodeLess);
     for (auto it = known.first; it != known.second; ++it) {
       members.Add(it->node);
       MarkHolders(it->node, held);
@@ -108,12 +108,21 @@ void CountLinksOnce(std::vector<LinkedNode>&& links) {
   });
   batch.resize(accepted);
   if (registered == 0) {
-    table = std::move(batch);
+    into = std::move(batch);
     return;
   }
-  table.insert(table.end(), batch.begin(), batch.end());
-  std::inplace_merge(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(registered), table.end(),
+  into.insert(into.end(), batch.begin(), batch.end());
+  std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(registered), into.end(),
                      InodeLess);
+}
+
+}  // namespace
+
+void CountLinksOnce(std::vector<LinkedNode>&& links) { CountLinksOnceWith(table, std::move(links)); }
+
+void CountLinksOnceApart(std::vector<LinkedNode>&& links) {
+  std::vector<LinkedNode> own;
+  CountLinksOnceWith(own, std::move(links));
 }
 
 void CountLinksOnce(std::span<const LinkedNode> links) {

@@ -33,6 +33,10 @@ struct LinkedNode {
 void CountLinksOnce(std::span<const LinkedNode> links);
 // The same, sorting `links` in place instead of copying them.
 void CountLinksOnce(std::vector<LinkedNode>&& links);
+// The same for a tree kept apart from the model (an earlier read to compare
+// with): its links count once within that tree alone and are registered
+// nowhere, so the model's links and figures stay as they are.
+void CountLinksOnceApart(std::vector<LinkedNode>&& links);
 
 // The registered links of one inode, in the table's order.
 std::vector<s_flinfo*> LinksOf(uint64_t device, uint64_t inode);

@@ -52,6 +52,22 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_EQ(both.importFile, "in.json.zst");
   EXPECT_EQ(both.exportFile, "-");
   EXPECT_EQ(both.scope, ReportScope::Current);
+
+  const CommandLine compare = Parse({"--compare", "old.json.gz", "--csv", "--min-change=1048576", "--export",
+                                     "now.json", "--dir", "a", "/srv"});
+  EXPECT_EQ(compare.kind, CommandKind::Headless);
+  EXPECT_EQ(compare.compareFile, "old.json.gz");
+  EXPECT_TRUE(compare.csv);
+  EXPECT_EQ(compare.minChange, 1048576);
+  EXPECT_EQ(compare.exportFile, "now.json");
+  EXPECT_EQ(compare.directory, "a");
+  EXPECT_EQ(compare.path, "/srv");
+
+  const CommandLine fromInput = Parse({"--compare", "-", "--import", "new.json"});
+  EXPECT_EQ(fromInput.kind, CommandKind::Headless);
+  EXPECT_EQ(fromInput.compareFile, "-");
+  EXPECT_EQ(fromInput.importFile, "new.json");
+  EXPECT_EQ(fromInput.minChange, 0);
 }
 
 TEST(CommandLineTest, TakesPathsAsTheirBytes) {
@@ -90,6 +106,17 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
       {"--import", "a.json", "/srv"},
       {"--import", "a.json", "--import", "b.json"},
       {"--report", "-", "--export", "-", "/"},
+      {"--compare", "old.json"},
+      {"--compare", "a.json", "--compare", "b.json", "/"},
+      {"--compare", "old.json", "--report", "r.txt", "/"},
+      {"--compare", "old.json", "--export", "-", "/"},
+      {"--compare", "-", "--import", "-"},
+      {"--min-change", "10", "--report", "r", "/"},
+      {"--compare", "old.json", "--min-change", "-5", "/"},
+      {"--compare", "old.json", "--min-change", "1k", "/"},
+      {"--compare", "old.json", "--min-change", "99999999999999999999", "/"},
+      {"--compare", "old.json", "--min-change", "1", "--min-change", "2", "/"},
+      {"--compare", "old.json", "--full-paths", "/"},
       {""},
   };
   for (const auto& args : cases) {

@@ -200,6 +200,87 @@ TEST_F(HeadlessTest, FailsWithAStatusAndAReason) {
   }
 }
 
+// The space a file takes, as the settings' occupancy counts it.
+int64_t Occupancy(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return int64_t{st.st_blocks} * 512;
+}
+
+TEST_F(HeadlessTest, ComparesAReadWithAnEarlierExport) {
+  const std::string earlier = dir_ / "earlier.json";
+  ASSERT_EQ(Run({"--export", earlier, top_}), 0) << errors_;
+  const int64_t aWas = Occupancy(top_ + "/a.txt"), cWas = Occupancy(top_ + "/sub/deep/c");
+  std::ofstream(top_ + "/sub/deep/c", std::ios::app | std::ios::binary) << std::string(70000, 'c');
+  std::filesystem::remove(top_ + "/a.txt");
+  std::ofstream(top_ + "/sub/new", std::ios::binary) << std::string(10000, 'n');
+  const int64_t c = Occupancy(top_ + "/sub/deep/c"), added = Occupancy(top_ + "/sub/new");
+  ASSERT_GT(c, cWas);
+  const int64_t b = Occupancy(top_ + "/sub/b\xff.bin"), was = aWas + cWas + b;
+
+  auto compared = [&](std::vector<std::string> args, int expectedStatus = 0) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run(args), expectedStatus) << errors_;
+    return testing::internal::GetCapturedStdout();
+  };
+  auto line = [](int64_t change, int64_t before, int64_t after, const std::string& state,
+                 const std::string& path) {
+    return (change > 0 ? "+" : "") + std::to_string(change) + "," +
+           (state == "new" ? "" : std::to_string(before)) + "," +
+           (state == "gone" ? "" : std::to_string(after)) + ",\"" + state + "\",\"" + path + "\"\n";
+  };
+  const std::string header = "\"Change\",\"Earlier\",\"Present\",\"State\",\"Path\"\n";
+  const int64_t now = was - aWas + (c - cWas) + added;
+  const std::string totals = line(now - was, was, now, "total", top_ + "/");
+  // The occupancy of the settings file's Size=2, largest change first.
+  EXPECT_EQ(compared({"--compare", earlier, "--csv", top_}),
+            header + line(c - cWas + added, cWas + b, c + added + b, "changed", top_ + "/sub/") +
+                line(now - was, was, now, "changed", top_ + "/") +
+                line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/") +
+                line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/c") +
+                line(added, 0, added, "new", top_ + "/sub/new") +
+                line(-aWas, aWas, 0, "gone", top_ + "/a.txt") + totals);
+  EXPECT_EQ(errors_, "");
+  EXPECT_EQ(Root.child(), nullptr) << "the model is cleared after the run";
+
+  const std::string large = std::to_string(added + 1);
+  EXPECT_EQ(compared({"--compare", earlier, "--csv", "--min-change", large, top_}),
+            header + line(c - cWas + added, cWas + b, c + added + b, "changed", top_ + "/sub/") +
+                line(now - was, was, now, "changed", top_ + "/") +
+                line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/") +
+                line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/c") + totals);
+
+  // Below one directory, the same directory of the earlier read; one the
+  // earlier read lacks holds nothing but new entries.
+  const std::string sub = line(c - cWas + added, cWas + b, c + added + b, "changed", top_ + "/sub/");
+  EXPECT_EQ(compared({"--compare", earlier, "--csv", "--dir", "sub", top_}),
+            header + sub + line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/") +
+                line(c - cWas, cWas, c, "changed", top_ + "/sub/deep/c") +
+                line(added, 0, added, "new", top_ + "/sub/new") +
+                line(c - cWas + added, cWas + b, c + added + b, "total", top_ + "/sub/"));
+  MakeDir(top_ + "/sub/fresh");
+  EXPECT_EQ(
+      compared({"--compare", earlier, "--csv", "--dir", "sub/fresh", top_}),
+      header + line(0, 0, 0, "new", top_ + "/sub/fresh/") + "0,,0,\"total\",\"" + top_ + "/sub/fresh/\"\n");
+  EXPECT_EQ(compared({"--compare", earlier, "--dir", "none", top_}, 2), "");
+  rmdir((top_ + "/sub/fresh").c_str());
+
+  // Against itself nothing changed: the totals alone, and success.
+  const std::string present = dir_ / "present.json";
+  ASSERT_EQ(Run({"--export", present, top_}), 0) << errors_;
+  EXPECT_EQ(compared({"--compare", present, "--csv", "--import", present}),
+            header + line(0, now, now, "total", top_ + "/"));
+  const std::string plain = compared({"--compare", present, "--import", present});
+  EXPECT_TRUE(plain.starts_with("Changes since " + top_ + " as read at 20")) << plain;
+  EXPECT_NE(plain.find("0 changed, 0 new, 0 gone, 0 replaced by another kind\n"), std::string::npos) << plain;
+
+  std::ofstream(dir_ / "damaged.json") << "[1,0,{},[{\"name\":\"/x\"}";
+  EXPECT_EQ(compared({"--compare", dir_ / "damaged.json", top_}, 1), "");
+  EXPECT_NE(errors_.find("damaged.json"), std::string::npos) << errors_;
+  EXPECT_EQ(compared({"--compare", earlier, "/no/such/folder"}, 1), "");
+  EXPECT_NE(errors_.find("/no/such/folder"), std::string::npos) << errors_;
+}
+
 TEST_F(HeadlessTest, LeavesAMissingSettingsFileMissing) {
   settings_ = dir_ / "none/Moltaru.ini";
   settingsBefore_ = "";
