@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     changes = {};
     const auto start = Clock::now();
-    changes = ListChanges(*earlier.root, Root, 0);
+    changes = ListChanges(earlier.root, Root, 0);
     compareMs = std::min(compareMs, Ms(Clock::now() - start));
   }
   const long peakKb = (peakReset ? StatusKb("VmHWM") : -1) - before;
