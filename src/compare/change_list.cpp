@@ -22,14 +22,15 @@ std::string PathBelow(const s_flinfo* n, std::string_view rootName) {
 
 EntryChange ChangeOf(const EntryPair& pair) {
   EntryChange c;
-  c.pair = pair;
   if (pair.earlier == nullptr) {
     c.state = ChangeState::New;
   } else if (pair.present == nullptr) {
     c.state = ChangeState::Gone;
   } else {
-    c.state =
-        NodeKindOf(pair.earlier) == NodeKindOf(pair.present) ? ChangeState::Changed : ChangeState::Replaced;
+    // A directory and a file are told apart, a file and a symbolic link are
+    // not: an export without modes (ncdu's without -e) does not say which
+    // files are links, and a read does.
+    c.state = IsDir(pair.earlier) == IsDir(pair.present) ? ChangeState::Changed : ChangeState::Replaced;
   }
   c.earlier = pair.earlier != nullptr ? NodeSize(pair.earlier) : 0;
   c.present = pair.present != nullptr ? NodeSize(pair.present) : 0;

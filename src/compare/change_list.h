@@ -10,10 +10,10 @@
 
 #include "compare/entry_match.h"
 
+// Replaced: a directory where a file was, or a file where a directory was.
 enum class ChangeState { Changed, New, Gone, Replaced };
 
 struct EntryChange {
-  EntryPair pair;
   ChangeState state = ChangeState::Changed;
   int64_t earlier = 0;  // 0 for a new entry
   int64_t present = 0;  // 0 for a gone one

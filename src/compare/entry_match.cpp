@@ -25,11 +25,6 @@ bool HasEntries(const EntryPair& pair) {
 
 }  // namespace
 
-NodeKind NodeKindOf(const s_flinfo* n) {
-  if (IsDir(n)) return NodeKind::Directory;
-  return (n->attr & kAttrSymlink) != 0 ? NodeKind::Symlink : NodeKind::File;
-}
-
 void ForEachEntryPair(const EntryPair& top, const std::function<void(const EntryPair&)>& visit) {
   std::vector<EntryPair> pending{top};
   visit(pending.back());

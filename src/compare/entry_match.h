@@ -15,9 +15,6 @@ struct EntryPair {
   const s_flinfo* present = nullptr;
 };
 
-enum class NodeKind { Directory, Symlink, File };
-NodeKind NodeKindOf(const s_flinfo* n);
-
 // Calls `visit` once for every path below `top` (a directory of each read,
 // either may be missing) in the two trees, `top` first and every directory's
 // pair before those of its entries. Entries of one

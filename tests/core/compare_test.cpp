@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/hard_links.h"
 #include "model/node.h"
 #include "ncdu_fixture.h"
+#include "scan/reader.h"
 #include "settings/options.h"
 
 namespace {
@@ -90,11 +92,11 @@ TEST_F(CompareTest, MatchesEntriesByTheirPathBelowTheRoot) {
        R"([{"name":"d"},{"name":"grow","asize":350},{"name":"shrink","asize":200}])",
        {"changed /srv/d/shrink 500 200 -300", "changed /srv/d/grow 100 350 250", "changed /srv/ 600 550 -50",
         "changed /srv/d/ 600 550 -50"}},
-      {"replaced by another kind",
+      {"replaced by another kind (a symbolic link where a file was is none: exports may lack modes)",
        R"({"name":"x","asize":10},[{"name":"y"},{"name":"in","asize":4}],{"name":"z","asize":3})",
        R"([{"name":"x"},{"name":"x1","asize":30}],{"name":"y","asize":4},{"name":"z","asize":3,"mode":41471})",
        {"new /srv/x/x1 0 30 30", "changed /srv/ 17 37 20", "replaced /srv/x/ 10 30 20",
-        "gone /srv/y/in 4 0 -4", "replaced /srv/y 4 4 0", "replaced /srv/z 3 3 0"}},
+        "gone /srv/y/in 4 0 -4", "replaced /srv/y 4 4 0"}},
       {"names as bytes, not UTF-8 and almost alike",
        "{\"name\":\"caf\xe9\",\"asize\":1},{\"name\":\"\xff\",\"asize\":2},{\"name\":\"cafe\",\"asize\":3}",
        "{\"name\":\"caf\xe9\",\"asize\":1},{\"name\":\"\xff\",\"asize\":9},{\"name\":\"Cafe\",\"asize\":3}",
@@ -167,12 +169,44 @@ TEST_F(CompareTest, LoadsApartWithoutTouchingTheModel) {
   EXPECT_EQ(Root.totsize(), 5);
 }
 
+// A read of a folder against ncdu's export of the same folder: nothing
+// changed, whichever figure counts; then exactly what was changed.
+TEST_F(CompareTest, FindsNothingChangedAgainstNcdusExportOfTheSameFolder) {
+  if (!HaveTool("ncdu")) GTEST_SKIP() << "ncdu is not installed";
+  ScanTempDir dir;
+  const std::string top = dir.path() + "/top";
+  ScanTmpfs drive(top);
+  if (!drive.ok()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  MakeDir(top + "/d");
+  std::ofstream(top + "/a", std::ios::binary) << std::string(5000, 'a');
+  std::ofstream(top + "/d/b\xff", std::ios::binary) << std::string(7000, 'b');
+  std::ofstream(top + "/h1", std::ios::binary) << std::string(10000, 'h');
+  ASSERT_EQ(link((top + "/h1").c_str(), (top + "/d/h2").c_str()), 0);
+  ASSERT_EQ(symlink("a", (top + "/d/l").c_str()), 0);
+  const std::string file = dir.path() + "/earlier.json";
+  int status = 0;
+  RunTool("ncdu -0 -o " + ShellQuoted(file) + " " + ShellQuoted(top), status);
+  ASSERT_EQ(status, 0);
+  std::ofstream(top + "/a", std::ios::app | std::ios::binary) << std::string(10000, 'a');
+
+  const ImportOutcome outcome = ImportNcduJsonFileApart(file, earlier_);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  ASSERT_EQ(ReadDrive(top), ReadOk);
+  EXPECT_EQ(Lines(Changes()), (std::vector<std::string>{"changed " + top + "/ 22001 32001 10000",
+                                                        "changed " + top + "/a 5000 15000 10000"}));
+  Options.Size = 2;
+  const ChangeList occupancy = Changes();
+  ASSERT_EQ(occupancy.entries.size(), 2u) << testing::PrintToString(Lines(occupancy));
+  EXPECT_EQ(occupancy.entries[1].path, top + "/a");
+  EXPECT_EQ(occupancy.newCount + occupancy.goneCount + occupancy.replacedCount, 0);
+}
+
 TEST(ChangeReportTest, WritesColumnsAndCsvWithAsciiSigns) {
   ChangeList list;
-  EntryChange grown{{}, ChangeState::Changed, 1000, 1234567, 1233567, "/srv/a \"q\"/"};
-  EntryChange gone{{}, ChangeState::Gone, 5, 0, -5, "/srv/old"};
+  EntryChange grown{ChangeState::Changed, 1000, 1234567, 1233567, "/srv/a \"q\"/"};
+  EntryChange gone{ChangeState::Gone, 5, 0, -5, "/srv/old"};
   list.entries = {grown, gone};
-  list.total = {{}, ChangeState::Changed, 1005, 1234567, 1233562, "/srv/"};
+  list.total = {ChangeState::Changed, 1005, 1234567, 1233562, "/srv/"};
   list.changedCount = 2;
   list.goneCount = 1;
   const LocaleFormat locale;
