@@ -33,7 +33,13 @@ grep -q '"/sub/b"' "$work/report.csv" || fail "the report lacks /sub/b: $(cat "$
 run --export "$work/tree.json" "$work/tree" || fail "--export exited with $?"
 run --import - --report - <"$work/tree.json" >"$work/again.txt" || fail "--import - exited with $?"
 grep -q "Information of  $work/tree" "$work/again.txt" || fail "the import's report: $(cat "$work/again.txt")"
+# What changed since the export, the earlier read given gzipped on standard input.
+gzip -c "$work/tree.json" >"$work/tree.json.gz"
+printf 'more' >>"$work/tree/a"
+run --compare - "$work/tree" <"$work/tree.json.gz" >"$work/changes.txt" || fail "--compare exited with $?"
+grep -Eq "^ +\+4 +5 +9  changed   $work/tree/a\$" "$work/changes.txt" || fail "the changes: $(cat "$work/changes.txt")"
+grep -q "^2 changed, 0 new, 0 gone" "$work/changes.txt" || fail "the counts: $(cat "$work/changes.txt")"
 if run --report - /no/such/folder 2>"$work/err" >/dev/null; then fail "a missing PATH was reported"; fi
 grep -q "/no/such/folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
 [[ "$(state)" == "$before" && ! -e "$work/config" ]] || fail "a run without a window wrote settings"
-echo "PASS: help, version, report, export and import ran without a display"
+echo "PASS: help, version, report, export, import and compare ran without a display"
