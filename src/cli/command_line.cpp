@@ -160,7 +160,9 @@ std::string UsageText() {
          "among them) come from the settings file, which runs without a window\n"
          "never write. They exit with 0, or with 1 and the\n"
          "failure on standard error; a wrong option, or a --dir that is no\n"
-         "directory of the read, exits with 2.\n";
+         "directory of the read, exits with 2. A read of PATH that could not\n"
+         "read some directories writes what it could, names them on standard\n"
+         "error and exits with 3.\n";
 }
 
 std::string VersionText() { return "moltaru " MOLTARU_VERSION "\n"; }

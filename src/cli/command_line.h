@@ -14,6 +14,9 @@ enum ExitStatus : int {
   kExitOk = 0,
   kExitFailed = 1,  // an output or the read failed
   kExitUsage = 2,   // a wrong command line, or a --dir the read does not hold
+  // Every output written, but some directories of PATH could not be read:
+  // their sizes are only what could be listed.
+  kExitIncomplete = 3,
 };
 
 struct CommandLine {

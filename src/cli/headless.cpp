@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "cli/start_path.h"
 #include "compare/change_list.h"
@@ -74,6 +75,23 @@ int CompareCode(const CommandLine& command, const s_flinfo* current, const Separ
                     [&](std::ostream& out) { WriteChangeReport(out, changes, info, command.csv, locale); });
 }
 
+// Says on standard error how many directories of the read could not be
+// listed, whole or in part, and names the first few; false when there are none.
+bool TellUnreadable() {
+  constexpr int kNamed = 5;
+  std::vector<std::string> named;
+  long count = 0;
+  for (const s_flinfo* n = &Root; n != nullptr; n = NextInSubtree(n, &Root)) {
+    if (!IsDir(n) || (n->attr & kAttrUnreadable) == 0) continue;
+    if (++count <= kNamed) named.push_back(NodeFullPath(n, true));
+  }
+  if (count == 0) return false;
+  std::fprintf(stderr, "moltaru: %ld %s could not be read%s:\n", count,
+               count == 1 ? "directory" : "directories", count > kNamed ? ", among them" : "");
+  for (const std::string& path : named) std::fprintf(stderr, "moltaru:   %s\n", path.c_str());
+  return true;
+}
+
 int ReportCode(const CommandLine& command, const s_flinfo* current, const LocaleFormat& locale) {
   switch (command.scope) {
     case ReportScope::Current: SaveTextOptions.DIR = 1; break;
@@ -114,6 +132,9 @@ int RunHeadless(const CommandLine& command, const std::string& settingsPath, con
     const int code = SaveNcduJson(command.exportFile);
     if (code != 0) status = Fail(command.exportFile, std::strerror(code));
   }
+  // Said after the outputs, so that it is the last thing a user sees; a
+  // failed output is the graver news.
+  if (command.importFile.empty() && TellUnreadable() && status == kExitOk) status = kExitIncomplete;
   ClearModel();
   return status;
 }

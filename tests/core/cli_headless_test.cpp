@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "child_process.h"
 #include "cli/command_line.h"
 #include "cli/headless.h"
 #include "export/ncdu_json_export.h"
@@ -279,6 +282,62 @@ TEST_F(HeadlessTest, ComparesAReadWithAnEarlierExport) {
   EXPECT_NE(errors_.find("damaged.json"), std::string::npos) << errors_;
   EXPECT_EQ(compared({"--compare", earlier, "/no/such/folder"}, 1), "");
   EXPECT_NE(errors_.find("/no/such/folder"), std::string::npos) << errors_;
+}
+
+TEST_F(HeadlessTest, NamesTheDirectoriesItCouldNotReadAndSaysSoInItsStatus) {
+  // Root reads every directory: the run is a child that became nobody.
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(settings_.c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> closed;  // made mode 0700, below the top
+    bool topClosed;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{}, false, 0, ""},
+      {{"sub/deep"}, false, 3, "moltaru: 1 directory could not be read:\nmoltaru:   " + top_ + "/sub/deep\n"},
+      {{"x1", "x2", "x3", "x4", "x5", "x6", "x7"},
+       false,
+       3,
+       "moltaru: 7 directories could not be read, among them:\n"},
+      {{}, true, 3, "moltaru: 1 directory could not be read:\nmoltaru:   " + top_ + "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : c.closed) {
+      if (!std::filesystem::exists(top_ + "/" + name)) MakeDir(top_ + "/" + name);
+      ASSERT_EQ(chmod((top_ + "/" + name).c_str(), 0700), 0);
+    }
+    ASSERT_EQ(chmod(top_.c_str(), c.topClosed ? 0700 : 0755), 0);
+    const std::string out = dir_ / "report.txt", errors = dir_ / "errors.txt";
+    for (const std::string& path : {out, errors}) {
+      std::ofstream(path).flush();
+      ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    }
+    const std::vector<std::string> args{"moltaru", "--report", out, top_};
+    const ChildOutcome child = RunInChild([&] {
+      if (!BecomeNobody()) return kChildCannotSetUp;
+      const int fd = open(errors.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) return kChildCannotSetUp;
+      std::vector<const char*> argv;
+      for (const std::string& a : args) argv.push_back(a.c_str());
+      const CommandLine command = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+      const int status = RunHeadless(command, settings_, locale_);
+      std::fflush(stderr);
+      return status;
+    });
+    ASSERT_TRUE(child.exited) << "the run did not end";
+    if (child.code == kChildCannotSetUp) GTEST_SKIP() << "cannot become nobody here";
+    const std::string said = FileBytes(errors);
+    EXPECT_EQ(child.code, c.status) << said;
+    EXPECT_TRUE(said.starts_with(c.says)) << said;
+    if (c.says.empty()) EXPECT_EQ(said, "");
+    if (c.closed.size() == 7) {
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1 + 5) << "the first five by name: " << said;
+    }
+    EXPECT_FALSE(FileBytes(out).empty()) << "what could be read is written";
+    for (const std::string& name : c.closed) ASSERT_EQ(chmod((top_ + "/" + name).c_str(), 0755), 0);
+  }
+  ASSERT_EQ(chmod(top_.c_str(), 0755), 0);
 }
 
 TEST_F(HeadlessTest, LeavesAMissingSettingsFileMissing) {
