@@ -94,10 +94,78 @@ bool SecureSpace(int fd, const std::string& padded, off_t oldSize) {
   return false;
 }
 
-// One write at offset 0 and no truncation, so whatever stops it leaves every
-// old line either whole or replaced by a whole new one or a blank one.
+// The text of an in-place rewrite over `old`. A write that is stopped stops
+// between two pages of the page cache, leaving the new text before some page
+// boundary and the old one after it, so no new line may cross a boundary
+// and the new text must meet the old one cleanly at each: where an old line
+// starts at the boundary, a new line ends before it; where the boundary cuts
+// an old line, the new text ends in ';', which makes that line's rest a
+// comment, and goes on with a newline. Padding is ';' lines (which the
+// settings file drops when it is read), blank lines after the end of the new
+// text, and at worst a space at the end of a line. A line longer than a page
+// cannot be helped.
+std::string InPlaceText(const std::string& bytes, const std::string& old, size_t page) {
+  const auto oldLineStartsAt = [&](size_t b) { return b >= old.size() || old[b - 1] == '\n'; };
+  const auto padTo = [&](std::string& out, size_t b) {
+    const size_t k = b - out.size();
+    if (!oldLineStartsAt(b)) {
+      out.append(k, ';');
+      out += '\n';
+    } else if (k == 1) {
+      out.insert(out.size() - 1, 1, ' ');
+    } else {
+      out.append(k - 1, ';');
+      out += '\n';
+    }
+  };
+  std::string out;
+  out.reserve(old.size() > bytes.size() ? old.size() : bytes.size() + bytes.size() / 8);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t newline = bytes.find('\n', i);
+    const size_t end = newline == std::string::npos ? bytes.size() : newline + 1;
+    const size_t length = end - i, pos = out.size(), boundary = (pos / page + 1) * page;
+    const bool fits = pos + length < boundary || (pos + length == boundary && oldLineStartsAt(boundary));
+    if (!fits && length + 2 <= page && pos > 0 && out.back() == '\n') {
+      padTo(out, boundary);
+      continue;
+    }
+    out.append(bytes, i, length);
+    i = end;
+  }
+  while (out.size() < old.size()) {
+    const size_t boundary = (out.size() / page + 1) * page;
+    if (boundary >= old.size()) {
+      out.append(old.size() - out.size(), '\n');
+    } else if (oldLineStartsAt(boundary)) {
+      out.append(boundary - out.size(), '\n');
+    } else {
+      out.append(boundary - 1 - out.size(), '\n');
+      out += ";\n";
+    }
+  }
+  return out;
+}
+
+// What of `size` bytes from offset 0 could be read; a short read leaves
+// only the in-place layout less careful.
+void ReadAllAt(int fd, std::string& bytes, size_t size) {
+  bytes.resize(size);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+}
+
+// One write at offset 0 and no truncation, laid out by InPlaceText, so
+// whatever stops it leaves every old line either whole or replaced by a whole
+// new one or a comment.
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
-  Fd fd(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  Fd fd(open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (!fd.ok()) return false;
   struct stat st;
   if (fstat(fd.get(), &st) != 0) return false;
@@ -105,7 +173,10 @@ bool RewriteInPlace(const std::string& target, const std::string& bytes) {
     errno = EINVAL;
     return false;
   }
-  std::string padded = bytes;
+  std::string old;
+  ReadAllAt(fd.get(), old, static_cast<size_t>(st.st_size));
+  const long page = sysconf(_SC_PAGESIZE);
+  std::string padded = InPlaceText(bytes, old, page > 0 ? static_cast<size_t>(page) : 4096);
   if (static_cast<off_t>(padded.size()) < st.st_size)
     padded.append(static_cast<size_t>(st.st_size) - padded.size(), '\n');
   const bool ok = SecureSpace(fd.get(), padded, st.st_size) &&
@@ -160,11 +231,13 @@ NewFile ReplaceThroughUnnamed(int fd, const std::string& target, const std::stri
   return RenameOrRemove(linked, target) ? NewFile::Stored : NewFile::Failed;
 }
 
-// Where the file system has no unnamed files: a named temporary one.
+// Where the file system has no unnamed files: a named one under the same
+// name TARGET.new, so that a crash leaves no other name either.
 NewFile ReplaceThroughNamed(const std::string& target, const std::string& bytes, mode_t mode) {
-  std::string temp = target + ".XXXXXX";
-  Fd file(mkostemp(temp.data(), O_CLOEXEC));
-  if (!file.ok()) return NewFile::Unavailable;
+  const std::string temp = target + ".new";
+  if (unlink(temp.c_str()) != 0 && errno != ENOENT) return NewFile::Failed;
+  Fd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.ok()) return errno == EEXIST ? NewFile::Failed : NewFile::Unavailable;
   const bool ok = FillNewFile(file, bytes, mode);
   const int saved = errno;
   const bool closed = file.Close();

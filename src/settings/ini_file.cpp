@@ -42,6 +42,11 @@ bool IsComment(std::string_view line) {
   return !line.empty() && (line.front() == ';' || line.front() == '#');
 }
 
+bool IsPadding(std::string_view line) {
+  line = Trimmed(line);
+  return !line.empty() && line.find_first_not_of(';') == npos;
+}
+
 bool NeedsQuotes(std::string_view value) {
   if (Trimmed(value).size() != value.size()) return true;
   return value.size() >= 2 && value.front() == '"' && value.back() == '"';
@@ -65,7 +70,8 @@ IniLoadResult TIniFile::Load() {
     if (end == npos) end = bytes.size();
     std::string line = bytes.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(std::move(line));
+    // A comment of ';' alone is the padding of a rewrite in place.
+    if (!IsPadding(line)) lines_.push_back(std::move(line));
     start = end + 1;
   }
   return IniLoadResult::Ok;

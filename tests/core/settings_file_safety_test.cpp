@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "platform/file_replace.h"
 #include "settings/options.h"
 #include "settings/settings_file.h"
 #include "settings_fixture.h"
@@ -302,6 +303,173 @@ TEST_F(SettingsSafetyTest, InPlaceOnAFullDiskTheFileIsWholeOldOrWholeNew) {
     }
     EXPECT_EQ(NamesIn(disk), (std::set<std::string>{"Moltaru.ini", "filler"}));
   }
+}
+
+// About 88 KB of lines that a rewrite in place must never tear, after a first
+// value whose length moves every line behind it.
+std::string KeepText(size_t valueLength, char valueChar) {
+  std::string text = "[GENERAL]\nvalue=" + std::string(valueLength, valueChar) + "\n";
+  for (int i = 0; i < 2000; ++i) text += "keep" + std::to_string(i) + "=this line must survive every save\n";
+  return text;
+}
+
+// The lines of `text` that no save wrote whole: neither a line of a KeepText
+// (a trailing space allowed), nor blank, nor a comment.
+std::vector<std::string> TornLines(const std::string& text) {
+  std::vector<std::string> torn;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty() || line.front() == ';' || line == "[GENERAL]") continue;
+    if (line.starts_with("value=") && line.find_first_not_of(line[6], 6) == std::string::npos) continue;
+    const size_t equals = line.find('=');
+    if (line.starts_with("keep") && equals != std::string::npos &&
+        line.substr(equals) == "=this line must survive every save" &&
+        line.find_first_not_of("0123456789", 4) == equals)
+      continue;
+    torn.push_back(line);
+  }
+  return torn;
+}
+
+bool HoldsEveryKeepLine(const std::string& text) {
+  for (int i = 0; i < 2000; ++i)
+    if (text.find("\nkeep" + std::to_string(i) + "=this line must survive every save") == std::string::npos)
+      return false;
+  return true;
+}
+
+// A save where nothing new can be made in the folder: only the rewrite in
+// place is left.
+bool RefuseNewFiles() {
+  return RefuseSyscallWithBits(SYS_openat, 2, (O_TMPFILE & ~O_DIRECTORY) | O_CREAT, EACCES);
+}
+
+class InPlaceTest : public SettingsFolderTest {
+ protected:
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    if (!MountTmpfs(dir_ / "disk", "size=16m,mode=0755"))
+      GTEST_SKIP() << "cannot mount a tmpfs here (not root?)";
+    path_ = (dir_ / "disk/Moltaru.ini").string();
+  }
+  // The file after a rewrite in place of `bytes`, in a child.
+  std::string SaveInPlace(const std::string& bytes) {
+    const ChildOutcome outcome = RunInChild([&] {
+      if (!RefuseNewFiles()) return kChildCannotSetUp;
+      return ReplaceFileContents(path_, bytes) ? 0 : 1;
+    });
+    EXPECT_EQ(outcome.code, 0);
+    return ReadWholeFile(path_);
+  }
+};
+
+TEST_F(InPlaceTest, AWriteStoppedAtAnyPageBoundaryLeavesNoTornLine) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const struct {
+    std::string what, first, second;
+    bool sameLayout;  // every line stays where it was: none may be missing
+  } cases[] = {
+      {"lines move back", KeepText(0, 'a'), KeepText(37, 'b'), false},
+      {"lines move forward", KeepText(3000, 'a'), KeepText(1, 'b'), false},
+      {"lines stay", KeepText(37, 'a'), KeepText(37, 'b'), true},
+      {"a page of its own", KeepText(page - 30, 'a'), KeepText(page + 30, 'b'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A plain save first: its lines cross page boundaries anywhere.
+    std::ofstream(path_, std::ios::trunc) << c.first;
+    std::string old = c.first;
+    for (const bool second : {false, true}) {
+      const std::string& bytes = second ? c.second : c.first;
+      const std::string written = SaveInPlace(bytes);
+      ASSERT_TRUE(TornLines(written).empty());
+      ASSERT_TRUE(HoldsEveryKeepLine(written));
+      ASSERT_NE(written.find(bytes.substr(0, bytes.find("\nkeep"))), std::string::npos);
+      // The write stops between two pages: new text before, old after.
+      for (size_t b = page; b < written.size(); b += page) {
+        const std::string stopped = written.substr(0, b) + (b < old.size() ? old.substr(b) : "");
+        const std::vector<std::string> torn = TornLines(stopped);
+        ASSERT_TRUE(torn.empty()) << "stopped at " << b << ": " << torn.front();
+        // Once a rewrite in place laid the file out, the same lines stay
+        // where they are.
+        if (c.sameLayout && second) ASSERT_TRUE(HoldsEveryKeepLine(stopped)) << b;
+      }
+      old = written;
+    }
+  }
+}
+
+TEST_F(InPlaceTest, ARewriteKilledAtAnyMomentLeavesEveryLineWhole) {
+  std::ofstream(path_) << KeepText(37, 'a');
+  SaveInPlace(KeepText(37, 'a'));
+  std::mt19937 random(2027);
+  for (int kill = 0; kill < 200; ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!RefuseNewFiles()) _exit(kChildCannotSetUp);
+      for (int round = 0;; ++round) ReplaceFileContents(path_, KeepText(37, round % 2 ? 'b' : 'c'));
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(WIFEXITED(status)) << "the child could not refuse new files";
+    const std::string text = ReadWholeFile(path_);
+    const std::vector<std::string> torn = TornLines(text);
+    ASSERT_TRUE(torn.empty()) << "after kill " << kill << ": " << torn.front();
+    ASSERT_TRUE(HoldsEveryKeepLine(text)) << "after kill " << kill;
+    ASSERT_EQ(NamesIn(dir_ / "disk"), std::set<std::string>{"Moltaru.ini"});
+  }
+}
+
+// Where the file system has no unnamed files (vfat, exFAT, NFS, many FUSE
+// ones) the named one is Moltaru.ini.new, never another name. On a vfat loop
+// image where the kernel mounts one, else with O_TMPFILE refused as vfat
+// refuses it.
+TEST_F(SettingsSafetyTest, WithoutUnnamedFilesASaveKilledAtAnyMomentLeavesAtMostTheNewName) {
+  const fs::path image = dir_ / "vfat.img", vfat = dir_ / "vfat";
+  fs::create_directories(vfat);
+  const bool onVfat = std::system(("truncate -s 16M " + image.string() + " && mkfs.vfat " + image.string() +
+                                   " >/dev/null 2>&1 && mount -o loop " + image.string() + " " +
+                                   vfat.string() + " 2>/dev/null")
+                                      .c_str()) == 0;
+  const fs::path disk = onVfat ? vfat : dir_;
+  const std::string path = (disk / "Moltaru.ini").string();
+  const uint32_t tmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+  ASSERT_TRUE(WriteSettingsFile(path, TGeneralSettings{}));
+  std::mt19937 random(300);
+  for (int kill = 0; kill < 300 && !HasFailure(); ++kill) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!onVfat && !RefuseSyscallWithBits(SYS_openat, 2, tmpfileBit, EOPNOTSUPP)) _exit(kChildCannotSetUp);
+      TGeneralSettings general;
+      for (int round = 0;; ++round) {
+        general.Top = round;
+        WriteSettingsFile(path, general);
+      }
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) GTEST_SKIP() << "cannot refuse O_TMPFILE here";
+    EXPECT_TRUE(IsCompleteSave(ReadWholeFile(path))) << "after kill " << kill;
+    std::set<std::string> names = NamesIn(disk);
+    names.erase("vfat.img");
+    names.erase("vfat");
+    names.erase("Moltaru.ini.new");
+    names.erase("moltaru.ini.new");  // vfat may show the short name
+    EXPECT_EQ(names, std::set<std::string>{"Moltaru.ini"}) << "after kill " << kill;
+  }
+  ASSERT_TRUE(WriteSettingsFile(path, TGeneralSettings{}));
+  std::set<std::string> names = NamesIn(disk);
+  names.erase("vfat.img");
+  names.erase("vfat");
+  EXPECT_EQ(names, std::set<std::string>{"Moltaru.ini"}) << "the next save takes the name back";
+  if (onVfat) umount(vfat.c_str());
 }
 
 }  // namespace
