@@ -51,7 +51,7 @@ Timing TimeRuns(TForm1& form, s_flinfo* big, int runs, bool paint) {
     form.Tree().ShowDirectory(big);
     if (paint) QApplication::processEvents();
     auto t1 = bench::Clock::now();
-    form.Commands().menuGoUpClick();
+    form.Commands().Action(CommandId::GoUp)->trigger();
     if (paint) QApplication::processEvents();
     auto t2 = bench::Clock::now();
     into.push_back(bench::Ms(t1 - t0));

@@ -3,11 +3,10 @@
 #include <ctime>
 
 #include "fileops/entry_location.h"
-#include "model/hard_links.h"
 #include "platform/trash_entry.h"
 
-TrashOutcome MoveNodeToTrash(s_flinfo* n) {
+TrashOutcome MoveNodeToTrash(s_flinfo* n, const std::function<bool(s_flinfo*)>& takeOut) {
   if (!MoveEntryToTrash(LocationOf(n), KindOf(n), HomeTrashDirectory(), std::time(nullptr)))
     return TrashOutcome::NotMoved;
-  return RemoveSubtree(n) ? TrashOutcome::Moved : TrashOutcome::ModelInconsistent;
+  return takeOut(n) ? TrashOutcome::Moved : TrashOutcome::ModelInconsistent;
 }

@@ -2,6 +2,8 @@
 // without reading the drive again.
 #pragma once
 
+#include <functional>
+
 struct s_flinfo;
 
 enum class TrashOutcome {
@@ -10,6 +12,7 @@ enum class TrashOutcome {
   ModelInconsistent,  // moved, but the entry was not where the model said
 };
 
-// `n` must lie below the Root. Once the entry is in the Trash its subtree
-// leaves the model and every ancestor's totals follow.
-TrashOutcome MoveNodeToTrash(s_flinfo* n);
+// `n` must lie below the Root. Once the entry is in the Trash, `takeOut`
+// takes its subtree out of the model (RemoveSubtree, or the document's way to
+// it), answering whether the model was as expected.
+TrashOutcome MoveNodeToTrash(s_flinfo* n, const std::function<bool(s_flinfo*)>& takeOut);

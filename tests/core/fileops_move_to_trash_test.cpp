@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileops/move_to_trash.h"
+#include "model/hard_links.h"
 #include "model/node.h"
 #include "scan/read_root.h"
 #include "scan/reader.h"
@@ -114,7 +115,7 @@ TEST_F(MoveToTrashTest, AFileLeavesTheModelAndLandsInTheDrivesTrash) {
   const Totals before = Of(&Root);
   s_flinfo* a = FindChild(Work(), "a.txt");
   const int64_t occupancy = a->clsize;
-  ASSERT_EQ(MoveNodeToTrash(a), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(a, RemoveSubtree), TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), "a.txt"), nullptr);
   EXPECT_EQ(Of(&Root), (Totals{before.size - 5000, before.occupancy - occupancy, before.count}));
@@ -124,7 +125,7 @@ TEST_F(MoveToTrashTest, AFileLeavesTheModelAndLandsInTheDrivesTrash) {
 }
 
 TEST_F(MoveToTrashTest, ADirectoryGoesWholeAndAHardLinkOutsideItStaysCounted) {
-  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), "sub")), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), "sub"), RemoveSubtree), TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), "sub"), nullptr);
   EXPECT_EQ(Of(Work()).size, 5000 + 700 + 900);
@@ -135,7 +136,7 @@ TEST_F(MoveToTrashTest, ADirectoryGoesWholeAndAHardLinkOutsideItStaysCounted) {
 }
 
 TEST_F(MoveToTrashTest, ANameThatIsNotUtf8MovesItselfAndNotItsLookAlike) {
-  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), kRaw)), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), kRaw), RemoveSubtree), TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), kRaw), nullptr);
   ASSERT_NE(FindChild(Work(), kDecoded), nullptr);
@@ -154,7 +155,7 @@ TEST_F(MoveToTrashTest, AnEntryThatChangedOnTheDiskStaysInTheModel) {
   fs::remove(drive + "/WORK/a.txt");
   MakeDir(drive + "/WORK/a.txt");
   const Totals before = Of(&Root);
-  EXPECT_EQ(MoveNodeToTrash(a), TrashOutcome::NotMoved);
+  EXPECT_EQ(MoveNodeToTrash(a, RemoveSubtree), TrashOutcome::NotMoved);
   EXPECT_EQ(FindChild(Work(), "a.txt"), a);
   EXPECT_EQ(Of(&Root), before);
   EXPECT_TRUE(fs::is_directory(drive + "/WORK/a.txt"));

@@ -31,22 +31,30 @@ bool RuleEnabled(QAction* item) {
 
 // Every command's menu item, popup item (where it has one) and button.
 void ExpectEnabled(TForm1& f, const Enabled& want, const std::string& label) {
-  const Enabled menu{RuleEnabled(f.Commands().MenuSelect()), RuleEnabled(f.Commands().MenuOpen()),
-                     RuleEnabled(f.Commands().MenuView()),   RuleEnabled(f.Commands().MenuExplore()),
-                     RuleEnabled(f.Commands().MenuDelete()), RuleEnabled(f.Commands().MenuTrash()),
-                     RuleEnabled(f.Commands().MenuSave()),   RuleEnabled(f.Commands().menuGoUp())};
-  const Enabled popup{RuleEnabled(f.Commands().pomTreeSelect()),
-                      RuleEnabled(f.Commands().pomTreeOpen()),
-                      RuleEnabled(f.Commands().pomTreeView()),
-                      RuleEnabled(f.Commands().pomTreeExplore()),
-                      RuleEnabled(f.Commands().PomTreeDelete()),
-                      RuleEnabled(f.Commands().PomTreeTrash()),
+  const Enabled menu{RuleEnabled(f.Commands().Action(CommandId::Select)),
+                     RuleEnabled(f.Commands().Action(CommandId::Open)),
+                     RuleEnabled(f.Commands().Action(CommandId::QuickView)),
+                     RuleEnabled(f.Commands().Action(CommandId::Explore)),
+                     RuleEnabled(f.Commands().Action(CommandId::Delete)),
+                     RuleEnabled(f.Commands().Action(CommandId::Trash)),
+                     RuleEnabled(f.Commands().Action(CommandId::SaveText)),
+                     RuleEnabled(f.Commands().Action(CommandId::GoUp))};
+  const Enabled popup{RuleEnabled(f.Commands().Action(CommandId::Select)),
+                      RuleEnabled(f.Commands().Action(CommandId::Open)),
+                      RuleEnabled(f.Commands().Action(CommandId::QuickView)),
+                      RuleEnabled(f.Commands().Action(CommandId::Explore)),
+                      RuleEnabled(f.Commands().Action(CommandId::Delete)),
+                      RuleEnabled(f.Commands().Action(CommandId::Trash)),
                       want.save,
-                      RuleEnabled(f.Commands().pomTreeGoup())};
-  const Enabled toolbar{f.Commands().spdSelect()->isEnabled(), f.Commands().spdOpen()->isEnabled(),
-                        f.Commands().spdView()->isEnabled(),   f.Commands().spdExplore()->isEnabled(),
-                        f.Commands().spdDelete()->isEnabled(), want.trash,
-                        f.Commands().spdSave()->isEnabled(),   f.Commands().spdGoUp()->isEnabled()};
+                      RuleEnabled(f.Commands().Action(CommandId::GoUp))};
+  const Enabled toolbar{f.Commands().Button(CommandId::Select)->isEnabled(),
+                        f.Commands().Button(CommandId::Open)->isEnabled(),
+                        f.Commands().Button(CommandId::QuickView)->isEnabled(),
+                        f.Commands().Button(CommandId::Explore)->isEnabled(),
+                        f.Commands().Button(CommandId::Delete)->isEnabled(),
+                        want.trash,
+                        f.Commands().Button(CommandId::SaveText)->isEnabled(),
+                        f.Commands().Button(CommandId::GoUp)->isEnabled()};
   // select open view explore delete trash save up; no button moves to the Trash
   EXPECT_EQ(Describe(menu), Describe(want)) << label << " (menu)";
   EXPECT_EQ(Describe(popup), Describe(want)) << label << " (popup)";
@@ -59,15 +67,15 @@ TEST(CommandsBeforeARead, OnlyOptionAndHelpCommandsWork) {
   SetDefaultOptions();
   f.Commands().UpdateCommandStates();
   ExpectEnabled(f, {false, false, false, false, false, false, false, false}, "no drive read");
-  EXPECT_TRUE(f.Commands().MenuOptionAdv()->isEnabled());
-  EXPECT_TRUE(f.Commands().spdHelp()->isEnabled());
-  EXPECT_TRUE(f.Commands().spdSortName()->isEnabled());
+  EXPECT_TRUE(f.Commands().Action(CommandId::Advanced)->isEnabled());
+  EXPECT_TRUE(f.Commands().Button(CommandId::HelpTopics)->isEnabled());
+  EXPECT_TRUE(f.Commands().Button(CommandId::SortName)->isEnabled());
 
   // An option command changes the option and its marks, and shows nothing.
-  f.Commands().MenuOptionSortName()->trigger();
+  f.Commands().Action(CommandId::SortName)->trigger();
   EXPECT_EQ(Options.Sort, 1);
-  EXPECT_TRUE(f.Commands().MenuOptionSortName()->isChecked());
-  EXPECT_TRUE(f.Commands().spdSortName()->isChecked());
+  EXPECT_TRUE(f.Commands().Action(CommandId::SortName)->isChecked());
+  EXPECT_TRUE(f.Commands().Button(CommandId::SortName)->isChecked());
   EXPECT_EQ(f.State().CurrentNode(), nullptr);
   EXPECT_EQ(f.Tree().TreeRowCount(), 0);
   ClearModel();
@@ -157,22 +165,24 @@ TEST_F(CommandsTest, HiddenCommandsAreStillEnabledByTheRules) {
   form->Commands().HideQuickViewCommands();
   form->Commands().HideExploreCommands();
   form->Tree().SelectTreeNode(Line("top.txt"));
-  for (QAction* a : {form->Commands().MenuView(), form->Commands().pomTreeView(),
-                     form->Commands().MenuExplore(), form->Commands().pomTreeExplore()}) {
+  for (QAction* a :
+       {form->Commands().Action(CommandId::QuickView), form->Commands().Action(CommandId::QuickView),
+        form->Commands().Action(CommandId::Explore), form->Commands().Action(CommandId::Explore)}) {
     EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
     EXPECT_TRUE(RuleEnabled(a)) << a->text().toStdString();
   }
-  EXPECT_TRUE(form->Commands().spdView()->isHidden());
-  EXPECT_TRUE(form->Commands().spdView()->isEnabled());
-  EXPECT_TRUE(form->Commands().spdExplore()->isHidden());
-  EXPECT_TRUE(form->Commands().spdExplore()->isEnabled());
+  EXPECT_TRUE(form->Commands().Button(CommandId::QuickView)->isHidden());
+  EXPECT_TRUE(form->Commands().Button(CommandId::QuickView)->isEnabled());
+  EXPECT_TRUE(form->Commands().Button(CommandId::Explore)->isHidden());
+  EXPECT_TRUE(form->Commands().Button(CommandId::Explore)->isEnabled());
   form->Layout().ArrangeToolButtons();
   // The buttons after the hidden two close up.
-  EXPECT_EQ(form->Commands().spdDelete()->x(), form->Commands().spdOpen()->x() + 23 + 4);
+  EXPECT_EQ(form->Commands().Button(CommandId::Delete)->x(),
+            form->Commands().Button(CommandId::Open)->x() + 23 + 4);
 }
 
 TEST_F(CommandsTest, PopupOverAnEmptyPartOfThePieDisablesTheEntryCommands) {
-  form->Commands().SetGraphOption(3);
+  form->Commands().Action(CommandId::GraphPie)->trigger();
   ASSERT_TRUE(form->Chart().pntChart()->isVisible());
   form->Chart().pntChart()->grab();  // paints the pie, which places its slices
   const QSize box = form->Chart().pntChart()->size();
@@ -195,8 +205,8 @@ TEST_F(CommandsTest, PopupOverAnEmptyPartOfThePieDisablesTheEntryCommands) {
   ASSERT_GE(slice.x(), 0) << "no slice of top.txt found";
   PopUpOver(form->Chart().pntChart(), slice);
   EXPECT_EQ(form->Tree().SelectedNode(), Line("top.txt"));
-  EXPECT_TRUE(form->Commands().pomTreeOpen()->isEnabled());
-  EXPECT_TRUE(form->Commands().PomTreeDelete()->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Open)->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Delete)->isEnabled());
 }
 
 TEST_F(CommandsTest, RightClickOnALineOpensThePopupForIt) {
@@ -207,8 +217,8 @@ TEST_F(CommandsTest, RightClickOnALineOpensThePopupForIt) {
   PopUpOver(form->Tree().TreeView1()->viewport(), point);
   QTest::mouseRelease(form->Tree().TreeView1()->viewport(), Qt::RightButton, {}, point);
   EXPECT_EQ(form->Tree().SelectedNode(), Line("empty"));
-  EXPECT_TRUE(form->Commands().pomTreeSelect()->isEnabled());
-  EXPECT_TRUE(form->Commands().PomTreeDelete()->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Select)->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Delete)->isEnabled());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -81,22 +82,22 @@ TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
     bool twoState;
   };
   const Expected buttons[] = {
-      {f.Commands().spdGoUp(), "spdGoUp", "上のﾃﾞｨﾚｸﾄﾘ", false},
-      {f.Commands().spdSelect(), "spdSelect", "ﾃﾞｨﾚｸﾄﾘ選択", false},
-      {f.Commands().spdOpen(), "spdOpen", "開く", false},
-      {f.Commands().spdView(), "spdView", "ｸｲｯｸﾋﾞｭｰﾜ", false},
-      {f.Commands().spdExplore(), "spdExplore", "ｴｸｽﾌﾟﾛｰﾗ", false},
-      {f.Commands().spdDelete(), "spdDelete", "削除", false},
-      {f.Commands().spdSave(), "spdSave", "ﾃｷｽﾄ保存", false},
-      {f.Commands().spdSortName(), "spdSortName", "名称順表示", true},
-      {f.Commands().spdSortExt(), "spdSortExt", "種類順表示", true},
-      {f.Commands().spdSortSize(), "spdSortSize", "ｻｲｽﾞ順表示", true},
-      {f.Commands().spdSortTime(), "spdSortTime", "日付順表示", true},
-      {f.Commands().spdSortDir(), "spdSortDir", "ﾃﾞｨﾚｸﾄﾘを先に表示", true},
-      {f.Commands().spdGraphSize(), "spdGraphSize", "ｻｲｽﾞを棒ｸﾞﾗﾌ", true},
-      {f.Commands().spdGraphPer(), "spdGraphPer", "割合を棒ｸﾞﾗﾌ", true},
-      {f.Commands().spdGraphPie(), "spdGraphPie", "割合を円ｸﾞﾗﾌ", true},
-      {f.Commands().spdHelp(), "spdHelp", "ﾍﾙﾌﾟ", false},
+      {f.Commands().Button(CommandId::GoUp), "spdGoUp", "上のﾃﾞｨﾚｸﾄﾘ", false},
+      {f.Commands().Button(CommandId::Select), "spdSelect", "ﾃﾞｨﾚｸﾄﾘ選択", false},
+      {f.Commands().Button(CommandId::Open), "spdOpen", "開く", false},
+      {f.Commands().Button(CommandId::QuickView), "spdView", "ｸｲｯｸﾋﾞｭｰﾜ", false},
+      {f.Commands().Button(CommandId::Explore), "spdExplore", "ｴｸｽﾌﾟﾛｰﾗ", false},
+      {f.Commands().Button(CommandId::Delete), "spdDelete", "削除", false},
+      {f.Commands().Button(CommandId::SaveText), "spdSave", "ﾃｷｽﾄ保存", false},
+      {f.Commands().Button(CommandId::SortName), "spdSortName", "名称順表示", true},
+      {f.Commands().Button(CommandId::SortExt), "spdSortExt", "種類順表示", true},
+      {f.Commands().Button(CommandId::SortSize), "spdSortSize", "ｻｲｽﾞ順表示", true},
+      {f.Commands().Button(CommandId::SortTime), "spdSortTime", "日付順表示", true},
+      {f.Commands().Button(CommandId::SortDirFirst), "spdSortDir", "ﾃﾞｨﾚｸﾄﾘを先に表示", true},
+      {f.Commands().Button(CommandId::GraphSize), "spdGraphSize", "ｻｲｽﾞを棒ｸﾞﾗﾌ", true},
+      {f.Commands().Button(CommandId::GraphPer), "spdGraphPer", "割合を棒ｸﾞﾗﾌ", true},
+      {f.Commands().Button(CommandId::GraphPie), "spdGraphPie", "割合を円ｸﾞﾗﾌ", true},
+      {f.Commands().Button(CommandId::HelpTopics), "spdHelp", "ﾍﾙﾌﾟ", false},
   };
   int left = -1;
   for (const Expected& e : buttons) {
@@ -115,13 +116,17 @@ TEST(CommandToolbar, SixteenButtonsWithHintsGroupsAndTheirOwnPictures) {
     EXPECT_FALSE(e.button->icon().isNull());
   }
   EXPECT_EQ(f.Commands().pnlToolbar()->height(), 30);
-  // Groups 1 and 2 are exclusive; group 3 is the toggling button alone.
-  EXPECT_EQ(f.Commands().spdSortName()->group(), f.Commands().spdSortTime()->group());
-  EXPECT_EQ(f.Commands().spdGraphSize()->group(), f.Commands().spdGraphPie()->group());
-  ASSERT_NE(f.Commands().spdSortName()->group(), nullptr);
-  ASSERT_NE(f.Commands().spdGraphSize()->group(), nullptr);
-  EXPECT_NE(f.Commands().spdSortName()->group(), f.Commands().spdGraphSize()->group());
-  EXPECT_EQ(f.Commands().spdSortDir()->group(), nullptr);
+  // Groups 1 and 2 are exclusive; group 3 is the toggling button alone. A
+  // button is its command's action, so the group is the actions'.
+  const auto group = [&f](CommandId id) { return f.Commands().Button(id)->defaultAction()->actionGroup(); };
+  EXPECT_EQ(group(CommandId::SortName), group(CommandId::SortTime));
+  EXPECT_EQ(group(CommandId::GraphSize), group(CommandId::GraphPie));
+  ASSERT_NE(group(CommandId::SortName), nullptr);
+  ASSERT_NE(group(CommandId::GraphSize), nullptr);
+  EXPECT_TRUE(group(CommandId::SortName)->isExclusive());
+  EXPECT_TRUE(group(CommandId::GraphSize)->isExclusive());
+  EXPECT_NE(group(CommandId::SortName), group(CommandId::GraphSize));
+  EXPECT_EQ(group(CommandId::SortDirFirst), nullptr);
 }
 
 TEST(CommandToolbar, EveryPictureIsDrawnAndDiffersFromTheOthers) {
@@ -160,7 +165,7 @@ TEST(CommandAbout, TheAboutBoxNamesTheVersionAndClosesWithOk) {
     QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
     d->OKBtn->click();
   });
-  f.Commands().MenuAbout()->trigger();
+  f.Commands().Action(CommandId::About)->trigger();
   ASSERT_TRUE(appeared) << "the about box did not show";
   EXPECT_EQ(result, 1);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -172,9 +177,9 @@ TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
   form->ShellCommands().SetLauncher(&shell);
   s_flinfo* folder = TopEntry("empty");
   form->Tree().SelectTreeNode(folder);
-  form->Commands().MenuOpen()->trigger();
-  form->Commands().pomTreeOpen()->trigger();
-  form->Commands().spdOpen()->click();
+  form->Commands().Action(CommandId::Open)->trigger();
+  form->Commands().Action(CommandId::Open)->trigger();
+  form->Commands().Button(CommandId::Open)->click();
   ASSERT_EQ(shell.calls.size(), 3u);
   EXPECT_EQ(shell.calls[0], shell.calls[1]);
   EXPECT_EQ(shell.calls[0], shell.calls[2]);
@@ -186,13 +191,13 @@ TEST_F(CommandsTest, MenuPopupAndButtonOfACommandReachTheSameOperation) {
     asked = d->lblName->text();
     d->CancelBtn->click();
   });
-  form->Commands().PomTreeDelete()->trigger();
+  form->Commands().Action(CommandId::Delete)->trigger();
   EXPECT_TRUE(asked.contains(QString::fromStdString(form->Tree().NodePath(folder)))) << asked.toStdString();
   EXPECT_EQ(form->Tree().TreeRowOf(folder), form->Tree().TreeRowOf(TopEntry("empty")));
 
-  form->Commands().spdSelect()->click();
+  form->Commands().Button(CommandId::Select)->click();
   EXPECT_EQ(form->State().CurrentNode(), folder);
-  form->Commands().pomTreeGoup()->trigger();
+  form->Commands().Action(CommandId::GoUp)->trigger();
   EXPECT_EQ(form->State().CurrentNode(), &Root);
   form->ShellCommands().SetLauncher(nullptr);
 }
@@ -201,10 +206,10 @@ TEST_F(CommandsTest, HelpCommandsOpenTheirTopics) {
   SetHelpFile(QDir(QCoreApplication::applicationDirPath()).filePath("../Moltaru.hlp"));
   if (HelpFilePath().isEmpty()) GTEST_SKIP() << "the build folder holds no Moltaru.hlp";
   const std::pair<std::function<void()>, const char*> commands[] = {
-      {[&] { form->Commands().menuHelpHow()->trigger(); }, "main"},
-      {[&] { form->Commands().MenuHelpTopics()->trigger(); }, "index"},
-      {[&] { form->Commands().MenuHelpNew()->trigger(); }, "version"},
-      {[&] { form->Commands().spdHelp()->click(); }, "index"},
+      {[&] { form->Commands().Action(CommandId::HelpHow)->trigger(); }, "main"},
+      {[&] { form->Commands().Action(CommandId::HelpTopics)->trigger(); }, "index"},
+      {[&] { form->Commands().Action(CommandId::HelpNew)->trigger(); }, "version"},
+      {[&] { form->Commands().Button(CommandId::HelpTopics)->click(); }, "index"},
   };
   for (const auto& [command, topic] : commands) {
     CloseHelp();
@@ -217,7 +222,7 @@ TEST_F(CommandsTest, HelpCommandsOpenTheirTopics) {
 
 TEST_F(CommandsTest, ExitClosesTheMainWindow) {
   ASSERT_TRUE(form->isVisible());
-  form->Commands().MenuExit()->trigger();
+  form->Commands().Action(CommandId::Exit)->trigger();
   EXPECT_FALSE(form->isVisible());
 }
 

@@ -21,28 +21,28 @@ namespace {
 // them.
 void ExpectMarksFollowOptions(const TForm1& f, const std::string& label) {
   SCOPED_TRACE(label);
-  EXPECT_EQ(f.Commands().MenuOptionSortName()->isChecked(), Options.Sort == 1);
-  EXPECT_EQ(f.Commands().MenuOptionSortSize()->isChecked(), Options.Sort == 2);
-  EXPECT_EQ(f.Commands().MenuOptionSortTime()->isChecked(), Options.Sort == 3);
-  EXPECT_EQ(f.Commands().MenuOptionSortExt()->isChecked(), Options.Sort == 4);
-  EXPECT_EQ(f.Commands().MenuOptionSortDir()->isChecked(), Options.DirFirst);
-  EXPECT_EQ(f.Commands().MenuOptionGraphSize()->isChecked(), Options.Graph == 1);
-  EXPECT_EQ(f.Commands().MenuOptionGraphPer()->isChecked(), Options.Graph == 2);
-  EXPECT_EQ(f.Commands().MenuOptionGraphPie()->isChecked(), Options.Graph == 3);
-  EXPECT_EQ(f.Commands().MenuOptionSizeFile()->isChecked(), Options.Size == 1);
-  EXPECT_EQ(f.Commands().MenuOptionSizeCluster()->isChecked(), Options.Size == 2);
-  EXPECT_EQ(f.Commands().MenuOptionShowFile()->isChecked(), Options.Show == 1);
-  EXPECT_EQ(f.Commands().MenuOptionShowDir()->isChecked(), Options.Show == 2);
-  EXPECT_EQ(f.Commands().menuOptionToolbar()->isChecked(), Options.ToolBar);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortName)->isChecked(), Options.Sort == 1);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortSize)->isChecked(), Options.Sort == 2);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortTime)->isChecked(), Options.Sort == 3);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortExt)->isChecked(), Options.Sort == 4);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortDirFirst)->isChecked(), Options.DirFirst);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphSize)->isChecked(), Options.Graph == 1);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphPer)->isChecked(), Options.Graph == 2);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphPie)->isChecked(), Options.Graph == 3);
+  EXPECT_EQ(f.Commands().Action(CommandId::SizeFile)->isChecked(), Options.Size == 1);
+  EXPECT_EQ(f.Commands().Action(CommandId::SizeCluster)->isChecked(), Options.Size == 2);
+  EXPECT_EQ(f.Commands().Action(CommandId::ShowFiles)->isChecked(), Options.Show == 1);
+  EXPECT_EQ(f.Commands().Action(CommandId::ShowDirs)->isChecked(), Options.Show == 2);
+  EXPECT_EQ(f.Commands().Action(CommandId::Toolbar)->isChecked(), Options.ToolBar);
   const std::pair<QToolButton*, QAction*> pressed[] = {
-      {f.Commands().spdSortName(), f.Commands().MenuOptionSortName()},
-      {f.Commands().spdSortExt(), f.Commands().MenuOptionSortExt()},
-      {f.Commands().spdSortSize(), f.Commands().MenuOptionSortSize()},
-      {f.Commands().spdSortTime(), f.Commands().MenuOptionSortTime()},
-      {f.Commands().spdSortDir(), f.Commands().MenuOptionSortDir()},
-      {f.Commands().spdGraphSize(), f.Commands().MenuOptionGraphSize()},
-      {f.Commands().spdGraphPer(), f.Commands().MenuOptionGraphPer()},
-      {f.Commands().spdGraphPie(), f.Commands().MenuOptionGraphPie()},
+      {f.Commands().Button(CommandId::SortName), f.Commands().Action(CommandId::SortName)},
+      {f.Commands().Button(CommandId::SortExt), f.Commands().Action(CommandId::SortExt)},
+      {f.Commands().Button(CommandId::SortSize), f.Commands().Action(CommandId::SortSize)},
+      {f.Commands().Button(CommandId::SortTime), f.Commands().Action(CommandId::SortTime)},
+      {f.Commands().Button(CommandId::SortDirFirst), f.Commands().Action(CommandId::SortDirFirst)},
+      {f.Commands().Button(CommandId::GraphSize), f.Commands().Action(CommandId::GraphSize)},
+      {f.Commands().Button(CommandId::GraphPer), f.Commands().Action(CommandId::GraphPer)},
+      {f.Commands().Button(CommandId::GraphPie), f.Commands().Action(CommandId::GraphPie)},
   };
   for (const auto& [button, item] : pressed) {
     EXPECT_EQ(button->isChecked(), item->isChecked()) << button->objectName().toStdString();
@@ -57,33 +57,33 @@ struct OptionStep {
 
 TEST_F(CommandsTest, EveryOptionCommandSetsItsOptionMarksAndButtons) {
   const OptionStep steps[] = {
-      {"menu: by type", [](TForm1& f) { f.Commands().MenuOptionSortExt()->trigger(); },
+      {"menu: by type", [](TForm1& f) { f.Commands().Action(CommandId::SortExt)->trigger(); },
        [] { return Options.Sort == 4; }},
-      {"menu: by size", [](TForm1& f) { f.Commands().MenuOptionSortSize()->trigger(); },
+      {"menu: by size", [](TForm1& f) { f.Commands().Action(CommandId::SortSize)->trigger(); },
        [] { return Options.Sort == 2; }},
-      {"button: by date", [](TForm1& f) { f.Commands().spdSortTime()->click(); },
+      {"button: by date", [](TForm1& f) { f.Commands().Button(CommandId::SortTime)->click(); },
        [] { return Options.Sort == 3; }},
-      {"button: by name", [](TForm1& f) { f.Commands().spdSortName()->click(); },
+      {"button: by name", [](TForm1& f) { f.Commands().Button(CommandId::SortName)->click(); },
        [] { return Options.Sort == 1; }},
-      {"menu: directories first", [](TForm1& f) { f.Commands().MenuOptionSortDir()->trigger(); },
+      {"menu: directories first", [](TForm1& f) { f.Commands().Action(CommandId::SortDirFirst)->trigger(); },
        [] { return !Options.DirFirst; }},
-      {"button: directories first", [](TForm1& f) { f.Commands().spdSortDir()->click(); },
+      {"button: directories first", [](TForm1& f) { f.Commands().Button(CommandId::SortDirFirst)->click(); },
        [] { return Options.DirFirst; }},
-      {"menu: share bars", [](TForm1& f) { f.Commands().MenuOptionGraphPer()->trigger(); },
+      {"menu: share bars", [](TForm1& f) { f.Commands().Action(CommandId::GraphPer)->trigger(); },
        [] { return Options.Graph == 2; }},
-      {"button: pie", [](TForm1& f) { f.Commands().spdGraphPie()->click(); },
+      {"button: pie", [](TForm1& f) { f.Commands().Button(CommandId::GraphPie)->click(); },
        [] { return Options.Graph == 3; }},
-      {"button: size bars", [](TForm1& f) { f.Commands().spdGraphSize()->click(); },
+      {"button: size bars", [](TForm1& f) { f.Commands().Button(CommandId::GraphSize)->click(); },
        [] { return Options.Graph == 1; }},
-      {"menu: clusters", [](TForm1& f) { f.Commands().MenuOptionSizeCluster()->trigger(); },
+      {"menu: clusters", [](TForm1& f) { f.Commands().Action(CommandId::SizeCluster)->trigger(); },
        [] { return Options.Size == 2; }},
-      {"menu: file sizes", [](TForm1& f) { f.Commands().MenuOptionSizeFile()->trigger(); },
+      {"menu: file sizes", [](TForm1& f) { f.Commands().Action(CommandId::SizeFile)->trigger(); },
        [] { return Options.Size == 1; }},
-      {"menu: directories only", [](TForm1& f) { f.Commands().MenuOptionShowDir()->trigger(); },
+      {"menu: directories only", [](TForm1& f) { f.Commands().Action(CommandId::ShowDirs)->trigger(); },
        [] { return Options.Show == 2; }},
-      {"menu: with files", [](TForm1& f) { f.Commands().MenuOptionShowFile()->trigger(); },
+      {"menu: with files", [](TForm1& f) { f.Commands().Action(CommandId::ShowFiles)->trigger(); },
        [] { return Options.Show == 1; }},
-      {"menu: toolbar off", [](TForm1& f) { f.Commands().menuOptionToolbar()->trigger(); },
+      {"menu: toolbar off", [](TForm1& f) { f.Commands().Action(CommandId::Toolbar)->trigger(); },
        [] { return !Options.ToolBar; }},
   };
   for (const OptionStep& step : steps) {
@@ -95,12 +95,12 @@ TEST_F(CommandsTest, EveryOptionCommandSetsItsOptionMarksAndButtons) {
 }
 
 TEST_F(CommandsTest, OptionsShowInTheViewsAtOnce) {
-  form->Commands().MenuOptionShowDir()->trigger();
+  form->Commands().Action(CommandId::ShowDirs)->trigger();
   EXPECT_EQ(form->Tree().TreeRowOf(TopEntry("top.txt")), -1);
   EXPECT_GE(form->Tree().TreeRowOf(TopEntry("A")), 0);
-  form->Commands().MenuOptionGraphPie()->trigger();
+  form->Commands().Action(CommandId::GraphPie)->trigger();
   EXPECT_TRUE(form->Chart().pntChart()->isVisible());
-  form->Commands().MenuOptionGraphSize()->trigger();
+  form->Commands().Action(CommandId::GraphSize)->trigger();
   EXPECT_FALSE(form->Chart().pntChart()->isVisible());
 }
 
@@ -110,12 +110,12 @@ TEST_F(CommandsTest, ChoosingTheSetValueRebuildsNothingButDirectoriesFirstAlways
   s_flinfo* file = TopEntry("top.txt");
   form->Tree().SelectTreeNode(file);
   const std::pair<const char*, std::function<void()>> unchanged[] = {
-      {"sort menu", [&] { form->Commands().MenuOptionSortName()->trigger(); }},
-      {"sort button", [&] { form->Commands().spdSortName()->click(); }},
-      {"size", [&] { form->Commands().MenuOptionSizeFile()->trigger(); }},
-      {"show", [&] { form->Commands().MenuOptionShowFile()->trigger(); }},
-      {"graph", [&] { form->Commands().MenuOptionGraphSize()->trigger(); }},
-      {"pressed graph button", [&] { form->Commands().spdGraphSize()->click(); }},
+      {"sort menu", [&] { form->Commands().Action(CommandId::SortName)->trigger(); }},
+      {"sort button", [&] { form->Commands().Button(CommandId::SortName)->click(); }},
+      {"size", [&] { form->Commands().Action(CommandId::SizeFile)->trigger(); }},
+      {"show", [&] { form->Commands().Action(CommandId::ShowFiles)->trigger(); }},
+      {"graph", [&] { form->Commands().Action(CommandId::GraphSize)->trigger(); }},
+      {"pressed graph button", [&] { form->Commands().Button(CommandId::GraphSize)->click(); }},
   };
   for (const auto& [label, act] : unchanged) {
     act();
@@ -123,28 +123,28 @@ TEST_F(CommandsTest, ChoosingTheSetValueRebuildsNothingButDirectoriesFirstAlways
     EXPECT_EQ(form->Tree().SelectedNode(), file) << label;
     ExpectMarksFollowOptions(*form, label);
   }
-  EXPECT_TRUE(form->Commands().spdSortName()->isChecked());
-  EXPECT_TRUE(form->Commands().spdGraphSize()->isChecked());
+  EXPECT_TRUE(form->Commands().Button(CommandId::SortName)->isChecked());
+  EXPECT_TRUE(form->Commands().Button(CommandId::GraphSize)->isChecked());
 
   const bool dirFirst = Options.DirFirst;
-  form->Commands().MenuOptionSortDir()->trigger();
+  form->Commands().Action(CommandId::SortDirFirst)->trigger();
   EXPECT_EQ(rebuilds.count(), 1);
   EXPECT_EQ(Options.DirFirst, !dirFirst);
   EXPECT_EQ(form->Tree().SelectedNode(), &Root);
-  form->Commands().spdSortDir()->click();
+  form->Commands().Button(CommandId::SortDirFirst)->click();
   EXPECT_EQ(rebuilds.count(), 2);
   EXPECT_EQ(Options.DirFirst, dirFirst);
   ExpectMarksFollowOptions(*form, "directories first twice");
 }
 
 TEST_F(CommandsTest, PressedPieButtonClickedAgainChangesNothing) {
-  form->Commands().spdGraphPie()->click();
+  form->Commands().Button(CommandId::GraphPie)->click();
   ASSERT_EQ(Options.Graph, 3);
   QSignalSpy rebuilds(form->Tree().TreeItems(), &QAbstractItemModel::modelReset);
-  form->Commands().spdGraphPie()->click();
-  EXPECT_TRUE(form->Commands().spdGraphPie()->isChecked());
-  EXPECT_FALSE(form->Commands().spdGraphSize()->isChecked());
-  EXPECT_FALSE(form->Commands().spdGraphPer()->isChecked());
+  form->Commands().Button(CommandId::GraphPie)->click();
+  EXPECT_TRUE(form->Commands().Button(CommandId::GraphPie)->isChecked());
+  EXPECT_FALSE(form->Commands().Button(CommandId::GraphSize)->isChecked());
+  EXPECT_FALSE(form->Commands().Button(CommandId::GraphPer)->isChecked());
   EXPECT_EQ(Options.Graph, 3);
   EXPECT_EQ(rebuilds.count(), 0);
 }
@@ -156,13 +156,14 @@ TEST_F(CommandsTest, AValueOutsideTheChoicesMarksNone) {
   form->Commands().UpdateCommandStates();
   ExpectMarksFollowOptions(*form, "no valid sort or graph");
   for (const QToolButton* b :
-       {form->Commands().spdSortName(), form->Commands().spdSortExt(), form->Commands().spdSortSize(),
-        form->Commands().spdSortTime(), form->Commands().spdGraphSize(), form->Commands().spdGraphPer(),
-        form->Commands().spdGraphPie()}) {
+       {form->Commands().Button(CommandId::SortName), form->Commands().Button(CommandId::SortExt),
+        form->Commands().Button(CommandId::SortSize), form->Commands().Button(CommandId::SortTime),
+        form->Commands().Button(CommandId::GraphSize), form->Commands().Button(CommandId::GraphPer),
+        form->Commands().Button(CommandId::GraphPie)}) {
     EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
   }
   // Choosing one from there presses it alone.
-  form->Commands().spdSortExt()->click();
+  form->Commands().Button(CommandId::SortExt)->click();
   EXPECT_EQ(Options.Sort, 4);
   ExpectMarksFollowOptions(*form, "sort chosen again");
 }
@@ -181,10 +182,10 @@ TEST_F(CommandsTest, AdvancedOptionsAreDisabledDuringARead) {
   QTimer probe;
   probe.setInterval(0);
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!form->State().ReadInProgress() || sawRead) return;
+    if (!form->Doc().Busy() || sawRead) return;
     sawRead = true;
     form->Commands().MenuOption()->popup(QPoint(0, 0));
-    enabledDuringRead = form->Commands().MenuOptionAdv()->isEnabled();
+    enabledDuringRead = form->Commands().Action(CommandId::Advanced)->isEnabled();
     form->Commands().MenuOption()->close();
   });
   probe.start();
@@ -194,7 +195,7 @@ TEST_F(CommandsTest, AdvancedOptionsAreDisabledDuringARead) {
   ASSERT_TRUE(sawRead) << "the read let no timer run";
   EXPECT_FALSE(enabledDuringRead);
   form->Commands().MenuOption()->popup(QPoint(0, 0));
-  EXPECT_TRUE(form->Commands().MenuOptionAdv()->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Advanced)->isEnabled());
   form->Commands().MenuOption()->close();
 }
 

@@ -93,7 +93,7 @@ TEST_F(DeleteTest, TheSharedSelectionNeverOutlivesItsLine) {
 
   QStringList asked;
   AnswerDeletes({QStringLiteral("OK")}, &asked);
-  form->Commands().MenuDelete()->trigger();
+  form->Commands().Action(CommandId::Delete)->trigger();
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(form->State().SelectedNode(), form->Tree().SelectedNode());
   EXPECT_NE(form->State().SelectedNode(), a);
@@ -102,8 +102,8 @@ TEST_F(DeleteTest, TheSharedSelectionNeverOutlivesItsLine) {
   form->Tree().ClearTree();
   EXPECT_EQ(form->State().SelectedNode(), nullptr);
   EXPECT_EQ(form->State().CurrentNode(), nullptr);
-  EXPECT_FALSE(form->Commands().MenuDelete()->isEnabled());
-  EXPECT_FALSE(form->Commands().spdDelete()->isEnabled());
+  EXPECT_FALSE(form->Commands().Action(CommandId::Delete)->isEnabled());
+  EXPECT_FALSE(form->Commands().Button(CommandId::Delete)->isEnabled());
 }
 
 TEST_F(DeleteTest, AnythingButOkDeletesNothing) {

@@ -69,11 +69,11 @@ TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeAndEveryTotalFollows) {
   const int64_t workSize = work->totsize(), workOcc = work->totclsize();
   form->Tree().SelectTreeNode(work);
   form->Commands().UpdateCommandEnabling();
-  ASSERT_TRUE(form->Commands().MenuTrash()->isEnabled());
+  ASSERT_TRUE(form->Commands().Action(CommandId::Trash)->isEnabled());
 
   QStringList asked;
   Answer(QStringLiteral("OK"), &asked);
-  form->Commands().MenuTrash()->trigger();
+  form->Commands().Action(CommandId::Trash)->trigger();
 
   EXPECT_EQ(asked,
             (QStringList{QStringLiteral("ｺﾞﾐ箱へ移動"), kQuestion + QString::fromStdString(PathOf("WORK"))}));
@@ -107,7 +107,7 @@ TEST_F(TrashTest, TheCurrentDirectoryOrAnAncestorLeavesItsParentCurrent) {
     form->Tree().SelectTreeNode(moved);
     QStringList asked;
     Answer(QStringLiteral("OK"), &asked);
-    form->Commands().PomTreeTrash()->trigger();
+    form->Commands().Action(CommandId::Trash)->trigger();
 
     EXPECT_FALSE(fs::exists(root / "WORK" / c.current));
     EXPECT_EQ(form->State().CurrentNode(), c.trashWork ? &Root : work);

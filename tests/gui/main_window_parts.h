@@ -3,6 +3,8 @@
 #pragma once
 
 #include "chart/qt/chart_pane.h"
+#include "document/document.h"
+#include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"

@@ -100,25 +100,25 @@ TEST_F(ReadCommandsTest, TheMenuCommandsAskForTheirFiles) {
   REQUIRE_TMPFS(drive_);
   Create();
   AnswerModal<QFileDialog>([this](QFileDialog* d) { Choose(d, Path("work")); });
-  form->Commands().MenuReadFolder()->trigger();
+  form->Commands().Action(CommandId::ReadFolder)->trigger();
   EXPECT_EQ(RootName(), Path("work"));
   EXPECT_TRUE(form->Drives().SelectedIsFolder());
 
   const std::string file = Path("export.json");
   AnswerModal<QFileDialog>([&file](QFileDialog* d) { Choose(d, file); });
-  form->Commands().MenuExport()->trigger();
+  form->Commands().Action(CommandId::Export)->trigger();
   ASSERT_TRUE(std::filesystem::exists(file));
 
   AnswerModal<QFileDialog>([&file](QFileDialog* d) { Choose(d, file); });
-  form->Commands().MenuImport()->trigger();
-  EXPECT_TRUE(form->State().ImportedRead());
+  form->Commands().Action(CommandId::Import)->trigger();
+  EXPECT_TRUE(form->Doc().Imported());
   EXPECT_EQ(RootName(), Path("work"));
   EXPECT_EQ(Root.totsize(), 600);
 
   // A dialog given up on changes nothing.
   AnswerModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  form->Commands().MenuReadFolder()->trigger();
-  EXPECT_TRUE(form->State().ImportedRead());
+  form->Commands().Action(CommandId::ReadFolder)->trigger();
+  EXPECT_TRUE(form->Doc().Imported());
 }
 
 TEST_F(ReadCommandsTest, ReadingAgainReplacesTheSubtreeAndKeepsTheView) {
@@ -159,7 +159,7 @@ TEST_F(ReadCommandsTest, ACancelledReadKeepsTheOldSubtree) {
   EXPECT_EQ(ChildNamed(work, "deep"), deep);
   EXPECT_EQ(ChildNamed(work, "more.txt"), nullptr);
   EXPECT_EQ(work->totsize(), 600);
-  EXPECT_FALSE(form->State().ReadInProgress());
+  EXPECT_FALSE(form->Doc().Busy());
 }
 
 TEST_F(ReadCommandsTest, ADirectoryThatIsGoneIsTakenOut) {
@@ -172,7 +172,7 @@ TEST_F(ReadCommandsTest, ADirectoryThatIsGoneIsTakenOut) {
   std::filesystem::remove_all(Path("work"));
   // From the popup's item, with the current directory's ancestor selected.
   form->Tree().SelectTreeNode(work);
-  form->Commands().pomTreeReadAgain()->trigger();
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
   EXPECT_EQ(ChildNamed(&Root, "work"), nullptr);
   EXPECT_EQ(Root.totsize(), 1000);
   EXPECT_EQ(form->State().CurrentNode(), &Root) << "its parent is shown";
@@ -225,14 +225,14 @@ TEST_F(ImportTest, AnExportOnStandardInputIsShownAtStart) {
   closer.start(10);
   form->StartWith("", "-");
   form->show();
-  QTRY_VERIFY_WITH_TIMEOUT(form->State().ImportedRead() || !message.isEmpty(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Doc().Imported() || !message.isEmpty(), 60000);
   EXPECT_TRUE(message.isEmpty()) << message.toStdString();
   EXPECT_EQ(RootName(), drive_.MountPoint());
   EXPECT_EQ(Root.totsize(), 1100);
   EXPECT_EQ(form->State().CurrentNode(), &Root);
   form->activateWindow();
   QTest::qWait(50);
-  EXPECT_TRUE(form->State().ImportedRead()) << "the activation read nothing over it";
+  EXPECT_TRUE(form->Doc().Imported()) << "the activation read nothing over it";
 }
 
 TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
@@ -242,7 +242,7 @@ TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   RecordingLauncher launcher;
   form->ShellCommands().SetLauncher(&launcher);
   form->Reading().ImportFile(WriteExport());
-  ASSERT_TRUE(form->State().ImportedRead());
+  ASSERT_TRUE(form->Doc().Imported());
   EXPECT_EQ(RootName(), drive_.MountPoint());
   EXPECT_EQ(Root.totsize(), 1100);
   EXPECT_TRUE(form->Drives().gagDrive()->isHidden()) << "no drive here to describe";
@@ -252,12 +252,14 @@ TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   form->Tree().SelectTreeNode(top);
   form->Commands().UpdateCommandEnabling();
   for (QAction* a :
-       {form->Commands().MenuDelete(), form->Commands().PomTreeDelete(), form->Commands().MenuTrash(),
-        form->Commands().PomTreeTrash(), form->Commands().MenuOpen(), form->Commands().MenuExplore(),
-        form->Commands().MenuView(), form->Commands().MenuReadAgain(), form->Commands().pomTreeReadAgain()})
+       {form->Commands().Action(CommandId::Delete), form->Commands().Action(CommandId::Delete),
+        form->Commands().Action(CommandId::Trash), form->Commands().Action(CommandId::Trash),
+        form->Commands().Action(CommandId::Open), form->Commands().Action(CommandId::Explore),
+        form->Commands().Action(CommandId::QuickView), form->Commands().Action(CommandId::ReadAgain),
+        form->Commands().Action(CommandId::ReadAgain)})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-  EXPECT_TRUE(form->Commands().MenuExport()->isEnabled());
-  EXPECT_TRUE(form->Commands().MenuSave()->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Export)->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::SaveText)->isEnabled());
 
   // Whatever calls them: the keys, the controllers themselves.
   Release(Qt::Key_Delete);
@@ -280,12 +282,12 @@ TEST_F(ImportTest, AnImportedReadRefusesEveryCommandOnItsPaths) {
   // A read of a drive ends the imported state.
   Create();
   form->Reading().ImportFile(WriteExport());
-  ASSERT_TRUE(form->State().ImportedRead());
+  ASSERT_TRUE(form->Doc().Imported());
   form->Reading().ReadFolder(drive_.MountPoint());
-  EXPECT_FALSE(form->State().ImportedRead());
+  EXPECT_FALSE(form->Doc().Imported());
   EXPECT_FALSE(form->Drives().gagDrive()->isHidden());
   form->Commands().UpdateCommandEnabling();
-  EXPECT_TRUE(form->Commands().MenuReadAgain()->isEnabled());
+  EXPECT_TRUE(form->Commands().Action(CommandId::ReadAgain)->isEnabled());
 }
 
 TEST_F(ImportTest, ADamagedExportShowsItsMessageAndNoTree) {
@@ -301,7 +303,7 @@ TEST_F(ImportTest, ADamagedExportShowsItsMessageAndNoTree) {
   EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイル形式エラー  位置＝"))) << shown.toStdString();
   EXPECT_EQ(form->State().CurrentNode(), nullptr);
   EXPECT_EQ(Root.child(), nullptr);
-  EXPECT_FALSE(form->State().ImportedRead());
+  EXPECT_FALSE(form->Doc().Imported());
 
   AnswerModal<TDlgMsg>([&shown](TDlgMsg* dialog) {
     shown = dialog->lblMsg->text();
@@ -319,7 +321,7 @@ TEST_F(ImportTest, TheExportOfAReadImportsBack) {
   const std::string file = folder_.path().toStdString() + "/read.json";
   form->JsonExport().ExportTo(file);
   form->Reading().ImportFile(file);
-  EXPECT_TRUE(form->State().ImportedRead());
+  EXPECT_TRUE(form->Doc().Imported());
   EXPECT_EQ(Root.totsize(), size);
   EXPECT_EQ(CountFiles(&Root), 4);
 

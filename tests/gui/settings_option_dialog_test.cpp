@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "document/document.h"
 #include "mainwindow/qt/help.h"
 #include "model/node.h"
 #include "scan/drive_info.h"
@@ -45,6 +46,7 @@ void Paste(QLineEdit* edit, const QString& text) {
 class OptionDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    document_.AddObserver(&heard_);
     saved_ = Options;
     SetDefaultOptions();
     DriveInfo.ClusterBytes = 4096;
@@ -65,8 +67,8 @@ class OptionDialogTest : public ::testing::Test {
   void Open(s_flinfo* current) {
     current_ = current;
     dialog_ = new TFormOption(nullptr, {
-                                           [this] { return current_; },
-                                           [this](s_flinfo* dir) { shown_.push_back(dir); },
+                                           [this] { return current_ != nullptr; },
+                                           [this] { document_.ChangeOptions(OptionChange::Occupancy); },
                                            [this] { ++starts_; },
                                        });
     dialog_->show();
@@ -81,7 +83,13 @@ class OptionDialogTest : public ::testing::Test {
   s_flinfo* file_ = nullptr;
   s_flinfo* current_ = nullptr;
   QPointer<TFormOption> dialog_;
-  std::vector<s_flinfo*> shown_;
+  // The views hear of a change through the document.
+  struct OptionsHeard : DocumentObserver {
+    int count = 0;
+    void OptionsChanged() override { ++count; }
+  };
+  Document document_;
+  OptionsHeard heard_;
   int starts_ = 0;
 };
 
@@ -140,7 +148,7 @@ TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRe
   const TOptions before = Options;
   EXPECT_EQ(PressOk(), 0);
   EXPECT_EQ(Options, before);
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(heard_.count == 0);
   EXPECT_EQ(Root.totclsize(), 12345);
   EXPECT_EQ(starts_, 0);
   EXPECT_TRUE(dialog_.isNull() || !dialog_->isVisible());
@@ -155,8 +163,7 @@ TEST_F(OptionDialogTest, AChangeWhileADriveIsShownRecomputesAndShowsTheCurrentDi
   EXPECT_EQ(Options.Cluster, 2);
   EXPECT_EQ(Options.ClusterSize, 1024);
   EXPECT_EQ(Root.totclsize(), 1024 + 1024) << "the Root's own cluster and the file's";
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0], &Root);
+  EXPECT_EQ(heard_.count, 1);
 }
 
 TEST_F(OptionDialogTest, BeforeAnyReadAChangeIsStoredButNothingIsRefreshed) {
@@ -164,7 +171,7 @@ TEST_F(OptionDialogTest, BeforeAnyReadAChangeIsStoredButNothingIsRefreshed) {
   dialog_->chkFileAbove->click();
   PressOk();
   EXPECT_TRUE(Options.FileAbove);
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(heard_.count == 0);
   EXPECT_EQ(starts_, 0);
 }
 
@@ -176,7 +183,7 @@ TEST_F(OptionDialogTest, AnEmptiedEditKeepsItsFieldAndCountsAsNoChange) {
   ASSERT_TRUE(dialog_->edtGraphPerRedPer->text().isEmpty());
   EXPECT_EQ(PressOk(), 0);
   EXPECT_EQ(Options.GraphPerRedPer, 50);
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(heard_.count == 0);
 }
 
 TEST_F(OptionDialogTest, ANumberTooLargeFor32BitsKeepsItsField) {
@@ -186,7 +193,7 @@ TEST_F(OptionDialogTest, ANumberTooLargeFor32BitsKeepsItsField) {
   Type(dialog_->edtFixedScaleSize, "99999999999");
   PressOk();
   EXPECT_EQ(Options.FixedScaleSize, 1024);
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(heard_.count == 0);
 }
 
 TEST_F(OptionDialogTest, TheClusterSizeTextIsReadAsAnIntegerOr512) {
@@ -195,12 +202,12 @@ TEST_F(OptionDialogTest, TheClusterSizeTextIsReadAsAnIntegerOr512) {
   };
   for (const auto& [text, expected] : cases) {
     Options.ClusterSize = 777;
-    shown_.clear();
+    heard_.count = 0;
     Open(&Root);
     dialog_->CmbClusterFix->setEditText(text);
     PressOk();
     EXPECT_EQ(Options.ClusterSize, expected) << "\"" << text << "\"";
-    EXPECT_EQ(shown_.size(), 1u) << "\"" << text << "\"";
+    EXPECT_EQ(heard_.count, 1) << "\"" << text << "\"";
     delete dialog_;
   }
 }
@@ -216,7 +223,7 @@ TEST_F(OptionDialogTest, AnUnknownFileTimeChecksNoButtonAndOkStoresZeroAsAChange
   EXPECT_EQ(PressOk(), 1);
   EXPECT_EQ(Options.FileTime, 0);
   EXPECT_EQ(Options.Cluster, 0);
-  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(heard_.count, 1);
 }
 
 TEST_F(OptionDialogTest, TheStartShortcutIsApartFromTheOtherOptions) {
@@ -233,7 +240,7 @@ TEST_F(OptionDialogTest, TheStartShortcutIsApartFromTheOtherOptions) {
   };
   for (const Case& c : cases) {
     Options.OmitStart = c.before;
-    shown_.clear();
+    heard_.count = 0;
     starts_ = 0;
     Root.set_totclsize(12345);
     Open(c.drive ? &Root : nullptr);
@@ -241,7 +248,7 @@ TEST_F(OptionDialogTest, TheStartShortcutIsApartFromTheOtherOptions) {
     EXPECT_EQ(PressOk(), 0) << c.what;
     EXPECT_EQ(Options.OmitStart, !c.before) << c.what;
     EXPECT_EQ(starts_, c.starts) << c.what;
-    EXPECT_TRUE(shown_.empty()) << c.what;
+    EXPECT_TRUE(heard_.count == 0) << c.what;
     EXPECT_EQ(Root.totclsize(), 12345) << c.what;
     delete dialog_;
   }
@@ -275,7 +282,7 @@ TEST_F(OptionDialogTest, CancelAndEscapeChangeNothingAndTheDialogGoesAway) {
     else
       QTest::mouseClick(dialog_->CancelBtn, Qt::LeftButton);
     EXPECT_EQ(Options, before) << (escape ? "escape" : "cancel");
-    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(heard_.count == 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog_.isNull()) << (escape ? "escape" : "cancel");
   }

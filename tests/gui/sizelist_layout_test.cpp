@@ -154,14 +154,14 @@ TEST_F(SizeListLayout, HidingTheToolbarMovesTheViewsUpByItsHeight) {
   };
   const std::vector<int> shown = tops();
 
-  f->Commands().menuOptionToolbarClick();
+  f->Commands().Action(CommandId::Toolbar)->trigger();
   EXPECT_FALSE(Options.ToolBar);
   EXPECT_TRUE(f->Commands().pnlToolbar()->isHidden());
   std::vector<int> hidden = tops();
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(hidden[i], shown[i] - height) << i;
   EXPECT_EQ(f->SizeList().GrdVal()->height(), f->Tree().TreeView1()->height() - 1);
 
-  f->Commands().menuOptionToolbarClick();
+  f->Commands().Action(CommandId::Toolbar)->trigger();
   EXPECT_TRUE(Options.ToolBar);
   EXPECT_EQ(tops(), shown);
 }
@@ -170,12 +170,14 @@ TEST_F(SizeListLayout, ToolbarButtonsTakeTheirPlacesVisibleOnly) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
   const std::vector<QWidget*> buttons = {
-      f->Commands().spdGoUp(),      f->Commands().spdSelect(),   f->Commands().spdOpen(),
-      f->Commands().spdView(),      f->Commands().spdExplore(),  f->Commands().spdDelete(),
-      f->Commands().spdSave(),      f->Commands().spdSortName(), f->Commands().spdSortExt(),
-      f->Commands().spdSortSize(),  f->Commands().spdSortTime(), f->Commands().spdSortDir(),
-      f->Commands().spdGraphSize(), f->Commands().spdGraphPer(), f->Commands().spdGraphPie(),
-      f->Commands().spdHelp()};
+      f->Commands().Button(CommandId::GoUp),      f->Commands().Button(CommandId::Select),
+      f->Commands().Button(CommandId::Open),      f->Commands().Button(CommandId::QuickView),
+      f->Commands().Button(CommandId::Explore),   f->Commands().Button(CommandId::Delete),
+      f->Commands().Button(CommandId::SaveText),  f->Commands().Button(CommandId::SortName),
+      f->Commands().Button(CommandId::SortExt),   f->Commands().Button(CommandId::SortSize),
+      f->Commands().Button(CommandId::SortTime),  f->Commands().Button(CommandId::SortDirFirst),
+      f->Commands().Button(CommandId::GraphSize), f->Commands().Button(CommandId::GraphPer),
+      f->Commands().Button(CommandId::GraphPie),  f->Commands().Button(CommandId::HelpTopics)};
   auto lefts = [&buttons] {
     std::vector<int> xs;
     for (QWidget* b : buttons) xs.push_back(b->isHidden() ? -1 : b->x());

@@ -41,7 +41,7 @@ TEST_F(StartupTest, WaitsWithABlinkingPromptAndAnEmptyTree) {
   EXPECT_EQ(form->Drives().Timer1()->interval(), 1000);
   EXPECT_EQ(form->Tree().TreeRowCount(), 0);
   EXPECT_EQ(form->State().CurrentNode(), nullptr);
-  EXPECT_FALSE(form->State().ReadInProgress());
+  EXPECT_FALSE(form->Doc().Busy());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Moltaru"));
   EXPECT_EQ(form->Drives().BtnStart()->text(), QStringLiteral("ｽﾀｰﾄ"));
 
@@ -78,7 +78,7 @@ TEST_F(StartupTest, StartReadsTheChosenDriveAndStopsThePrompt) {
   EXPECT_FALSE(form->Drives().Timer1()->isActive());
   EXPECT_TRUE(form->Drives().BtnStart()->isEnabled());
   EXPECT_TRUE(form->Drives().DriveComboBox1()->isEnabled());
-  EXPECT_FALSE(form->State().ReadInProgress());
+  EXPECT_FALSE(form->Doc().Busy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // A second start reads again and replaces the first read.
@@ -160,7 +160,7 @@ TEST_F(StartupTest, AFailedReadShowsItsMessageAndLeavesAnEmptyWindow) {
   EXPECT_FALSE(form->Drives().Timer1()->isActive());
   EXPECT_TRUE(form->Drives().BtnStart()->isEnabled());
   EXPECT_TRUE(form->Drives().DriveComboBox1()->isEnabled());
-  EXPECT_FALSE(form->State().ReadInProgress());
+  EXPECT_FALSE(form->Doc().Busy());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -171,10 +171,11 @@ TEST_F(StartupTest, ClosingTheWindowDuringAReadCancelsIt) {
   form->close();
   EXPECT_FALSE(CancelRequested) << "no read, nothing to cancel";
   form->show();
-  form->State().SetReadInProgress(true);  // as while the reader pumps events
-  form->close();
-  EXPECT_TRUE(CancelRequested);
-  form->State().SetReadInProgress(false);
+  {
+    const Document::BusyScope reading(form->Doc());  // as while the reader pumps events
+    form->close();
+    EXPECT_TRUE(CancelRequested);
+  }
   CancelRequested = false;
 }
 

@@ -111,7 +111,7 @@ TEST_F(TreeViewTest, RootLineCarriesTheDrivePictureAndItsEntriesFollowSorted) {
     names.emplace_back(form->Tree().TreeNodeAt(row)->name());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "empty", "small.txt", "Zeta.txt"}));
   EXPECT_EQ(form->Tree().SelectedNode(), &Root);
-  form->Commands().menuGoUpClick();
+  form->Commands().Action(CommandId::GoUp)->trigger();
   EXPECT_EQ(form->State().CurrentNode(), &Root) << "no level above the root";
 }
 
@@ -140,7 +140,7 @@ TEST_F(TreeViewTest, GoingDownUpSeveralLevelsAndRefreshingKeepTheInvariant) {
   ExpectTreeInvariant(*form);
   EXPECT_EQ(form->Tree().TreeRowCount(), 3) << "root, A, and only the directory B";
 
-  form->Commands().menuGoUpClick();
+  form->Commands().Action(CommandId::GoUp)->trigger();
   EXPECT_EQ(form->State().CurrentNode(), &Root);
   ExpectTreeInvariant(*form);
 }

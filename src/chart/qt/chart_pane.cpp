@@ -8,6 +8,7 @@
 #include "chart/pie_size_text.h"
 #include "chart/qt/pie_paint_box.h"
 #include "chart/qt/up_arrow_picture.h"
+#include "document/qt/document_events.h"
 #include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_navigation.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kPieMode = 3;
 }  // namespace
 
-ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
+ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree, DocumentEvents& document)
     : QObject(client->window()), state_(state), tree_(tree), pnlChart_(new QWidget(client)) {
   // Roles, not copied colours, so that both grounds follow a palette that
   // changes while the program runs.
@@ -63,7 +64,7 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree)
     SetChartVisible(pie);
     if (pie) UpdatePieChart();
   });
-  connect(&state_, &WindowState::modelChanged, this, [this] {
+  connect(&document, &DocumentEvents::contentsChanged, this, [this] {
     if (state_.CurrentNode() != nullptr && Options.Graph == kPieMode) UpdatePieChart();
   });
 }

@@ -10,6 +10,7 @@
 #include "chart/pie_geometry.h"
 #include "chart/pie_slices.h"
 
+class DocumentEvents;
 class QLabel;
 class QPainter;
 class QPoint;
@@ -22,7 +23,7 @@ class ChartPane : public QObject {
   Q_OBJECT
 
  public:
-  ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree);
+  ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree, DocumentEvents& document);
 
   QWidget* pnlChart() const { return pnlChart_; }
   QLabel* pnlChartName() const { return pnlChartName_; }

@@ -3,17 +3,18 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "document/document.h"
 #include "export/ncdu_json_export.h"
 #include "export/report_save.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/window_state.h"
 #include "platform/qt/local_path.h"
 
-JsonExportController::JsonExportController(QWidget* window, WindowState& state)
-    : window_(window), state_(state) {}
+JsonExportController::JsonExportController(QWidget* window, WindowState& state, const Document& document)
+    : window_(window), state_(state), document_(document) {}
 
 void JsonExportController::ChooseFileAndExport() {
-  if (state_.CurrentNode() == nullptr || state_.ReadInProgress()) return;
+  if (state_.CurrentNode() == nullptr || document_.Busy()) return;
   const QString chosen = QFileDialog::getSaveFileName(window_, QStringLiteral("ﾌｧｲﾙへ書出し"), QString(),
                                                       QStringLiteral("JSON (*.json);;*"));
   if (chosen.isEmpty()) return;

@@ -3,12 +3,13 @@
 
 #include <string>
 
+class Document;
 class QWidget;
 class WindowState;
 
 class JsonExportController {
  public:
-  JsonExportController(QWidget* window, WindowState& state);
+  JsonExportController(QWidget* window, WindowState& state, const Document& document);
 
   // Asks for the file, then ExportTo; nothing before a read is shown.
   void ChooseFileAndExport();
@@ -18,4 +19,5 @@ class JsonExportController {
  private:
   QWidget* window_;
   WindowState& state_;
+  const Document& document_;
 };

@@ -1,13 +1,11 @@
 #include "fileops/qt/delete_controller.h"
 
+#include "document/document.h"
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/removal_views.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
-#include "model/node_remove.h"
 #include "platform/remove_entry.h"
 
 namespace {
@@ -19,8 +17,8 @@ QString Shown(const std::string& bytes) { return QString::fromStdString(OneLineT
 
 }  // namespace
 
-DeleteController::DeleteController(QWidget* window, WindowState& state, TreeNavigation& tree)
-    : window_(window), state_(state), tree_(tree) {}
+DeleteController::DeleteController(QWidget* window, Document& document)
+    : window_(window), document_(document) {}
 
 int DeleteController::AskDelete(const QString& text) {
   return AskInDeleteDialog(window_, QStringLiteral("削除"), text);
@@ -43,9 +41,11 @@ int DeleteController::ConfirmAttributes(const s_flinfo* node) {
 }
 
 void DeleteController::DeleteItem(s_flinfo* item) {
-  // An imported read names another machine's files.
-  if (state_.ImportedRead()) return;
+  // An imported read names another machine's files; a read in progress is
+  // replacing the tree.
+  if (document_.Imported() || document_.Busy()) return;
   if (item == nullptr) return;
+  const uint64_t generation = document_.Generation();
   const std::string path = NodeFullPath(item, true);
   if (IsDir(item)) {
     // Entries that the listing filter hides count too.
@@ -57,16 +57,13 @@ void DeleteController::DeleteItem(s_flinfo* item) {
   }
   if (AskDelete(QStringLiteral("削除します：") + Shown(path)) != kResultOk) return;
   if (ConfirmAttributes(item) != kResultOk) return;
+  // The questions let events run: the entry must still be in the tree.
+  if (!document_.Stands(item, generation) || document_.Busy()) return;
   // The entry must still be what the model says it is; otherwise nothing on
   // the disk is touched.
   if (!RemoveEntry(LocationOf(item), KindOf(item))) {
     ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));
     return;
   }
-
-  s_flinfo* parent = item->parent;
-  const bool wasCurrent = item == state_.CurrentNode();
-  if (!RemoveNode(item)) ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));
-  // Only an empty directory can go, so no path line above the current one.
-  FollowRemoval(tree_, state_, item, parent, wasCurrent);
+  if (!document_.TakeOut(item)) ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));
 }

@@ -2,15 +2,14 @@
 // the model, and has the views follow.
 #pragma once
 
+class Document;
 class QString;
 class QWidget;
-class TreeNavigation;
-class WindowState;
 struct s_flinfo;
 
 class DeleteController {
  public:
-  DeleteController(QWidget* window, WindowState& state, TreeNavigation& tree);
+  DeleteController(QWidget* window, Document& document);
 
   void DeleteItem(s_flinfo* item);
   int AskDelete(const QString& text);            // 1 OK, 2 Cancel or closed
@@ -18,6 +17,5 @@ class DeleteController {
 
  private:
   QWidget* window_;
-  WindowState& state_;
-  TreeNavigation& tree_;
+  Document& document_;
 };

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <string>
 
+#include "document/document.h"
 #include "fileops/directory_part.h"
 #include "fileops/qt/desktop_launcher.h"
 #include "fileops/shell_lookups.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 
 namespace {
@@ -45,8 +45,8 @@ Launcher::Reply FailureMessage(QWidget* window, const QString& text) {
 
 }  // namespace
 
-ShellController::ShellController(QWidget* window, const WindowState& state)
-    : window_(window), state_(state) {}
+ShellController::ShellController(QWidget* window, const Document& document)
+    : window_(window), document_(document) {}
 
 Launcher& ShellController::Shell() { return ShellLauncher_ != nullptr ? *ShellLauncher_ : DesktopShell(); }
 
@@ -63,7 +63,7 @@ void ShellController::GetOSVersion() {
 }
 
 void ShellController::OpenItem(s_flinfo* item) {
-  if (item == nullptr || state_.ImportedRead()) return;
+  if (item == nullptr || document_.Imported()) return;
   const std::string path = NodeFullPath(item, true);
   Shell().Execute(
       "open", path, "", DirectoryPart(path),
@@ -72,14 +72,14 @@ void ShellController::OpenItem(s_flinfo* item) {
 
 void ShellController::QuickViewItem(s_flinfo* item) {
   // Without a previewer there is nothing to start (the commands are hidden).
-  if (item == nullptr || QuickViewerPath.empty() || state_.ImportedRead()) return;
+  if (item == nullptr || QuickViewerPath.empty() || document_.Imported()) return;
   const std::string path = NodeFullPath(item, true);
   // The previewer takes the path as one argument: no quoting.
   Shell().Execute("open", QuickViewerPath, path, DirectoryPart(path), [](bool) {});
 }
 
 void ShellController::ExploreItem(s_flinfo* item) {
-  if (item == nullptr || state_.ImportedRead()) return;
+  if (item == nullptr || document_.Imported()) return;
   const std::string path = NodeFullPath(item, true);
   const std::string target = IsDir(item) ? path : DirectoryPart(path);
   Shell().Execute("explore", target, "", DirectoryPart(target),

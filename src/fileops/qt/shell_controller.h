@@ -1,15 +1,15 @@
 // Open, quick view and explore: the selected entry handed to the desktop.
 #pragma once
 
+class Document;
 class Launcher;
 class QWidget;
-class WindowState;
 struct s_flinfo;
 
 class ShellController {
  public:
-  // Nothing is handed over while `state` shows an imported read.
-  ShellController(QWidget* window, const WindowState& state);
+  // Nothing is handed over while the document shows an imported read.
+  ShellController(QWidget* window, const Document& document);
 
   // Where the commands go; nullptr is the desktop. Tests put their own here.
   void SetLauncher(Launcher* launcher) { ShellLauncher_ = launcher; }
@@ -27,7 +27,7 @@ class ShellController {
 
  private:
   QWidget* window_;
-  const WindowState& state_;
+  const Document& document_;
   Launcher* ShellLauncher_ = nullptr;
   bool IsNT3_ = false;
 };

@@ -2,11 +2,10 @@
 
 #include <QString>
 
+#include "document/document.h"
 #include "fileops/move_to_trash.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/removal_views.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
 
@@ -16,21 +15,22 @@ constexpr int kResultOk = 1;
 
 }  // namespace
 
-TrashController::TrashController(QWidget* window, WindowState& state, TreeNavigation& tree)
-    : window_(window), state_(state), tree_(tree) {}
+TrashController::TrashController(QWidget* window, Document& document)
+    : window_(window), document_(document) {}
 
 void TrashController::TrashItem(s_flinfo* item) {
-  // An imported read names another machine's files.
-  if (item == nullptr || item == &Root || state_.ImportedRead()) return;
+  // An imported read names another machine's files; a read in progress is
+  // replacing the tree.
+  if (item == nullptr || item == &Root || document_.Imported() || document_.Busy()) return;
+  const uint64_t generation = document_.Generation();
   const std::string path = NodeFullPath(item, true);
   if (AskInDeleteDialog(window_, QStringLiteral("ｺﾞﾐ箱へ移動"),
                         QStringLiteral("ゴミ箱へ移動します：") + QString::fromStdString(OneLineText(path))) !=
       kResultOk)
     return;
-  s_flinfo* parent = item->parent;
-  // The current directory or one of the path lines above it.
-  const bool onPath = IsBelowOrSame(state_.CurrentNode(), item);
-  switch (MoveNodeToTrash(item)) {
+  // The question lets events run: the entry must still be in the tree.
+  if (!document_.Stands(item, generation) || document_.Busy()) return;
+  switch (MoveNodeToTrash(item, [this](s_flinfo* n) { return document_.TakeOut(n); })) {
     case TrashOutcome::NotMoved:
       ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));
       return;
@@ -39,5 +39,4 @@ void TrashController::TrashItem(s_flinfo* item) {
       break;
     case TrashOutcome::Moved: break;
   }
-  FollowRemoval(tree_, state_, item, parent, onPath);
 }

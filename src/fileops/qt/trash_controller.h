@@ -2,19 +2,17 @@
 // it out of the model and has the views follow.
 #pragma once
 
+class Document;
 class QWidget;
-class TreeNavigation;
-class WindowState;
 struct s_flinfo;
 
 class TrashController {
  public:
-  TrashController(QWidget* window, WindowState& state, TreeNavigation& tree);
+  TrashController(QWidget* window, Document& document);
 
   void TrashItem(s_flinfo* item);
 
  private:
   QWidget* window_;
-  WindowState& state_;
-  TreeNavigation& tree_;
+  Document& document_;
 };

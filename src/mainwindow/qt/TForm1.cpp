@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "chart/qt/chart_pane.h"
+#include "document/document.h"
+#include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
@@ -51,30 +53,33 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   client_ = new QWidget(this);
   setCentralWidget(client_);
+  document_ = std::make_unique<Document>();
+  events_ = std::make_unique<DocumentEvents>(*document_, nullptr);
   state_ = new WindowState(this);
 
   auto* bevel = new QFrame(client_);
   bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   bevel->resize(kDesignClientWidth, 2);
   // Created in the order of their stacking: the later lies above.
-  drives_ = new DriveBar(client_, *state_);
-  tree_ = new TreePane(client_, *state_);
-  status_ = new StatusBar(client_, *state_);
-  sizeList_ = new SizeListPane(client_, drives_->pnlTop(), *state_, *tree_);
-  chart_ = new ChartPane(client_, *state_, *tree_);
+  // The tree pane follows the document before the views that read its lines.
+  drives_ = new DriveBar(client_, *events_);
+  tree_ = new TreePane(client_, *state_, *events_);
+  status_ = new StatusBar(client_, *state_, *events_);
+  sizeList_ = new SizeListPane(client_, drives_->pnlTop(), *state_, *tree_, *events_);
+  chart_ = new ChartPane(client_, *state_, *tree_, *events_);
   read_ = std::make_unique<ReadController>(
-      this, *state_, *tree_,
+      this, *document_, *state_,
       ReadController::DriveChoice{[this] { return drives_->SelectedDrive(); },
                                   [this] { return drives_->SelectedIsFolder(); },
                                   [this](const std::string& path) { drives_->SelectDrive(path); }});
-  delete_ = std::make_unique<DeleteController>(this, *state_, *tree_);
-  trash_ = std::make_unique<TrashController>(this, *state_, *tree_);
-  shell_ = std::make_unique<ShellController>(this, *state_);
+  delete_ = std::make_unique<DeleteController>(this, *document_);
+  trash_ = std::make_unique<TrashController>(this, *document_);
+  shell_ = std::make_unique<ShellController>(this, *document_);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
-  options_ = std::make_unique<OptionController>(this, *state_, *tree_, *read_);
-  jsonExport_ = std::make_unique<JsonExportController>(this, *state_);
+  options_ = std::make_unique<OptionController>(this, *document_, [this] { read_->ReadSelectedDrive(); });
+  jsonExport_ = std::make_unique<JsonExportController>(this, *state_, *document_);
   commands_ =
-      new CommandSet(this, client_, *state_,
+      new CommandSet(this, client_, *state_, *events_,
                      {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
@@ -87,10 +92,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   // What crosses parts: requests that another part or a controller carries out.
   connect(drives_, &DriveBar::startRequested, this, [this] { read_->ReadSelectedDrive(); });
+  // A drive that went away takes its tree with it, unless a read still runs.
   connect(drives_, &DriveBar::driveLeft, this, [this] {
-    tree_->ClearTree();
+    if (!document_->Clear()) return;
     status_->ClearStatusBar();
-    ClearModel();
     sizeList_->RepaintScaleRuler();
   });
   connect(tree_, &TreePane::topRowChanged, sizeList_, &SizeListPane::SyncGridTopRow);

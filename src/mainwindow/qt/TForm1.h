@@ -1,7 +1,7 @@
 // The main window: a composition of parts, each with its own widgets and
-// state (see docs/ARCHITECTURE.md). The parts share the WindowState and
-// follow its signals; the window wires what crosses parts, owns the client
-// area, and loads and saves its placement.
+// state (see docs/ARCHITECTURE.md). The parts follow the document's events
+// and share the WindowState; the window wires what crosses parts, owns the
+// document and the client area, and loads and saves its placement.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +11,8 @@
 class ChartPane;
 class CommandSet;
 class DeleteController;
+class Document;
+class DocumentEvents;
 class DriveBar;
 class JsonExportController;
 class OptionController;
@@ -46,6 +48,8 @@ class TForm1 : public QMainWindow {
   int OuterWidth() const;  // the window with its frame
 
   WindowState& State() const { return *state_; }
+  Document& Doc() const { return *document_; }
+  DocumentEvents& Events() const { return *events_; }
   DriveBar& Drives() const { return *drives_; }
   TreePane& Tree() const { return *tree_; }
   SizeListPane& SizeList() const { return *sizeList_; }
@@ -67,6 +71,9 @@ class TForm1 : public QMainWindow {
 
  private:
   QWidget* client_;
+  // Outlived by nothing that follows it: the parts are deleted after these.
+  std::unique_ptr<Document> document_;
+  std::unique_ptr<DocumentEvents> events_;
   WindowState* state_;
   DriveBar* drives_;
   TreePane* tree_;

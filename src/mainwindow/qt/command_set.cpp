@@ -1,14 +1,18 @@
 #include "mainwindow/qt/command_set.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QActionGroup>
-#include <QButtonGroup>
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <functional>
+#include <initializer_list>
+#include <optional>
 
+#include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
@@ -30,382 +34,450 @@ constexpr int kToolbarHeight = 30;
 constexpr int kSpeedButtonSize = 23;
 constexpr int kSpeedButtonTop = 4;
 
-// A check-mark item; `group` makes it one of a choice, where choosing the
-// checked item again leaves it checked.
-QAction* AddCheckItem(QMenu* menu, const QString& caption, QActionGroup* group = nullptr) {
-  QAction* action = menu->addAction(caption);
-  action->setCheckable(true);
-  if (group != nullptr) group->addAction(action);
-  return action;
-}
+// What the one rule of refusal looks at, beside a command's own rule.
+enum CommandTrait : unsigned {
+  kChangesDocument = 1,  // refused while a read replaces the tree
+  kActsOnDisk = 2,       // also refused while the tree names another machine's files
+};
 
-// Sets a two-state button; an exclusive group refuses to release its pressed
-// button, but an option value outside the choices checks none.
-void SetPressed(QAbstractButton* button, bool pressed) {
-  if (button->isChecked() == pressed) return;
-  QButtonGroup* group = button->group();
-  if (!pressed && group != nullptr && group->exclusive()) {
-    group->setExclusive(false);
-    button->setChecked(false);
-    group->setExclusive(true);
-    return;
+// Where a command stands in the menus: each list is a menu's items in order,
+// nullopt a separator.
+using MenuItems = std::initializer_list<std::optional<CommandId>>;
+constexpr MenuItems kFileMenu = {
+    CommandId::GoUp,   CommandId::Select, std::nullopt,         CommandId::ReadFolder, CommandId::ReadAgain,
+    std::nullopt,      CommandId::Open,   CommandId::QuickView, CommandId::Explore,    std::nullopt,
+    CommandId::Delete, CommandId::Trash,  std::nullopt,         CommandId::SaveText,   CommandId::Import,
+    CommandId::Export, std::nullopt,      CommandId::Exit,
+};
+constexpr MenuItems kSortMenu = {CommandId::SortName, CommandId::SortExt, CommandId::SortSize,
+                                 CommandId::SortTime, std::nullopt,       CommandId::SortDirFirst};
+constexpr MenuItems kGraphMenu = {CommandId::GraphSize, CommandId::GraphPer, CommandId::GraphPie};
+constexpr MenuItems kSizeMenu = {CommandId::SizeFile, CommandId::SizeCluster};
+constexpr MenuItems kShowMenu = {CommandId::ShowDirs, CommandId::ShowFiles};
+constexpr MenuItems kHelpMenu = {CommandId::HelpHow, CommandId::HelpTopics, CommandId::HelpNew, std::nullopt,
+                                 CommandId::About};
+constexpr MenuItems kPopup = {CommandId::GoUp,   CommandId::Select,    CommandId::ReadAgain, std::nullopt,
+                              CommandId::Open,   CommandId::QuickView, CommandId::Explore,   std::nullopt,
+                              CommandId::Delete, CommandId::Trash};
+
+// The toolbar's buttons, in their slots' order.
+struct ToolbarButton {
+  CommandId id;
+  ToolbarPicture picture;
+  const char* name;
+  const char16_t* hint;
+};
+constexpr ToolbarButton kToolbar[kToolButtonSlots] = {
+    {CommandId::GoUp, ToolbarPicture::GoUp, "spdGoUp", u"上のﾃﾞｨﾚｸﾄﾘ"},
+    {CommandId::Select, ToolbarPicture::Select, "spdSelect", u"ﾃﾞｨﾚｸﾄﾘ選択"},
+    {CommandId::Open, ToolbarPicture::Open, "spdOpen", u"開く"},
+    {CommandId::QuickView, ToolbarPicture::View, "spdView", u"ｸｲｯｸﾋﾞｭｰﾜ"},
+    {CommandId::Explore, ToolbarPicture::Explore, "spdExplore", u"ｴｸｽﾌﾟﾛｰﾗ"},
+    {CommandId::Delete, ToolbarPicture::Delete, "spdDelete", u"削除"},
+    {CommandId::SaveText, ToolbarPicture::Save, "spdSave", u"ﾃｷｽﾄ保存"},
+    {CommandId::SortName, ToolbarPicture::SortName, "spdSortName", u"名称順表示"},
+    {CommandId::SortExt, ToolbarPicture::SortExt, "spdSortExt", u"種類順表示"},
+    {CommandId::SortSize, ToolbarPicture::SortSize, "spdSortSize", u"ｻｲｽﾞ順表示"},
+    {CommandId::SortTime, ToolbarPicture::SortTime, "spdSortTime", u"日付順表示"},
+    {CommandId::SortDirFirst, ToolbarPicture::SortDir, "spdSortDir", u"ﾃﾞｨﾚｸﾄﾘを先に表示"},
+    {CommandId::GraphSize, ToolbarPicture::GraphSize, "spdGraphSize", u"ｻｲｽﾞを棒ｸﾞﾗﾌ"},
+    {CommandId::GraphPer, ToolbarPicture::GraphPer, "spdGraphPer", u"割合を棒ｸﾞﾗﾌ"},
+    {CommandId::GraphPie, ToolbarPicture::GraphPie, "spdGraphPie", u"割合を円ｸﾞﾗﾌ"},
+    {CommandId::HelpTopics, ToolbarPicture::Help, "spdHelp", u"ﾍﾙﾌﾟ"},
+};
+
+// A command's toolbar button: its action's picture, hint and check mark, and
+// a click triggers it. Its enabled state is the action's, or the rule's while
+// the action is hidden, which then reports itself disabled.
+class CommandButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void actionEvent(QActionEvent* event) override {
+    const bool enabled = isEnabled();
+    QToolButton::actionEvent(event);
+    if (event->type() == QEvent::ActionChanged && event->action() == defaultAction() &&
+        !event->action()->isVisible())
+      setEnabled(enabled);
   }
-  button->setChecked(pressed);
-}
+};
 
 }  // namespace
 
-// The entry, save and up commands' states for the selected line and the
-// current directory.
-struct CommandSet::Enabling {
-  bool select, open, view, explore, remove, trash, save, up, readAgain, read, exportRead;
+struct CommandSet::Command {
+  QAction* action = nullptr;
+  QToolButton* button = nullptr;
+  unsigned traits = 0;
+  // The command's own enabling rule; empty: always.
+  std::function<bool()> rule;
+  // A check-mark item's state; empty: not one.
+  std::function<bool()> checked;
 };
 
-CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state, Targets targets)
-    : QObject(window), window_(window), state_(state), targets_(targets), MainMenu1_(window->menuBar()) {
+CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state, DocumentEvents& document,
+                       Targets targets)
+    : QObject(window),
+      window_(window),
+      state_(state),
+      document_(document),
+      targets_(targets),
+      MainMenu1_(window->menuBar()) {
+  CreateActions();
   CreateMenus();
-  CreatePopup();
   CreateToolbar(client);
   connect(&state_, &WindowState::currentNodeChanged, this, &CommandSet::UpdateCommandStates);
   connect(&state_, &WindowState::selectionChanged, this, &CommandSet::UpdateCommandStates);
-  connect(&state_, &WindowState::optionsChanged, this, &CommandSet::UpdateCommandStates);
-  connect(&state_, &WindowState::importedReadChanged, this, &CommandSet::UpdateCommandStates);
-  connect(&state_, &WindowState::readInProgressChanged, this, &CommandSet::UpdateCommandStates);
+  connect(&document_, &DocumentEvents::optionsChanged, this, &CommandSet::UpdateCommandStates);
+  connect(&document_, &DocumentEvents::reset, this, &CommandSet::UpdateCommandStates);
+  connect(&document_, &DocumentEvents::busyChanged, this, &CommandSet::UpdateCommandStates);
+}
+
+CommandSet::~CommandSet() = default;
+
+void CommandSet::CreateActions() {
+  const auto selected = [this] { return state_.SelectedNode(); };
+  const auto dir = [selected] { return selected() != nullptr && IsDir(selected()); };
+  const auto file = [selected] { return selected() != nullptr && !IsDir(selected()); };
+  const auto shown = [this] { return state_.CurrentNode() != nullptr; };
+  struct Row {
+    CommandId id;
+    const char* name;
+    const char16_t* caption;
+    unsigned traits;
+    std::function<bool()> rule;
+    std::function<void()> handler;
+    std::function<bool()> checked = {};
+    QActionGroup* group = nullptr;
+  };
+  auto* sortGroup = new QActionGroup(this);
+  auto* graphGroup = new QActionGroup(this);
+  auto* sizeGroup = new QActionGroup(this);
+  auto* showGroup = new QActionGroup(this);
+  const auto sortBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Sort, v); }; };
+  const auto sortIs = [](int32_t v) { return [v] { return Options.Sort == v; }; };
+  const auto graphBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Graph, v); }; };
+  const auto graphIs = [](int32_t v) { return [v] { return Options.Graph == v; }; };
+  const auto sizeBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Size, v); }; };
+  const auto sizeIs = [](int32_t v) { return [v] { return Options.Size == v; }; };
+  const auto showBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Show, v); }; };
+  const auto showIs = [](int32_t v) { return [v] { return Options.Show == v; }; };
+  const auto& t = targets_;
+  const Row rows[] = {
+      {CommandId::GoUp, "menuGoUp", u"上のﾃﾞｨﾚｸﾄﾘ(&U)", 0,
+       [this, shown] { return shown() && targets_.tree.CurrentLevel() > 0; }, [this] { GoUp(); }},
+      {CommandId::Select, "MenuSelect", u"選択(&S)", 0,
+       [this, dir, selected] { return dir() && selected() != state_.CurrentNode(); },
+       [&t, selected] { t.tree.SelectDirectory(selected()); }},
+      {CommandId::ReadFolder,
+       "MenuReadFolder",
+       u"ﾌｫﾙﾀﾞを読む(&R)...",
+       kChangesDocument,
+       {},
+       [&t] { t.read.ChooseFolderAndRead(); }},
+      {CommandId::ReadAgain, "MenuReadAgain", u"再読込(&L)", kChangesDocument | kActsOnDisk, shown,
+       [&t, selected] { t.read.ReadDirectoryAgain(selected()); }},
+      {CommandId::Open, "MenuOpen", u"開く(&O)", kActsOnDisk,
+       [&t, dir, file] { return file() || (dir() && !t.shell.IsNT3()); },
+       [&t, selected] { t.shell.OpenItem(selected()); }},
+      {CommandId::QuickView, "MenuView", u"ｸｲｯｸﾋﾞｭｰﾜ(&Q)", kActsOnDisk, file,
+       [&t, selected] { t.shell.QuickViewItem(selected()); }},
+      {CommandId::Explore, "MenuExplore", u"ｴｸｽﾌﾟﾛｰﾗ(&E)", kActsOnDisk,
+       [selected] { return selected() != nullptr; }, [&t, selected] { t.shell.ExploreItem(selected()); }},
+      // Children hidden by the listing filter count: rmdir would fail on them.
+      {CommandId::Delete, "MenuDelete", u"削除(&D)", kChangesDocument | kActsOnDisk,
+       [file, dir, selected] {
+         return file() || (dir() && FirstChild(selected()) == nullptr && selected() != &Root);
+       },
+       [&t, selected] { t.remove.DeleteItem(selected()); }},
+      // A whole directory goes into the Trash in one rename.
+      {CommandId::Trash, "MenuTrash", u"ｺﾞﾐ箱へ移動(&M)", kChangesDocument | kActsOnDisk,
+       [selected] { return selected() != nullptr && selected() != &Root; },
+       [&t, selected] { t.trash.TrashItem(selected()); }},
+      {CommandId::SaveText, "MenuSave", u"ﾃｷｽﾄ保存(&T)...", 0, shown,
+       [&t] { t.saveText.ShowSaveTextDialog(); }},
+      {CommandId::Import,
+       "MenuImport",
+       u"ﾌｧｲﾙから読む(&I)...",
+       kChangesDocument,
+       {},
+       [&t] { t.read.ChooseFileAndImport(); }},
+      // Writing the tree out must not meet a read that replaces it.
+      {CommandId::Export, "MenuExport", u"ﾌｧｲﾙへ書出し(&W)...", kChangesDocument, shown,
+       [&t] { t.jsonExport.ChooseFileAndExport(); }},
+      {CommandId::Exit, "MenuExit", u"終了(&X)", 0, {}, [this] { window_->close(); }},
+      {CommandId::SortName,
+       "MenuOptionSortName",
+       u"名称順(&N)",
+       kChangesDocument,
+       {},
+       sortBy(1),
+       sortIs(1),
+       sortGroup},
+      {CommandId::SortExt,
+       "MenuOptionSortExt",
+       u"種類順(&T)",
+       kChangesDocument,
+       {},
+       sortBy(4),
+       sortIs(4),
+       sortGroup},
+      {CommandId::SortSize,
+       "MenuOptionSortSize",
+       u"ｻｲｽﾞ順(&S)",
+       kChangesDocument,
+       {},
+       sortBy(2),
+       sortIs(2),
+       sortGroup},
+      {CommandId::SortTime,
+       "MenuOptionSortTime",
+       u"日付順(&D)",
+       kChangesDocument,
+       {},
+       sortBy(3),
+       sortIs(3),
+       sortGroup},
+      {CommandId::SortDirFirst,
+       "MenuOptionSortDir",
+       u"ﾃﾞｨﾚｸﾄﾘを先に表示(&R)",
+       kChangesDocument,
+       {},
+       [this] { ToggleOption(Options.DirFirst); },
+       [] { return Options.DirFirst; }},
+      {CommandId::GraphSize,
+       "MenuOptionGraphSize",
+       u"ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)",
+       kChangesDocument,
+       {},
+       graphBy(1),
+       graphIs(1),
+       graphGroup},
+      {CommandId::GraphPer,
+       "MenuOptionGraphPer",
+       u"割合を棒ｸﾞﾗﾌ表示(&W)",
+       kChangesDocument,
+       {},
+       graphBy(2),
+       graphIs(2),
+       graphGroup},
+      {CommandId::GraphPie,
+       "MenuOptionGraphPie",
+       u"割合を円ｸﾞﾗﾌ表示(&E)",
+       kChangesDocument,
+       {},
+       graphBy(3),
+       graphIs(3),
+       graphGroup},
+      {CommandId::SizeFile,
+       "MenuOptionSizeFile",
+       u"ﾌｧｲﾙｻｲｽﾞ(&F)",
+       kChangesDocument,
+       {},
+       sizeBy(1),
+       sizeIs(1),
+       sizeGroup},
+      {CommandId::SizeCluster,
+       "MenuOptionSizeCluster",
+       u"ｸﾗｽﾀｰ占有量(&C)",
+       kChangesDocument,
+       {},
+       sizeBy(2),
+       sizeIs(2),
+       sizeGroup},
+      {CommandId::ShowDirs,
+       "MenuOptionShowDir",
+       u"ﾃﾞｨﾚｸﾄﾘのみ(&D)",
+       kChangesDocument,
+       {},
+       showBy(2),
+       showIs(2),
+       showGroup},
+      {CommandId::ShowFiles,
+       "MenuOptionShowFile",
+       u"ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)",
+       kChangesDocument,
+       {},
+       showBy(1),
+       showIs(1),
+       showGroup},
+      {CommandId::Toolbar,
+       "menuOptionToolbar",
+       u"ﾂｰﾙﾊﾞｰ表示切替(&T)",
+       0,
+       {},
+       [this] { ToggleToolbar(); },
+       [] { return Options.ToolBar; }},
+      {CommandId::Advanced,
+       "MenuOptionAdv",
+       u"詳細ｵﾌﾟｼｮﾝ(&A)...",
+       kChangesDocument,
+       {},
+       [&t] { t.options.ShowOptionDialog(); }},
+      {CommandId::HelpHow,
+       "menuHelpHow",
+       u"使用方法(&U)",
+       0,
+       {},
+       [] { ShowHelpTopic(QStringLiteral("main")); }},
+      {CommandId::HelpTopics,
+       "MenuHelpTopics",
+       u"目次(&I)",
+       0,
+       {},
+       [] { ShowHelpTopic(QStringLiteral("index")); }},
+      {CommandId::HelpNew,
+       "MenuHelpNew",
+       u"新機能(N)",
+       0,
+       {},
+       [] { ShowHelpTopic(QStringLiteral("version")); }},
+      {CommandId::About,
+       "MenuAbout",
+       u"ﾊﾞｰｼﾞｮﾝ情報(&A)",
+       0,
+       {},
+       [this] { (new TDlgAbout(window_))->exec(); }},
+  };
+  for (const Row& row : rows) {
+    auto* action = new QAction(QString::fromUtf16(row.caption), this);
+    action->setObjectName(QLatin1String(row.name));
+    if (row.checked) action->setCheckable(true);
+    // A group keeps one choice; choosing the checked item again leaves it.
+    if (row.group != nullptr) row.group->addAction(action);
+    connect(action, &QAction::triggered, this, row.handler);
+    commands_[row.id] = {action, nullptr, row.traits, row.rule, row.checked};
+  }
 }
 
 void CommandSet::CreateMenus() {
-  const auto item = [this](QMenu* menu, const QString& caption, void (CommandSet::*handler)()) {
-    QAction* action = menu->addAction(caption);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
+  const auto fill = [this](QMenu* menu, MenuItems items) {
+    for (const std::optional<CommandId>& id : items) {
+      if (id) {
+        menu->addAction(Action(*id));
+      } else {
+        menu->addSeparator();
+      }
+    }
   };
-
   MenuFile_ = MainMenu1_->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  fill(MenuFile_, kFileMenu);
   connect(MenuFile_, &QMenu::aboutToShow, this, &CommandSet::UpdateCommandEnabling);
-  menuGoUp_ = item(MenuFile_, QStringLiteral("上のﾃﾞｨﾚｸﾄﾘ(&U)"), &CommandSet::menuGoUpClick);
-  MenuSelect_ = item(MenuFile_, QStringLiteral("選択(&S)"), &CommandSet::MenuSelectClick);
-  MenuFile_->addSeparator();
-  MenuReadFolder_ = item(MenuFile_, QStringLiteral("ﾌｫﾙﾀﾞを読む(&R)..."), &CommandSet::MenuReadFolderClick);
-  MenuReadAgain_ = item(MenuFile_, QStringLiteral("再読込(&L)"), &CommandSet::MenuReadAgainClick);
-  MenuFile_->addSeparator();
-  MenuOpen_ = item(MenuFile_, QStringLiteral("開く(&O)"), &CommandSet::MenuOpenClick);
-  MenuView_ = item(MenuFile_, QStringLiteral("ｸｲｯｸﾋﾞｭｰﾜ(&Q)"), &CommandSet::MenuViewClick);
-  MenuExplore_ = item(MenuFile_, QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
-  MenuFile_->addSeparator();
-  MenuDelete_ = item(MenuFile_, QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
-  MenuTrash_ = item(MenuFile_, QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
-  MenuFile_->addSeparator();
-  MenuSave_ = item(MenuFile_, QStringLiteral("ﾃｷｽﾄ保存(&T)..."), &CommandSet::MenuSaveClick);
-  MenuImport_ = item(MenuFile_, QStringLiteral("ﾌｧｲﾙから読む(&I)..."), &CommandSet::MenuImportClick);
-  MenuExport_ = item(MenuFile_, QStringLiteral("ﾌｧｲﾙへ書出し(&W)..."), &CommandSet::MenuExportClick);
-  MenuFile_->addSeparator();
-  MenuExit_ = item(MenuFile_, QStringLiteral("終了(&X)"), &CommandSet::MenuExitClick);
 
   MenuOption_ = MainMenu1_->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
   MenuOptionSort_ = MenuOption_->addMenu(QStringLiteral("表示順(&H)"));
-  auto* sortGroup = new QActionGroup(this);
-  MenuOptionSortName_ = AddCheckItem(MenuOptionSort_, QStringLiteral("名称順(&N)"), sortGroup);
-  MenuOptionSortExt_ = AddCheckItem(MenuOptionSort_, QStringLiteral("種類順(&T)"), sortGroup);
-  MenuOptionSortSize_ = AddCheckItem(MenuOptionSort_, QStringLiteral("ｻｲｽﾞ順(&S)"), sortGroup);
-  MenuOptionSortTime_ = AddCheckItem(MenuOptionSort_, QStringLiteral("日付順(&D)"), sortGroup);
-  MenuOptionSort_->addSeparator();
-  MenuOptionSortDir_ = AddCheckItem(MenuOptionSort_, QStringLiteral("ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"));
+  fill(MenuOptionSort_, kSortMenu);
   MenuOptionGraph_ = MenuOption_->addMenu(QStringLiteral("ｸﾞﾗﾌ(&G)"));
-  auto* graphGroup = new QActionGroup(this);
-  MenuOptionGraphSize_ = AddCheckItem(MenuOptionGraph_, QStringLiteral("ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)"), graphGroup);
-  MenuOptionGraphPer_ = AddCheckItem(MenuOptionGraph_, QStringLiteral("割合を棒ｸﾞﾗﾌ表示(&W)"), graphGroup);
-  MenuOptionGraphPie_ = AddCheckItem(MenuOptionGraph_, QStringLiteral("割合を円ｸﾞﾗﾌ表示(&E)"), graphGroup);
+  fill(MenuOptionGraph_, kGraphMenu);
   MenuOptionSize_ = MenuOption_->addMenu(QStringLiteral("ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)"));
-  auto* sizeGroup = new QActionGroup(this);
-  MenuOptionSizeFile_ = AddCheckItem(MenuOptionSize_, QStringLiteral("ﾌｧｲﾙｻｲｽﾞ(&F)"), sizeGroup);
-  MenuOptionSizeCluster_ = AddCheckItem(MenuOptionSize_, QStringLiteral("ｸﾗｽﾀｰ占有量(&C)"), sizeGroup);
+  fill(MenuOptionSize_, kSizeMenu);
   MenuOptionShow_ = MenuOption_->addMenu(QStringLiteral("表示ｵﾌﾟｼｮﾝ(&D)"));
-  auto* showGroup = new QActionGroup(this);
-  MenuOptionShowDir_ = AddCheckItem(MenuOptionShow_, QStringLiteral("ﾃﾞｨﾚｸﾄﾘのみ(&D)"), showGroup);
-  MenuOptionShowFile_ = AddCheckItem(MenuOptionShow_, QStringLiteral("ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)"), showGroup);
-  menuOptionToolbar_ = AddCheckItem(MenuOption_, QStringLiteral("ﾂｰﾙﾊﾞｰ表示切替(&T)"));
-  MenuOption_->addSeparator();
-  MenuOptionAdv_ = item(MenuOption_, QStringLiteral("詳細ｵﾌﾟｼｮﾝ(&A)..."), &CommandSet::MenuOptionAdvClick);
+  fill(MenuOptionShow_, kShowMenu);
+  fill(MenuOption_, {CommandId::Toolbar, std::nullopt, CommandId::Advanced});
   for (QMenu* menu : {MenuOption_, MenuOptionSort_, MenuOptionGraph_, MenuOptionSize_, MenuOptionShow_}) {
-    connect(menu, &QMenu::aboutToShow, this, &CommandSet::UpdateOptionChecks);
+    connect(menu, &QMenu::aboutToShow, this, &CommandSet::UpdateCommandStates);
   }
-  const std::pair<QAction*, void (CommandSet::*)()> optionHandlers[] = {
-      {MenuOptionSortName_, &CommandSet::MenuOptionSortNameClick},
-      {MenuOptionSortExt_, &CommandSet::MenuOptionSortExtClick},
-      {MenuOptionSortSize_, &CommandSet::MenuOptionSortSizeClick},
-      {MenuOptionSortTime_, &CommandSet::MenuOptionSortTimeClick},
-      {MenuOptionSortDir_, &CommandSet::MenuOptionSortDirClick},
-      {MenuOptionGraphSize_, &CommandSet::MenuOptionGraphSizeClick},
-      {MenuOptionGraphPer_, &CommandSet::MenuOptionGraphPerClick},
-      {MenuOptionGraphPie_, &CommandSet::MenuOptionGraphPieClick},
-      {MenuOptionSizeFile_, &CommandSet::MenuOptionSizeFileClick},
-      {MenuOptionSizeCluster_, &CommandSet::MenuOptionSizeClusterClick},
-      {MenuOptionShowDir_, &CommandSet::MenuOptionShowDirClick},
-      {MenuOptionShowFile_, &CommandSet::MenuOptionShowFileClick},
-      {menuOptionToolbar_, &CommandSet::menuOptionToolbarClick},
-  };
-  for (const auto& [action, handler] : optionHandlers) connect(action, &QAction::triggered, this, handler);
 
   MenuHelp_ = MainMenu1_->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  menuHelpHow_ = item(MenuHelp_, QStringLiteral("使用方法(&U)"), &CommandSet::menuHelpHowClick);
-  MenuHelpTopics_ = item(MenuHelp_, QStringLiteral("目次(&I)"), &CommandSet::MenuHelpTopicsClick);
-  MenuHelpNew_ = item(MenuHelp_, QStringLiteral("新機能(N)"), &CommandSet::MenuHelpNewClick);
-  MenuHelp_->addSeparator();
-  MenuAbout_ = item(MenuHelp_, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), &CommandSet::MenuAboutClick);
-}
+  fill(MenuHelp_, kHelpMenu);
 
-void CommandSet::CreatePopup() {
-  const auto item = [this](const QString& caption, void (CommandSet::*handler)()) {
-    QAction* action = PomTree_->addAction(caption);
-    connect(action, &QAction::triggered, this, handler);
-    return action;
-  };
   PomTree_ = new QMenu(window_);
-  pomTreeGoup_ = item(QStringLiteral("上のﾃﾞｨﾚｸﾄﾘ(&U)"), &CommandSet::menuGoUpClick);
-  pomTreeSelect_ = item(QStringLiteral("選択(&S)"), &CommandSet::MenuSelectClick);
-  pomTreeReadAgain_ = item(QStringLiteral("再読込(&L)"), &CommandSet::MenuReadAgainClick);
-  PomTree_->addSeparator();
-  pomTreeOpen_ = item(QStringLiteral("開く(&O)"), &CommandSet::MenuOpenClick);
-  pomTreeView_ = item(QStringLiteral("ｸｲｯｸﾋﾞｭｰﾜ(&Q)"), &CommandSet::MenuViewClick);
-  pomTreeExplore_ = item(QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ(&E)"), &CommandSet::MenuExploreClick);
-  PomTree_->addSeparator();
-  PomTreeDelete_ = item(QStringLiteral("削除(&D)"), &CommandSet::MenuDeleteClick);
-  PomTreeTrash_ = item(QStringLiteral("ｺﾞﾐ箱へ移動(&M)"), &CommandSet::MenuTrashClick);
+  fill(PomTree_, kPopup);
 }
 
 void CommandSet::CreateToolbar(QWidget* client) {
   pnlToolbar_ = new QFrame(client);
   pnlToolbar_->setObjectName(QStringLiteral("pnlToolbar"));
   pnlToolbar_->resize(client->width(), kToolbarHeight);
-  const auto button = [this](ToolbarPicture picture, const char* name, const QString& hint,
-                             void (CommandSet::*handler)(), bool twoState = false) {
-    auto* b = new QToolButton(pnlToolbar_);
-    b->setObjectName(QLatin1String(name));
+  for (size_t slot = 0; slot < std::size(kToolbar); ++slot) {
+    const ToolbarButton& spec = kToolbar[slot];
+    Command& command = commands_.at(spec.id);
+    QAction* action = command.action;
+    // The button takes the action's picture and hint; the menus show neither.
+    action->setIcon(ToolbarIcon(spec.picture));
+    action->setIconVisibleInMenu(false);
+    action->setIconText(QString::fromUtf16(spec.hint));
+    action->setToolTip(QString::fromUtf16(spec.hint));
+    auto* b = new CommandButton(pnlToolbar_);
+    b->setObjectName(QLatin1String(spec.name));
     b->setGeometry(0, kSpeedButtonTop, kSpeedButtonSize, kSpeedButtonSize);
-    b->setIcon(ToolbarIcon(picture));
     b->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
-    b->setToolTip(hint);
-    b->setCheckable(twoState);
     b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, handler);
-    return b;
-  };
-  using P = ToolbarPicture;
-  using C = CommandSet;
-  buttons_ = {
-      button(P::GoUp, "spdGoUp", QStringLiteral("上のﾃﾞｨﾚｸﾄﾘ"), &C::menuGoUpClick),
-      button(P::Select, "spdSelect", QStringLiteral("ﾃﾞｨﾚｸﾄﾘ選択"), &C::MenuSelectClick),
-      button(P::Open, "spdOpen", QStringLiteral("開く"), &C::MenuOpenClick),
-      button(P::View, "spdView", QStringLiteral("ｸｲｯｸﾋﾞｭｰﾜ"), &C::MenuViewClick),
-      button(P::Explore, "spdExplore", QStringLiteral("ｴｸｽﾌﾟﾛｰﾗ"), &C::MenuExploreClick),
-      button(P::Delete, "spdDelete", QStringLiteral("削除"), &C::MenuDeleteClick),
-      button(P::Save, "spdSave", QStringLiteral("ﾃｷｽﾄ保存"), &C::MenuSaveClick),
-      button(P::SortName, "spdSortName", QStringLiteral("名称順表示"), &C::MenuOptionSortNameClick, true),
-      button(P::SortExt, "spdSortExt", QStringLiteral("種類順表示"), &C::MenuOptionSortExtClick, true),
-      button(P::SortSize, "spdSortSize", QStringLiteral("ｻｲｽﾞ順表示"), &C::MenuOptionSortSizeClick, true),
-      button(P::SortTime, "spdSortTime", QStringLiteral("日付順表示"), &C::MenuOptionSortTimeClick, true),
-      button(P::SortDir, "spdSortDir", QStringLiteral("ﾃﾞｨﾚｸﾄﾘを先に表示"), &C::MenuOptionSortDirClick, true),
-      button(P::GraphSize, "spdGraphSize", QStringLiteral("ｻｲｽﾞを棒ｸﾞﾗﾌ"), &C::MenuOptionGraphSizeClick,
-             true),
-      button(P::GraphPer, "spdGraphPer", QStringLiteral("割合を棒ｸﾞﾗﾌ"), &C::MenuOptionGraphPerClick, true),
-      button(P::GraphPie, "spdGraphPie", QStringLiteral("割合を円ｸﾞﾗﾌ"), &C::MenuOptionGraphPieClick, true),
-      button(P::Help, "spdHelp", QStringLiteral("ﾍﾙﾌﾟ"), &C::MenuHelpTopicsClick),
-  };
-  // Groups 1 and 2 keep one button pressed; group 3's single button toggles.
-  auto* sortButtons = new QButtonGroup(this);
-  for (QToolButton* b : {spdSortName(), spdSortExt(), spdSortSize(), spdSortTime()})
-    sortButtons->addButton(b);
-  auto* graphButtons = new QButtonGroup(this);
-  for (QToolButton* b : {spdGraphSize(), spdGraphPer(), spdGraphPie()}) graphButtons->addButton(b);
+    b->setDefaultAction(action);
+    command.button = b;
+    buttons_[slot] = b;
+  }
 }
+
+QAction* CommandSet::Action(CommandId id) const { return commands_.at(id).action; }
+QToolButton* CommandSet::Button(CommandId id) const { return commands_.at(id).button; }
 
 void CommandSet::SetToolbarVisible(bool visible) { pnlToolbar_->setVisible(visible); }
 
 void CommandSet::HideQuickViewCommands() {
-  pomTreeView_->setVisible(false);
-  MenuView_->setVisible(false);
-  spdView()->hide();
+  Action(CommandId::QuickView)->setVisible(false);
+  Button(CommandId::QuickView)->hide();
 }
 
 void CommandSet::HideExploreCommands() {
-  pomTreeExplore_->setVisible(false);
-  MenuExplore_->setVisible(false);
-  spdExplore()->hide();
+  Action(CommandId::Explore)->setVisible(false);
+  Button(CommandId::Explore)->hide();
 }
 
-CommandSet::Enabling CommandSet::EvaluateCommandEnabling() const {
-  const s_flinfo* s = state_.SelectedNode();
-  const s_flinfo* current = state_.CurrentNode();
-  const bool dir = s != nullptr && IsDir(s);
-  const bool file = s != nullptr && !dir;
+bool CommandSet::Enabled(const Command& command) const {
+  const Document& document = document_.Doc();
+  if ((command.traits & (kChangesDocument | kActsOnDisk)) != 0 && document.Busy()) return false;
   // An imported read names another machine's files: nothing acts on them.
-  const bool here = !state_.ImportedRead();
-  const bool idle = !state_.ReadInProgress();
-  return {
-      .select = dir && s != current,
-      .open = here && (file || (dir && !targets_.shell.IsNT3())),
-      .view = here && file,
-      .explore = here && s != nullptr,
-      // Children hidden by the listing filter count: rmdir would fail on them.
-      .remove = here && (file || (dir && FirstChild(s) == nullptr && s != &Root)),
-      // A whole directory goes into the Trash in one rename.
-      .trash = here && s != nullptr && s != &Root,
-      .save = current != nullptr,
-      .up = current != nullptr && targets_.tree.CurrentLevel() > 0,
-      .readAgain = here && idle && current != nullptr,
-      .read = idle,
-      .exportRead = idle && current != nullptr,
-  };
+  if ((command.traits & kActsOnDisk) != 0 && document.Imported()) return false;
+  return !command.rule || command.rule();
 }
 
 void CommandSet::UpdateCommandEnabling() {
-  const Enabling e = EvaluateCommandEnabling();
-  const std::pair<bool, QAction*> items[] = {
-      {e.select, MenuSelect_},
-      {e.select, pomTreeSelect_},
-      {e.open, MenuOpen_},
-      {e.open, pomTreeOpen_},
-      {e.view, MenuView_},
-      {e.view, pomTreeView_},
-      {e.explore, MenuExplore_},
-      {e.explore, pomTreeExplore_},
-      {e.remove, MenuDelete_},
-      {e.remove, PomTreeDelete_},
-      {e.trash, MenuTrash_},
-      {e.trash, PomTreeTrash_},
-      {e.up, menuGoUp_},
-      {e.up, pomTreeGoup_},
-      {e.save, MenuSave_},
-      {e.readAgain, MenuReadAgain_},
-      {e.readAgain, pomTreeReadAgain_},
-      {e.read, MenuReadFolder_},
-      {e.read, MenuImport_},
-      {e.exportRead, MenuExport_},
-  };
-  for (const auto& [enabled, item] : items) item->setEnabled(enabled);
+  for (auto& [id, command] : commands_) {
+    const bool enabled = Enabled(command);
+    command.action->setEnabled(enabled);
+    // A hidden action reports itself disabled to its button; the button
+    // keeps what the rule says.
+    if (command.button != nullptr) command.button->setEnabled(enabled);
+  }
 }
 
 void CommandSet::UpdateOptionChecks() {
-  MenuOptionAdv_->setEnabled(!state_.ReadInProgress());
-  // Unchecking every item first leaves none checked for a value outside the
-  // choices, as read from a hand-edited settings file.
-  const auto check = [](std::initializer_list<std::pair<QAction*, int32_t>> items, int32_t value) {
-    for (const auto& [action, _] : items) action->setChecked(false);
-    for (const auto& [action, choice] : items) {
-      if (choice == value) action->setChecked(true);
-    }
-  };
-  check(
-      {{MenuOptionSortName_, 1}, {MenuOptionSortSize_, 2}, {MenuOptionSortTime_, 3}, {MenuOptionSortExt_, 4}},
-      Options.Sort);
-  MenuOptionSortDir_->setChecked(Options.DirFirst);
-  check({{MenuOptionGraphSize_, 1}, {MenuOptionGraphPer_, 2}, {MenuOptionGraphPie_, 3}}, Options.Graph);
-  check({{MenuOptionSizeFile_, 1}, {MenuOptionSizeCluster_, 2}}, Options.Size);
-  check({{MenuOptionShowFile_, 1}, {MenuOptionShowDir_, 2}}, Options.Show);
-  menuOptionToolbar_->setChecked(Options.ToolBar);
+  for (auto& [id, command] : commands_) {
+    if (command.checked) command.action->setChecked(command.checked());
+  }
 }
 
 void CommandSet::UpdateCommandStates() {
   UpdateCommandEnabling();
-  // The buttons take the menu items' states from the rules themselves: a
-  // hidden QAction always reports itself disabled.
-  const Enabling e = EvaluateCommandEnabling();
-  const std::pair<QToolButton*, bool> enabling[] = {
-      {spdGoUp(), e.up},         {spdSelect(), e.select}, {spdOpen(), e.open}, {spdView(), e.view},
-      {spdExplore(), e.explore}, {spdDelete(), e.remove}, {spdSave(), e.save},
-  };
-  for (const auto& [b, enabled] : enabling) b->setEnabled(enabled);
   UpdateOptionChecks();
-  const std::pair<QToolButton*, QAction*> pressing[] = {
-      {spdGraphPer(), MenuOptionGraphPer_}, {spdGraphSize(), MenuOptionGraphSize_},
-      {spdGraphPie(), MenuOptionGraphPie_}, {spdSortName(), MenuOptionSortName_},
-      {spdSortExt(), MenuOptionSortExt_},   {spdSortSize(), MenuOptionSortSize_},
-      {spdSortTime(), MenuOptionSortTime_}, {spdSortDir(), MenuOptionSortDir_},
-  };
-  for (const auto& [b, action] : pressing) SetPressed(b, action->isChecked());
 }
 
-void CommandSet::SetSortOption(int32_t value) {
-  if (value == Options.Sort) return;
-  Options.Sort = value;
-  ApplyOptionChange();
+void CommandSet::ChangeOption(int32_t& field, int32_t value) {
+  if (field != value)
+    document_.Doc().ChangeOptions(OptionChange::Listing, [&field, value] { field = value; });
+  // A refused change leaves the checks where the options are.
+  UpdateOptionChecks();
 }
 
-void CommandSet::SetSizeOption(int32_t value) {
-  if (value == Options.Size) return;
-  Options.Size = value;
-  ApplyOptionChange();
+void CommandSet::ToggleOption(bool& field) {
+  document_.Doc().ChangeOptions(OptionChange::Listing, [&field] { field = !field; });
+  UpdateOptionChecks();
 }
 
-void CommandSet::SetShowOption(int32_t value) {
-  if (value == Options.Show) return;
-  Options.Show = value;
-  ApplyOptionChange();
+void CommandSet::ToggleToolbar() {
+  Options.ToolBar = !Options.ToolBar;
+  SetToolbarVisible(Options.ToolBar);
+  UpdateOptionChecks();
+  emit toolbarToggled();
 }
-
-void CommandSet::SetGraphOption(int32_t value) {
-  if (value == Options.Graph) return;
-  Options.Graph = value;
-  ApplyOptionChange();
-}
-
-void CommandSet::ApplyOptionChange() { state_.NotifyOptionsChanged(); }
 
 void CommandSet::PomTreePopup(QWidget* over, const QPoint& pos) {
   UpdateCommandEnabling();
   PomTree_->popup(over->mapToGlobal(pos));
 }
 
-void CommandSet::ShowAboutDialog() {
-  auto* dialog = new TDlgAbout(window_);
-  dialog->exec();
-}
-
-void CommandSet::menuGoUpClick() {
+void CommandSet::GoUp() {
   s_flinfo* current = state_.CurrentNode();
   if (current != nullptr && targets_.tree.CurrentLevel() > 0) targets_.tree.ShowDirectory(current->parent);
 }
-
-void CommandSet::MenuSelectClick() { targets_.tree.SelectDirectory(state_.SelectedNode()); }
-void CommandSet::MenuOpenClick() { targets_.shell.OpenItem(state_.SelectedNode()); }
-void CommandSet::MenuViewClick() { targets_.shell.QuickViewItem(state_.SelectedNode()); }
-void CommandSet::MenuExploreClick() { targets_.shell.ExploreItem(state_.SelectedNode()); }
-void CommandSet::MenuDeleteClick() { targets_.remove.DeleteItem(state_.SelectedNode()); }
-void CommandSet::MenuTrashClick() { targets_.trash.TrashItem(state_.SelectedNode()); }
-void CommandSet::MenuReadFolderClick() { targets_.read.ChooseFolderAndRead(); }
-void CommandSet::MenuReadAgainClick() { targets_.read.ReadDirectoryAgain(state_.SelectedNode()); }
-void CommandSet::MenuSaveClick() { targets_.saveText.ShowSaveTextDialog(); }
-void CommandSet::MenuImportClick() { targets_.read.ChooseFileAndImport(); }
-void CommandSet::MenuExportClick() { targets_.jsonExport.ChooseFileAndExport(); }
-void CommandSet::MenuExitClick() { window_->close(); }
-
-void CommandSet::MenuOptionSortNameClick() { SetSortOption(1); }
-void CommandSet::MenuOptionSortExtClick() { SetSortOption(4); }
-void CommandSet::MenuOptionSortSizeClick() { SetSortOption(2); }
-void CommandSet::MenuOptionSortTimeClick() { SetSortOption(3); }
-
-void CommandSet::MenuOptionSortDirClick() {
-  Options.DirFirst = !Options.DirFirst;
-  ApplyOptionChange();
-}
-
-void CommandSet::MenuOptionGraphSizeClick() { SetGraphOption(1); }
-void CommandSet::MenuOptionGraphPerClick() { SetGraphOption(2); }
-void CommandSet::MenuOptionGraphPieClick() { SetGraphOption(3); }
-void CommandSet::MenuOptionSizeFileClick() { SetSizeOption(1); }
-void CommandSet::MenuOptionSizeClusterClick() { SetSizeOption(2); }
-void CommandSet::MenuOptionShowDirClick() { SetShowOption(2); }
-void CommandSet::MenuOptionShowFileClick() { SetShowOption(1); }
-
-void CommandSet::menuOptionToolbarClick() {
-  Options.ToolBar = !Options.ToolBar;
-  SetToolbarVisible(Options.ToolBar);
-  emit toolbarToggled();
-}
-
-void CommandSet::MenuOptionAdvClick() { targets_.options.ShowOptionDialog(); }
-
-void CommandSet::menuHelpHowClick() { ShowHelpTopic(QStringLiteral("main")); }
-void CommandSet::MenuHelpTopicsClick() { ShowHelpTopic(QStringLiteral("index")); }
-void CommandSet::MenuHelpNewClick() { ShowHelpTopic(QStringLiteral("version")); }
-void CommandSet::MenuAboutClick() { ShowAboutDialog(); }

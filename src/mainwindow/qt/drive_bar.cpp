@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/qt/document_events.h"
 #include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "platform/drives.h"
 #include "scan/drive_info.h"
@@ -46,9 +46,9 @@ QFrame* NewBevel(QWidget* parent, const QRect& geometry) {
 
 }  // namespace
 
-DriveBar::DriveBar(QWidget* client, WindowState& state)
+DriveBar::DriveBar(QWidget* client, DocumentEvents& document)
     : QObject(client->window()),
-      state_(state),
+      document_(document),
       pnlTop_(new QFrame(client)),
       BvlTop1_(NewBevel(pnlTop_, QRect(0, 0, 205, 29))),
       BvlTop2_(NewBevel(pnlTop_, QRect(208, 0, 505, 29))),
@@ -79,7 +79,7 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
   CreateDriveUsageControls();
 
   // A read holds the selection where it is until it ends.
-  connect(&state_, &WindowState::readInProgressChanged, this, [this](bool running) {
+  connect(&document_, &DocumentEvents::busyChanged, this, [this](bool running) {
     if (running) {
       SetPromptText(QString());
       Timer1_->stop();
@@ -88,15 +88,25 @@ DriveBar::DriveBar(QWidget* client, WindowState& state)
     DriveComboBox1_->setEnabled(!running);
   });
   // Entries taken out of the drive free its space.
-  connect(&state_, &WindowState::modelChanged, this, [this] { QueryDrive(SelectedDrive()); });
-  // An imported read has no drive here to describe.
-  connect(&state_, &WindowState::importedReadChanged, this, [this](bool imported) {
-    if (imported) {
-      HideDriveUsage();
-    } else {
-      QuerySelectedDrive();
-    }
+  connect(&document_, &DocumentEvents::contentsChanged, this, [this] { QueryDrive(SelectedDrive()); });
+  // An imported read has no drive here to describe; an emptied tree keeps
+  // what is shown until the next read says where it came from.
+  connect(&document_, &DocumentEvents::aboutToReset, this, [this] {
+    if (document_.Doc().Loading() != ReadOrigin::Import) FollowImported(false);
   });
+  connect(&document_, &DocumentEvents::reset, this, [this] {
+    if (document_.Doc().Loading() == ReadOrigin::None) FollowImported(document_.Doc().Imported());
+  });
+}
+
+void DriveBar::FollowImported(bool imported) {
+  if (imported == showsImport_) return;
+  showsImport_ = imported;
+  if (imported) {
+    HideDriveUsage();
+  } else {
+    QuerySelectedDrive();
+  }
 }
 
 DriveBar::~DriveBar() {

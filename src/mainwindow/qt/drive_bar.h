@@ -7,6 +7,7 @@
 #include <QObject>
 #include <string>
 
+class DocumentEvents;
 class DriveComboBox;
 class QEvent;
 class QFrame;
@@ -16,13 +17,12 @@ class QPushButton;
 class QString;
 class QTimer;
 class QWidget;
-class WindowState;
 
 class DriveBar : public QObject {
   Q_OBJECT
 
  public:
-  DriveBar(QWidget* client, WindowState& state);
+  DriveBar(QWidget* client, DocumentEvents& document);
   ~DriveBar() override;
 
   QFrame* pnlTop() const { return pnlTop_; }
@@ -73,7 +73,9 @@ class DriveBar : public QObject {
   void driveLeft();
 
  private:
-  WindowState& state_;
+  DocumentEvents& document_;
+  // Whether the usage was hidden for an imported read.
+  bool showsImport_ = false;
   QFrame* pnlTop_;
   QFrame* BvlTop1_;
   QFrame* BvlTop2_;
@@ -95,4 +97,5 @@ class DriveBar : public QObject {
   QColor PromptShade(bool blue) const;
   void ShowPromptColour(bool blue);
   void CreateDriveUsageControls();
+  void FollowImported(bool imported);
 };

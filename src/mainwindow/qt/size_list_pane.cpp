@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "document/qt/document_events.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/dark_palette.h"
@@ -41,7 +42,8 @@ QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qs
 
 }  // namespace
 
-SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree)
+SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree,
+                           DocumentEvents& document)
     : QObject(client->window()),
       state_(state),
       tree_(tree),
@@ -72,7 +74,7 @@ SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& st
     if (dir == nullptr) return HideSizeList();
     FillSizeList();
   });
-  connect(&state_, &WindowState::modelChanged, this, &SizeListPane::FillSizeList);
+  connect(&document, &DocumentEvents::contentsChanged, this, &SizeListPane::FillSizeList);
 }
 
 void SizeListPane::SetListFont(const QFont& font) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <cstdint>
 
+class DocumentEvents;
 class QFont;
 class QPainter;
 class QRect;
@@ -21,7 +22,8 @@ class SizeListPane : public QObject {
 
  public:
   // The ruler lies along the bottom of `rulerStrip`.
-  SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree);
+  SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& state, TreeNavigation& tree,
+               DocumentEvents& document);
 
   SizeListView* GrdVal() const { return GrdVal_; }
   ScaleRuler* pntScale() const { return pntScale_; }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 
+#include "document/qt/document_events.h"
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/qt/window_state.h"
 #include "mainwindow/status_text.h"
@@ -12,14 +13,14 @@ namespace {
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 }  // namespace
 
-StatusBar::StatusBar(QWidget* client, WindowState& state)
+StatusBar::StatusBar(QWidget* client, WindowState& state, DocumentEvents& document)
     : QObject(client->window()), state_(state), StatusBar1_(new StatusPanels(client)) {
   StatusBar1_->setToolTip(QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ,ﾃﾞｨﾚｸﾄﾘ･ﾌｧｲﾙ数"));
   StatusBar1_->SetPanelText(0, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ"));
   StatusBar1_->SetPanelText(1, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ情報"));
   // An emptied tree leaves the last texts standing.
   connect(&state_, &WindowState::currentNodeChanged, this, &StatusBar::UpdateStatusBar);
-  connect(&state_, &WindowState::modelChanged, this, &StatusBar::UpdateStatusBar);
+  connect(&document, &DocumentEvents::contentsChanged, this, &StatusBar::UpdateStatusBar);
 }
 
 void StatusBar::SetListFont(const QFont& font) { StatusBar1_->setFont(font); }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class DocumentEvents;
 class QFont;
 class QWidget;
 class StatusPanels;
@@ -13,7 +14,7 @@ class StatusBar : public QObject {
   Q_OBJECT
 
  public:
-  StatusBar(QWidget* client, WindowState& state);
+  StatusBar(QWidget* client, WindowState& state, DocumentEvents& document);
 
   StatusPanels* StatusBar1() const { return StatusBar1_; }
   int StatusInfoWidth() const { return StatusInfoWidth_; }

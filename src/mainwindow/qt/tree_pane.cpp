@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <vector>
 
+#include "document/qt/document_events.h"
 #include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_delegate.h"
 #include "mainwindow/qt/tree_model.h"
@@ -15,9 +16,36 @@
 #include "model/ordering.h"
 #include "scan/drive_info.h"
 
-TreePane::TreePane(QWidget* client, WindowState& state)
+namespace {
+
+// The names from `top` (exclusive) down to `n`; empty when n is not below top.
+std::vector<std::string> NamesBelow(const s_flinfo* top, const s_flinfo* n) {
+  std::vector<std::string> names;
+  for (const s_flinfo* p = n; p != nullptr; p = p->parent) {
+    if (p == top) return {names.rbegin(), names.rend()};
+    names.emplace_back(p->name());
+  }
+  return {};
+}
+
+// The node at `names` below `top`, or the deepest one that is still there.
+s_flinfo* Follow(s_flinfo* top, const std::vector<std::string>& names) {
+  s_flinfo* n = top;
+  for (const std::string& name : names) {
+    s_flinfo* c = n->child();
+    while (c != nullptr && c->name() != name) c = c->next;
+    if (c == nullptr) break;
+    n = c;
+  }
+  return n;
+}
+
+}  // namespace
+
+TreePane::TreePane(QWidget* client, WindowState& state, DocumentEvents& document)
     : QObject(client->window()),
       state_(state),
+      document_(document),
       TreeView1_(new QListView(client)),
       viewport_(TreeView1_->viewport()),
       TreeItems_(new TreeModel(this)) {
@@ -45,9 +73,55 @@ TreePane::TreePane(QWidget* client, WindowState& state)
   connect(TreeView1_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { emit contextMenuRequested(viewport_, pos); });
   // The option records are read where they act: the lines follow a change.
-  connect(&state_, &WindowState::optionsChanged, this, [this] {
+  connect(&document_, &DocumentEvents::optionsChanged, this, [this] {
     if (state_.CurrentNode() != nullptr) ShowDirectory(state_.CurrentNode());
   });
+  connect(&document_, &DocumentEvents::aboutToReset, this, &TreePane::ClearTree);
+  connect(&document_, &DocumentEvents::reset, this, &TreePane::FollowReset);
+  connect(&document_, &DocumentEvents::subtreeAboutToBeRemoved, this, &TreePane::NoteRemoval);
+  connect(&document_, &DocumentEvents::subtreeRemoved, this, &TreePane::FollowRemoval);
+  connect(&document_, &DocumentEvents::childrenAboutToBeReplaced, this, &TreePane::NotePlace);
+  connect(&document_, &DocumentEvents::childrenReplaced, this, &TreePane::ComeBack);
+}
+
+void TreePane::FollowReset() {
+  if (document_.Doc().HasTree()) ShowDirectory(nullptr);
+}
+
+void TreePane::NoteRemoval(s_flinfo* node) { removal_ = {node, IsBelowOrSame(state_.CurrentNode(), node)}; }
+
+void TreePane::FollowRemoval(s_flinfo* parent) {
+  // The current directory or a path line above it went: its parent is shown.
+  if (removal_.onShownPath) {
+    ShowDirectory(parent == &Root ? nullptr : parent);
+  } else {
+    RemoveTreeItem(removal_.node);
+  }
+  removal_ = {};
+}
+
+void TreePane::NotePlace(s_flinfo* dir) {
+  s_flinfo* current = state_.CurrentNode();
+  s_flinfo* selected = state_.SelectedNode();
+  place_ = {NamesBelow(dir, current),
+            NamesBelow(dir, selected),
+            IsBelowOrSame(current, dir),
+            IsBelowOrSame(selected, dir),
+            selected,
+            TreeTopRow()};
+}
+
+void TreePane::ComeBack(s_flinfo* dir) {
+  s_flinfo* shown = place_.currentBelow ? Follow(dir, place_.toCurrent) : state_.CurrentNode();
+  ShowDirectory(shown == &Root ? nullptr : shown);
+  SetTreeTopRow(place_.topRow);
+  if (place_.selectedBelow) {
+    s_flinfo* again = Follow(dir, place_.toSelected);
+    if (NamesBelow(dir, again) == place_.toSelected) SelectTreeNode(again);
+  } else {
+    SelectTreeNode(place_.selected);
+  }
+  place_ = {};
 }
 
 bool TreePane::eventFilter(QObject* watched, QEvent* event) {

@@ -1,14 +1,17 @@
 // The tree pane: the tree view TreeView1 on the left of the window, its lines
-// (TreeItems) and the navigation through them. It sets the shared state's
-// current directory and selection; the views beside it follow from there.
+// (TreeItems) and the navigation through them. It follows the document and
+// sets the shared state's current directory and selection; the views beside
+// it follow from there.
 #pragma once
 
 #include <QObject>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "mainwindow/qt/tree_navigation.h"
 
+class DocumentEvents;
 class QFont;
 class QListView;
 class QPoint;
@@ -20,7 +23,7 @@ class TreePane : public QObject, public TreeNavigation {
   Q_OBJECT
 
  public:
-  TreePane(QWidget* client, WindowState& state);
+  TreePane(QWidget* client, WindowState& state, DocumentEvents& document);
 
   QListView* TreeView1() const { return TreeView1_; }
   TreeModel* TreeItems() const { return TreeItems_; }
@@ -68,7 +71,24 @@ class TreePane : public QObject, public TreeNavigation {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Where the view stood before a re-read replaced a directory's children,
+  // by names below that directory, so that it comes back there.
+  struct PlaceBeforeReread {
+    std::vector<std::string> toCurrent;
+    std::vector<std::string> toSelected;
+    bool currentBelow = false;
+    bool selectedBelow = false;
+    s_flinfo* selected = nullptr;
+    int topRow = 0;
+  };
+  // The entry being taken out, and whether it was on the shown path.
+  struct PendingRemoval {
+    s_flinfo* node = nullptr;
+    bool onShownPath = false;
+  };
+
   WindowState& state_;
+  DocumentEvents& document_;
   QListView* TreeView1_;
   // Kept: the filter still sees the viewport's events while the view is
   // being destroyed, when the view can no longer be asked for it.
@@ -78,6 +98,14 @@ class TreePane : public QObject, public TreeNavigation {
   // release acts only on a press the tree received, never on the release of
   // an Enter that closed a dialog.
   std::set<int> PressedKeys_;
+  PlaceBeforeReread place_;
+  PendingRemoval removal_;
+
+  void FollowReset();
+  void NoteRemoval(s_flinfo* node);
+  void FollowRemoval(s_flinfo* parent);
+  void NotePlace(s_flinfo* dir);
+  void ComeBack(s_flinfo* dir);
 
   void SyncGridTopRow();
   // The state's selection follows the view's, also after a rebuild, which

@@ -1,14 +1,14 @@
 // The reads with their progress dialog: the selected drive or folder, a
 // folder chosen or named on the command line, one directory again, and an
-// export loaded from a file. A read that replaces the tree empties it and
-// frees the model first, then shows its Root.
+// export loaded from a file. Each goes through the document, which the views
+// follow; none starts while another runs.
 #pragma once
 
 #include <functional>
 #include <string>
 
+class Document;
 class QWidget;
-class TreeNavigation;
 class WindowState;
 struct s_flinfo;
 
@@ -21,7 +21,7 @@ class ReadController {
     // Makes a drive, or a folder that is not a listed drive, the selection.
     std::function<void(const std::string&)> select;
   };
-  ReadController(QWidget* window, WindowState& state, TreeNavigation& tree, DriveChoice drives);
+  ReadController(QWidget* window, Document& document, const WindowState& view, DriveChoice drives);
 
   void ReadSelectedDrive();
   // Selects the folder at `path` (absolute, resolved; a listed drive's mount
@@ -30,8 +30,8 @@ class ReadController {
   // "ﾌｫﾙﾀﾞを読む": asks for a folder, then ReadFolder.
   void ChooseFolderAndRead();
   // "再読込": reads `item` again when it is a directory, else the current
-  // directory, in place; its old subtree stays when the read is cancelled, and
-  // a directory that is gone is taken out of the model. Refused for an
+  // directory, in place; its old subtree stays when the read is cancelled,
+  // and a directory that is gone is taken out of the model. Refused for an
   // imported read.
   void ReadDirectoryAgain(s_flinfo* item);
   // Loads the export at `path` ("-": standard input) in place of the tree.
@@ -42,13 +42,12 @@ class ReadController {
   void CancelRead();
 
  private:
-  // Around every read: the busy cursor, ReadInProgress and the progress
-  // dialog, for the time `read` runs.
+  // Around every read: the busy cursor and the progress dialog, for the time
+  // `read` runs.
   void WithProgress(const std::function<void()>& read);
-  void TakeOutVanished(s_flinfo* dir);
 
   QWidget* window_;
-  WindowState& state_;
-  TreeNavigation& tree_;
+  Document& document_;
+  const WindowState& view_;
   DriveChoice drives_;
 };

@@ -229,11 +229,8 @@ void TFormOption::OKBtnClick() {
   store(Options.ClusterSize,
         ParseIntegerText(CmbClusterFix->currentText().toStdString()).value_or(kUnparsedClusterSize));
 
-  s_flinfo* current = host_.currentNode();
-  if (current != nullptr && OptionsChanged == 1) {
-    RecomputeOccupancy(&Root);
-    host_.showDirectory(current);
-  }
+  const bool shown = host_.readShown();
+  if (shown && OptionsChanged == 1) host_.optionsChanged();
   QApplication::restoreOverrideCursor();
 
   // Off the screen before the read starts, so that the read's progress
@@ -242,7 +239,7 @@ void TFormOption::OKBtnClick() {
   // The dialog may be gone once it is done; the handler keeps what it needs.
   const std::function<void()> startButtonClick = host_.startButtonClick;
   done(QDialog::Accepted);
-  if (current == nullptr && Options.OmitStart && omitStartChanged) startButtonClick();
+  if (!shown && Options.OmitStart && omitStartChanged) startButtonClick();
 }
 
 void TFormOption::CancelBtnClick() { reject(); }

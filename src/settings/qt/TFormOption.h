@@ -12,12 +12,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-struct s_flinfo;
 
 // What the dialog needs of the main window.
 struct TOptionDialogHost {
-  std::function<s_flinfo*()> currentNode;  // the shown directory, nullptr before a read
-  std::function<void(s_flinfo*)> showDirectory;
+  std::function<bool()> readShown;  // false before a read
+  // The options changed while a read is shown: the tree follows them.
+  std::function<void()> optionsChanged;
   std::function<void()> startButtonClick;
 };
 

@@ -1,19 +1,17 @@
 #include "settings/qt/option_controller.h"
 
-#include "mainwindow/qt/tree_navigation.h"
-#include "mainwindow/qt/window_state.h"
-#include "scan/qt/read_controller.h"
+#include "document/document.h"
 #include "settings/qt/TFormOption.h"
 
-OptionController::OptionController(QWidget* window, WindowState& state, TreeNavigation& tree,
-                                   ReadController& read)
-    : window_(window), state_(state), tree_(tree), read_(read) {}
+OptionController::OptionController(QWidget* window, Document& document, std::function<void()> startRead)
+    : window_(window), document_(document), startRead_(std::move(startRead)) {}
 
 void OptionController::ShowOptionDialog() {
+  if (document_.Busy()) return;
   auto* dialog = new TFormOption(window_, {
-                                              [this] { return state_.CurrentNode(); },
-                                              [this](s_flinfo* dir) { tree_.ShowDirectory(dir); },
-                                              [this] { read_.ReadSelectedDrive(); },
+                                              [this] { return document_.HasTree(); },
+                                              [this] { document_.ChangeOptions(OptionChange::Occupancy); },
+                                              startRead_,
                                           });
   dialog->exec();
 }

@@ -2,21 +2,22 @@
 // do not reach.
 #pragma once
 
+#include <functional>
+
+class Document;
 class QWidget;
-class ReadController;
-class TreeNavigation;
-class WindowState;
 
 class OptionController {
  public:
-  OptionController(QWidget* window, WindowState& state, TreeNavigation& tree, ReadController& read);
+  // `startRead` is the start button's read, for "reading at start" switched
+  // on before anything was read.
+  OptionController(QWidget* window, Document& document, std::function<void()> startRead);
 
-  // The dialog, modal; returns when it has closed.
+  // The dialog, modal; returns when it has closed. Refused during a read.
   void ShowOptionDialog();
 
  private:
   QWidget* window_;
-  WindowState& state_;
-  TreeNavigation& tree_;
-  ReadController& read_;
+  Document& document_;
+  std::function<void()> startRead_;
 };

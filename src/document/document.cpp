@@ -1,0 +1,131 @@
+#include "document/document.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+#include "model/hard_links.h"
+#include "model/node.h"
+#include "scan/read_root.h"
+
+Document::BusyScope::BusyScope(Document& document) : document_(document) { document_.SetBusy(true); }
+Document::BusyScope::~BusyScope() { document_.SetBusy(false); }
+
+void Document::AddObserver(DocumentObserver* observer) { observers_.push_back(observer); }
+
+void Document::RemoveObserver(DocumentObserver* observer) { std::erase(observers_, observer); }
+
+template <typename Event>
+void Document::Tell(Event event) {
+  // An observer may leave while it is told.
+  const std::vector<DocumentObserver*> observers = observers_;
+  for (DocumentObserver* observer : observers) {
+    if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) event(*observer);
+  }
+}
+
+void Document::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  Tell([busy](DocumentObserver& o) { o.BusyChanged(busy); });
+}
+
+bool Document::Stands(const s_flinfo* node, uint64_t generation) const {
+  if (node == nullptr || generation != generation_) return false;
+  for (const s_flinfo* n = node; n != &Root; n = n->parent) {
+    const s_flinfo* parent = n->parent;
+    if (parent == nullptr) return false;
+    const s_flinfo* c = parent->child();
+    while (c != nullptr && c != n) c = c->next;
+    if (c == nullptr) return false;
+  }
+  return true;
+}
+
+void Document::ResetTree() {
+  Tell([](DocumentObserver& o) { o.DocumentAboutToReset(); });
+  ClearModel();
+  origin_ = ReadOrigin::None;
+  source_.clear();
+  ++generation_;
+  Tell([](DocumentObserver& o) { o.DocumentReset(); });
+}
+
+std::optional<ReadResult> Document::Read(const std::string& path, ReadOrigin origin, bool there,
+                                         const ReadProgress& progress) {
+  if (busy_) return std::nullopt;
+  BusyScope busy(*this);
+  loading_ = origin;
+  ResetTree();
+  RememberReadRoot(path);
+  const ReadResult result = there ? ReadDrive(path, progress) : ReadDriveError;
+  EndLoading(result == ReadOk ? origin : ReadOrigin::None, path);
+  return result;
+}
+
+std::optional<ImportOutcome> Document::Import(const std::string& path, const ImportPump& pump) {
+  if (busy_) return std::nullopt;
+  BusyScope busy(*this);
+  loading_ = ReadOrigin::Import;
+  ResetTree();
+  const ImportOutcome outcome =
+      path == "-" ? ImportNcduJson(STDIN_FILENO, pump) : ImportNcduJsonFile(path, pump);
+  EndLoading(outcome.result == ImportResult::Ok ? ReadOrigin::Import : ReadOrigin::None, path);
+  return outcome;
+}
+
+void Document::EndLoading(ReadOrigin origin, const std::string& source) {
+  loading_ = ReadOrigin::None;
+  origin_ = origin;
+  if (origin != ReadOrigin::None) source_ = source;
+  Tell([](DocumentObserver& o) { o.DocumentReset(); });
+}
+
+ReadAgainResult Document::ReadAgain(s_flinfo* dir, const ReadProgress& progress) {
+  if (busy_ || Imported()) return ReadAgainResult::Refused;
+  BusyScope busy(*this);
+  std::vector<LinkedNode> links;
+  ReadResult result;
+  s_flinfo* fresh = nullptr;
+  try {
+    fresh = NewNode(ModelArena(), dir->name(), true);
+    fresh->attr = kAttrDirectory;
+    result = ReadDirectory(NodeFullPath(dir, true), fresh, progress, 0, &links);
+  } catch (const std::bad_alloc&) {
+    result = ReadNoMemory;
+  }
+  switch (result) {
+    case ReadOk: break;
+    case ReadDriveError: return ReadAgainResult::DriveError;
+    case ReadNoMemory: return ReadAgainResult::NoMemory;
+    case ReadCancelled: return ReadAgainResult::Cancelled;
+  }
+  Tell([dir](DocumentObserver& o) { o.ChildrenAboutToBeReplaced(dir); });
+  ReplaceChildren(dir, fresh, links);
+  Tell([dir](DocumentObserver& o) { o.ChildrenReplaced(dir); });
+  return ReadAgainResult::Replaced;
+}
+
+bool Document::TakeOut(s_flinfo* node) {
+  if (busy_ || node == nullptr || node == &Root) return false;
+  s_flinfo* parent = node->parent;
+  Tell([node](DocumentObserver& o) { o.SubtreeAboutToBeRemoved(node); });
+  const bool consistent = RemoveSubtree(node);
+  Tell([parent](DocumentObserver& o) { o.SubtreeRemoved(parent); });
+  return consistent;
+}
+
+bool Document::ChangeOptions(OptionChange kind, const std::function<void()>& change) {
+  if (busy_) return false;
+  if (change) change();
+  if (kind == OptionChange::Occupancy) RecomputeOccupancy(&Root);
+  Tell([](DocumentObserver& o) { o.OptionsChanged(); });
+  return true;
+}
+
+bool Document::Clear() {
+  if (busy_) return false;
+  ResetTree();
+  return true;
+}

@@ -1,0 +1,115 @@
+// The read shown: the tree under the Root with its link table, where it came
+// from, and whether a read is running. Every change of the tree goes through
+// the document, which tells its observers what changed; while a read runs it
+// refuses every other change, so that nothing acts on a tree being replaced.
+// Call everything on one thread (the user interface's).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/ncdu_json_import.h"
+#include "scan/reader.h"
+
+struct s_flinfo;
+
+enum class ReadOrigin { None, Drive, Folder, Import };
+
+// What a change did, in the order the observers hear it. A node given to an
+// "about to" event still stands; after SubtreeRemoved the removed nodes stay
+// readable until the next reset, but belong to no tree.
+class DocumentObserver {
+ public:
+  // The whole tree is about to be freed or replaced: drop every node.
+  virtual void DocumentAboutToReset() {}
+  // The tree was replaced or emptied (HasTree says which).
+  virtual void DocumentReset() {}
+  virtual void SubtreeAboutToBeRemoved([[maybe_unused]] s_flinfo* node) {}
+  // The subtree that was about to go has gone from `parent`.
+  virtual void SubtreeRemoved([[maybe_unused]] s_flinfo* parent) {}
+  virtual void ChildrenAboutToBeReplaced([[maybe_unused]] s_flinfo* dir) {}
+  virtual void ChildrenReplaced([[maybe_unused]] s_flinfo* dir) {}
+  virtual void OptionsChanged() {}
+  virtual void BusyChanged([[maybe_unused]] bool busy) {}
+
+ protected:
+  ~DocumentObserver() = default;
+};
+
+enum class OptionChange {
+  Listing,    // what is shown and in which order
+  Occupancy,  // the cluster options: every occupancy is computed again
+};
+
+enum class ReadAgainResult { Replaced, DriveError, NoMemory, Cancelled, Refused };
+
+class Document {
+ public:
+  // Busy for as long as it lives; the document refuses changes meanwhile.
+  class BusyScope {
+   public:
+    explicit BusyScope(Document& document);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    Document& document_;
+  };
+
+  void AddObserver(DocumentObserver* observer);
+  void RemoveObserver(DocumentObserver* observer);
+
+  bool Busy() const { return busy_; }
+  // Whether a read is shown (the Root then holds it).
+  bool HasTree() const { return origin_ != ReadOrigin::None; }
+  ReadOrigin Origin() const { return origin_; }
+  // Loaded from an export: its paths name another machine's files.
+  bool Imported() const { return origin_ == ReadOrigin::Import; }
+  // What the read that runs replaces the tree with; None while none runs.
+  ReadOrigin Loading() const { return loading_; }
+  // The drive, folder or export file the tree came from ("-": standard input).
+  const std::string& Source() const { return source_; }
+
+  // Changes at every reset: a node taken under an older generation may have
+  // been freed.
+  uint64_t Generation() const { return generation_; }
+  // Whether `node`, taken while Generation() was `generation`, is still
+  // linked in the tree; never reads a node of an older generation.
+  bool Stands(const s_flinfo* node, uint64_t generation) const;
+
+  // Replaces the tree by a read of the drive or folder at `path`; `there`
+  // false fails it as a drive that went away. Empty when refused.
+  std::optional<ReadResult> Read(const std::string& path, ReadOrigin origin, bool there,
+                                 const ReadProgress& progress);
+  // Replaces the tree by the export at `path` ("-": standard input).
+  std::optional<ImportOutcome> Import(const std::string& path, const ImportPump& pump);
+  // Reads `dir` again in place; its old subtree stays unless the read is ok.
+  ReadAgainResult ReadAgain(s_flinfo* dir, const ReadProgress& progress);
+  // Takes `node`, whose entry has left the disk, out of the tree. False when
+  // refused or when the model was not as expected (the totals follow anyway).
+  bool TakeOut(s_flinfo* node);
+  // Runs `change` on the option records and lets the tree follow. False,
+  // without running it, while busy.
+  bool ChangeOptions(OptionChange kind, const std::function<void()>& change = {});
+  // Frees the tree (the drive went away).
+  bool Clear();
+
+ private:
+  void SetBusy(bool busy);
+  void ResetTree();
+  // Ends a read that replaced the tree: the last reset, with or without one.
+  void EndLoading(ReadOrigin origin, const std::string& source);
+  template <typename Event>
+  void Tell(Event event);
+
+  std::vector<DocumentObserver*> observers_;
+  bool busy_ = false;
+  ReadOrigin origin_ = ReadOrigin::None;
+  ReadOrigin loading_ = ReadOrigin::None;
+  std::string source_;
+  uint64_t generation_ = 0;
+};

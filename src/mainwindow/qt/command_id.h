@@ -1,0 +1,37 @@
+// Every command of the window, by which the command table, the menus, the
+// popup, the toolbar and the tests name it.
+#pragma once
+
+enum class CommandId {
+  GoUp,
+  Select,
+  ReadFolder,
+  ReadAgain,
+  Open,
+  QuickView,
+  Explore,
+  Delete,
+  Trash,
+  SaveText,
+  Import,
+  Export,
+  Exit,
+  SortName,
+  SortExt,
+  SortSize,
+  SortTime,
+  SortDirFirst,
+  GraphSize,
+  GraphPer,
+  GraphPie,
+  SizeFile,
+  SizeCluster,
+  ShowDirs,
+  ShowFiles,
+  Toolbar,
+  Advanced,
+  HelpHow,
+  HelpTopics,
+  HelpNew,
+  About,
+};
