@@ -33,6 +33,17 @@ grep -q '"/sub/b"' "$work/report.csv" || fail "the report lacks /sub/b: $(cat "$
 run --export "$work/tree.json" "$work/tree" || fail "--export exited with $?"
 run --import - --report - <"$work/tree.json" >"$work/again.txt" || fail "--import - exited with $?"
 grep -q "Information of  $work/tree" "$work/again.txt" || fail "the import's report: $(cat "$work/again.txt")"
+# The report of a directory the window walked into, from a FIFO whose writer comes late.
+mkfifo "$work/later.json"
+(sleep 1 && cat "$work/tree.json" >"$work/later.json") &
+run --import "$work/later.json" --report - --dir sub --scope current >"$work/sub.txt" || fail "--dir exited with $?"
+wait
+grep -q "Information of  $work/tree/sub/" "$work/sub.txt" || fail "the report of sub: $(cat "$work/sub.txt")"
+grep -q "Dir : /sub/" "$work/sub.txt" || fail "no Dir line for sub: $(cat "$work/sub.txt")"
+status=0
+run --report - --dir no/such "$work/tree" >/dev/null 2>"$work/err" || status=$?
+[[ $status == 2 ]] || fail "a --dir that the read does not hold exited with $status"
+grep -q "not a directory of the read" "$work/err" || fail "no reason given: $(cat "$work/err")"
 # What changed since the export, the earlier read given gzipped on standard input.
 gzip -c "$work/tree.json" >"$work/tree.json.gz"
 printf 'more' >>"$work/tree/a"
