@@ -558,13 +558,19 @@ ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
   // The parser stops at a NUL byte as at the end of its input.
   if (!handler.Finished() || !stream.AtEnd())
     return Damaged(stream.Tell(), "bytes after the end of the export");
+  const KeepGoing keepGoing = [&pump] {
+    if (pump) pump();
+    return !CancelRequested.load(std::memory_order_relaxed);
+  };
+  bool counted;
   if (separate != nullptr) {
     separate->arena.Absorb(std::move(handler.sink().arena));
-    CountLinksOnceApart(std::move(handler.sink().links));
+    counted = CountLinksOnceApart(std::move(handler.sink().links), keepGoing);
   } else {
     AdoptArena(std::move(handler.sink().arena));
-    CountLinksOnce(std::move(handler.sink().links));
+    counted = CountLinksOnce(std::move(handler.sink().links), keepGoing);
   }
+  if (!counted) return {ImportResult::Cancelled, 0, 0, {}};
   return {};
 }
 

@@ -192,42 +192,7 @@ int64_t ClusterOccupancy(const s_flinfo* n) {
   return SaturatingAdd(n->size / c * c, n->size % c != 0 ? c : 0);
 }
 
-void RecomputeOccupancy(s_flinfo* n) {
-  // Pre-order sets every directory's own occupancy and starts its total at
-  // it; each node then adds itself to its parent once its own subtree is
-  // complete, which in pre-order is when the walk leaves it.
-  auto finish = [n](s_flinfo* p) {
-    if (p != n) {
-      const int64_t add = IsDir(p) ? p->totclsize() : ClusterOccupancy(p);
-      p->parent->set_totclsize(SaturatingAdd(p->parent->totclsize(), add));
-    }
-  };
-  s_flinfo* p = n;
-  while (p != nullptr) {
-    if (p->hasDirPart) {
-      p->clsize = ClusterOccupancy(p);
-      p->set_totclsize(IsDir(p) ? p->clsize : 0);
-    }
-    if (s_flinfo* c0 = p->child()) {
-      p = c0;
-      continue;
-    }
-    // Leaf: finish it and every ancestor whose last child this was.
-    for (;;) {
-      finish(p);
-      if (p == n) {
-        p = nullptr;
-        break;
-      }
-      if (p->next != nullptr) {
-        p = p->next;
-        break;
-      }
-      p = p->parent;
-    }
-  }
-  TakeOutRepeatedOccupancy(n);
-}
+void RecomputeOccupancy(s_flinfo* n) { RecountTotals(n); }
 
 void FreeChildren(s_flinfo* n) {
   if (!n->hasDirPart) return;

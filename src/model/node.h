@@ -130,7 +130,8 @@ int64_t AllocatedBytes(const s_flinfo* n);
 // chosen cluster size what n would take on a drive with that cluster size.
 int64_t ClusterOccupancy(const s_flinfo* n);
 // Every clsize and totclsize of the subtree under n again, under the options
-// in force, each linked inode counted once in every directory below n.
+// in force, each linked inode counted once in every directory below n (its
+// totsizes are summed again too: RecountTotals).
 void RecomputeOccupancy(s_flinfo* n);
 void FreeChildren(s_flinfo* n);
 // Frees the Root's children and forgets every hard link.

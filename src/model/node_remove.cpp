@@ -3,11 +3,11 @@
 #include "model/node.h"
 #include "model/saturating.h"
 
-bool RemoveSubtree(s_flinfo* n) {
+namespace {
+
+// Takes n out of its parent's list; false when it is not there.
+bool Unlink(s_flinfo* n) {
   s_flinfo* p = n->parent;
-  if (p == nullptr) return false;
-  SubtractSubtree(n);
-  p->set_count(p->count() - 1);
   if (p->child() == n) {
     p->set_child(n->next);
     return true;
@@ -17,6 +17,18 @@ bool RemoveSubtree(s_flinfo* n) {
   if (q == nullptr) return false;
   q->next = n->next;
   return true;
+}
+
+}  // namespace
+
+bool RemoveSubtree(s_flinfo* n) {
+  s_flinfo* p = n->parent;
+  if (p == nullptr) return false;
+  const bool recount = SubtractSubtree(n);
+  p->set_count(p->count() - 1);
+  const bool unlinked = Unlink(n);
+  if (recount) RecountTotals(&Root);
+  return unlinked;
 }
 
 void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links) {
@@ -39,5 +51,6 @@ void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode>
     a->set_totsize(SaturatingAdd(a->totsize(), size));
     a->set_totclsize(SaturatingAdd(a->totclsize(), occupancy));
   }
+  // Where the Root's totals stopped at the largest count, this sums them again.
   CountLinksOnce(links);
 }

@@ -582,7 +582,15 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
       ClearModel();
       return r;
     }
-    CountLinksOnce(std::move(links));
+    // The window is kept alive and Cancel heard while the links are counted.
+    const KeepGoing keepGoing = [&progress] {
+      if (progress.pump) progress.pump();
+      return !CancelRequested.load(std::memory_order_relaxed);
+    };
+    if (!CountLinksOnce(std::move(links), keepGoing)) {
+      ClearModel();
+      return ReadCancelled;
+    }
     // The walk gave every node its occupancy already, under the cluster
     // options in force; they cannot change while a read runs.
     return ReadOk;
