@@ -182,6 +182,65 @@ TEST_F(HardLinks, ASubtreeAddedLaterCountsInodesKnownElsewhereOnce) {
   EXPECT_EQ(LinksOf(kDevice, 7).size(), 6u);
 }
 
+// Wherever the new subtree lands, links registered before may lie before
+// it, after it or above it in the tree.
+TEST_F(HardLinks, ASubtreeAddedAnywhereCountsEveryInodeOnce) {
+  for (const char* at : {"", "a", "a/n", "b/deep/deeper", "c"}) {
+    SCOPED_TRACE(at);
+    SetUp();
+    CountLinksOnce(links_);
+    links_.clear();
+    s_flinfo* more = NewNode(ModelArena(), "more", true);
+    more->attr = kAttrDirectory;
+    SetAllocated(more, 4096);
+    Link(more, "again7", 7);
+    Link(AddDir(more, "inner"), "again8", 8);
+    Link(AddDir(more, "inner2"), "again7b", 7);
+    Link(more, "again9", 9);
+    Link(more, "new10", 10);
+    RecomputeOccupancy(more);
+    s_flinfo* parent = Find(at);
+    AppendChild(parent, more);
+    for (s_flinfo* a = parent; a != nullptr; a = a->parent) {
+      a->set_totsize(a->totsize() + more->totsize());
+      a->set_totclsize(a->totclsize() + more->totclsize());
+    }
+    EXPECT_TRUE(CountLinksOnce(links_));
+    ExpectEveryDirectoryCountsEachInodeOnce();
+    EXPECT_EQ(Root.totsize(), 1000 + 300 + 5000 + 10 + 70000);
+  }
+}
+
+// A chain far deeper than any walk up from each link could bear, with links
+// of two inodes at its bottom and halfway down.
+TEST_F(HardLinks, ADeepChainCountsEachInodeOnceAndAsksWhetherToGoOn) {
+  constexpr int kDepth = 20000;
+  for (bool goOn : {true, false}) {
+    SCOPED_TRACE(goOn);
+    SetUp();
+    std::vector<s_flinfo*> chain{&Root};
+    for (int level = 0; level < kDepth; ++level) chain.push_back(AddDir(chain.back(), "d"));
+    s_flinfo* bottom = chain.back();
+    for (int i = 0; i < 3; ++i) Link(bottom, "bottom" + std::to_string(i), 8);
+    Link(chain[kDepth / 2], "middle", 10);
+    Link(bottom, "bottom10", 10);
+    RecomputeOccupancy(&Root);
+    int asked = 0;
+    EXPECT_EQ(CountLinksOnce(links_,
+                             [&asked, goOn] {
+                               ++asked;
+                               return goOn;
+                             }),
+              goOn);
+    EXPECT_GE(asked, 1);
+    if (!goOn) continue;
+    EXPECT_EQ(Root.totsize(), 1000 + 300 + 5000 + 10 + 70000);
+    for (int level : {1, kDepth / 2, kDepth / 2 + 1, kDepth})
+      EXPECT_EQ(chain[level]->totsize(), 5000 + 70000);
+    EXPECT_EQ(bottom->totclsize(), 4096 + 8192 + 73728);
+  }
+}
+
 TEST_F(HardLinks, RemovingTakesFromEachAncestorOnlyWhatItNoLongerHolds) {
   struct Case {
     const char* victim;
