@@ -134,7 +134,13 @@ class LinkForest {
   void Add(s_flinfo* node, uint32_t inode, uint32_t link) {
     items_.push_back({node, SlotOf(node->parent), inode, link});
   }
+  // A repeated link whose meeting with an earlier one is known: `dir`.
+  void AddRepeat(s_flinfo* dir, const s_flinfo* node) {
+    const uint32_t slot = SlotOf(dir);
+    less_[slot].Add(node);
+  }
   bool HasLinks() const { return !items_.empty(); }
+  bool HasDirectories() const { return !dirs_.empty(); }
 
   // The slot of a directory the forest holds, or kNone.
   static uint32_t Find(const s_flinfo* dir) {
@@ -167,7 +173,7 @@ class LinkForest {
   // meets an earlier one and of every directory above: children before
   // parents, each directory once.
   void TakeOutRepeats() {
-    std::vector<Figures> less(dirs_.size());
+    std::vector<Figures>& less = less_;
     for (const Item& item : items_)
       if (item.meet != kNone && item.link != kNone) less[item.meet].Add(item.node);
     for (auto it = preorder_.rbegin(); it != preorder_.rend(); ++it) {
@@ -272,6 +278,7 @@ class LinkForest {
       const auto slot = static_cast<uint32_t>(dirs_.size());
       dirs_.push_back(d);
       parents_.push_back(kNone);
+      less_.emplace_back();
       d->clsize = -static_cast<int64_t>(slot) - 1;
       if (below != kNone) parents_[below] = slot;
       below = slot;
@@ -368,6 +375,8 @@ class LinkForest {
 
   std::vector<s_flinfo*> dirs_;
   std::vector<uint32_t> parents_;
+  // What each directory's totals lose to repeats met there or below.
+  std::vector<Figures> less_;
   std::vector<Item> items_;
   std::vector<uint32_t> roots_, childBegin_, children_, itemBegin_, itemsOf_;
   std::vector<uint32_t> preorder_;
@@ -404,13 +413,22 @@ bool CountLinksOnceWith(std::vector<LinkedNode>& into, s_flinfo* top, std::vecto
     }
     // An inode met once is counted once wherever it is.
     if (saturated || accepted - first + static_cast<size_t>(known.second - known.first) < 2) return;
+    // Links all in one directory meet there: no walk needed to find where.
+    if (known.first == known.second) {
+      s_flinfo* dir = batch[first].node->parent;
+      const auto inDir = [dir](const LinkedNode& l) { return l.node->parent == dir; };
+      if (std::all_of(batch.begin() + first, batch.begin() + accepted, inDir)) {
+        for (size_t i = first + 1; i < accepted; ++i) forest.AddRepeat(dir, batch[i].node);
+        return;
+      }
+    }
     anyKnown = anyKnown || known.first != known.second;
     for (auto it = known.first; it != known.second; ++it) forest.Add(it->node, inodes, kNone);
     for (size_t i = first; i < accepted; ++i) forest.Add(batch[i].node, inodes, static_cast<uint32_t>(i));
     ++inodes;
   });
   batch.resize(accepted);
-  if (forest.HasLinks()) {
+  if (forest.HasDirectories()) {
     if (!forest.FindMeetings(poll, inodes, anyKnown)) return false;
     forest.TakeOutRepeats();
     forest.PutInWalkOrder(batch);
