@@ -30,12 +30,15 @@ int PieEntryIndex(const PieEntryArray& entries, const s_flinfo* node) {
 int ComputePieSlices(const s_flinfo* dir, const PieEntryArray& entries, PieSliceArray& slices) {
   int n = 0;
   while (n < kPieEntryMax && entries[n]) ++n;
-  const int64_t total = ContentsSize(dir);
+  // Summed without a limit: entries of the largest sizes still share one
+  // disc, and the gathered slices cannot overflow.
+  long double whole = 0;
+  for (const s_flinfo* c = FirstChild(dir); c; c = NextSibling(c))
+    whole += static_cast<long double>(NodeSize(c));
   slices = {};
-  if (total == 0) return 0;
-  const auto whole = static_cast<long double>(total);
-  int64_t otherDirs = 0;
-  int64_t otherFiles = 0;
+  if (whole == 0) return 0;
+  long double otherDirs = 0;
+  long double otherFiles = 0;
   // Every child counts here, hidden ones too, so that the shares add up to
   // the directory's contents.
   for (const s_flinfo* c = FirstChild(dir); c; c = NextSibling(c)) {
@@ -43,12 +46,12 @@ int ComputePieSlices(const s_flinfo* dir, const PieEntryArray& entries, PieSlice
     if (j >= 0) {
       slices[j] = {SliceColors[j], static_cast<long double>(NodeSize(c)) / whole};
     } else if (IsDir(c)) {
-      otherDirs += NodeSize(c);
+      otherDirs += static_cast<long double>(NodeSize(c));
     } else {
-      otherFiles += NodeSize(c);
+      otherFiles += static_cast<long double>(NodeSize(c));
     }
   }
-  if (otherDirs != 0) slices[n++] = {kOtherDirsColor, static_cast<long double>(otherDirs) / whole};
-  if (otherFiles != 0) slices[n++] = {kOtherFilesColor, static_cast<long double>(otherFiles) / whole};
+  if (otherDirs != 0) slices[n++] = {kOtherDirsColor, otherDirs / whole};
+  if (otherFiles != 0) slices[n++] = {kOtherFilesColor, otherFiles / whole};
   return n;
 }

@@ -204,6 +204,33 @@ TEST_F(PieSlicesTest, ClusterOccupancyDecidesTheSharesInClusterMode) {
   EXPECT_EQ(slices[0].fraction, 8192 / 12288.0L);
 }
 
+// Entries whose sizes add up beyond the largest count still share one disc.
+TEST_F(PieSlicesTest, EntriesOfTheLargestSizesShareOneDisc) {
+  constexpr int64_t kMax = INT64_MAX;
+  for (int files : {2, 13}) {
+    SCOPED_TRACE(files);
+    NodeArena arena;
+    s_flinfo* dir = NewNode(arena, "D", true);
+    dir->attr = kAttrDirectory;
+    dir->set_totsize(kMax);
+    for (int i = 0; i < files; ++i) {
+      s_flinfo* f = NewNode(arena, "f" + std::to_string(i), false);
+      f->size = kMax - i;
+      AppendChild(dir, f);
+    }
+    entries = CollectPieEntries(dir);
+    count = ComputePieSlices(dir, entries, slices);
+    ASSERT_EQ(count, std::min(files, kPieEntryMax + 1));
+    long double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_GT(slices[i].fraction, 0) << i;
+      EXPECT_LE(slices[i].fraction, 1) << i;
+      sum += slices[i].fraction;
+    }
+    EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-12);
+  }
+}
+
 TEST_F(PieSlicesTest, EntryIndexLooksOnlyAtFilledPlaces) {
   PieDirectory d;
   s_flinfo* a = d.AddFile("a", 2);
