@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "export/ncdu_json_export.h"
+#include "export/ncdu_json_import.h"
 #include "model/hard_links.h"
 #include "model/node.h"
 #include "model/node_remove.h"
@@ -129,6 +131,24 @@ TEST_F(SaturationTest, TotalsStaySumsOfWhatTheyHoldThroughRemovals) {
     ExpectTotalsOfTheDisk();
   }
   EXPECT_EQ(Root.totsize(), 45000 + 135000);
+}
+
+// The program's own export of such a read loads again with the same totals.
+TEST_F(SaturationTest, AnExportOfASaturatedReadImportsWithItsTotals) {
+  ASSERT_EQ(ReadDrive(drive), ReadOk);
+  std::map<std::string, std::pair<int64_t, int64_t>> read;
+  for (const s_flinfo* d = &Root; d != nullptr; d = NextInSubtree(d, &Root))
+    if (IsDir(d)) read[NodeFullPath(d, false)] = {d->totsize(), d->totclsize()};
+  const std::string file = tmp / "saturated.json";
+  ASSERT_EQ(SaveNcduJson(file), 0);
+  ClearModel();
+  const ImportOutcome outcome = ImportNcduJsonFile(file);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  std::map<std::string, std::pair<int64_t, int64_t>> imported;
+  for (const s_flinfo* d = &Root; d != nullptr; d = NextInSubtree(d, &Root))
+    if (IsDir(d)) imported[NodeFullPath(d, false)] = {d->totsize(), d->totclsize()};
+  EXPECT_EQ(imported, read);
+  EXPECT_EQ(Root.totsize(), kMax);
 }
 
 TEST_F(SaturationTest, ARereadIntoASaturatedTreeCountsOnce) {
