@@ -140,7 +140,6 @@ class LinkForest {
     less_[slot].Add(node);
   }
   bool HasLinks() const { return !items_.empty(); }
-  bool HasDirectories() const { return !dirs_.empty(); }
 
   // The slot of a directory the forest holds, or kNone.
   static uint32_t Find(const s_flinfo* dir) {
@@ -173,14 +172,24 @@ class LinkForest {
   // meets an earlier one and of every directory above: children before
   // parents, each directory once.
   void TakeOutRepeats() {
-    std::vector<Figures>& less = less_;
     for (const Item& item : items_)
-      if (item.meet != kNone && item.link != kNone) less[item.meet].Add(item.node);
-    for (auto it = preorder_.rbegin(); it != preorder_.rend(); ++it) {
-      const Figures& f = less[*it];
-      if (f.size == 0 && f.occupancy == 0) continue;
-      TakeOff(dirs_[*it], f.size, f.occupancy);
-      if (parents_[*it] != kNone) less[parents_[*it]].Add(f);
+      if (item.meet != kNone && item.link != kNone) less_[item.meet].Add(item.node);
+    // How many of each directory's children are still to be done.
+    std::vector<uint32_t> waiting(dirs_.size(), 0);
+    for (const uint32_t p : parents_)
+      if (p != kNone) ++waiting[p];
+    std::vector<uint32_t> ready;
+    for (uint32_t s = 0; s < dirs_.size(); ++s)
+      if (waiting[s] == 0) ready.push_back(s);
+    while (!ready.empty()) {
+      const uint32_t s = ready.back();
+      ready.pop_back();
+      const Figures& f = less_[s];
+      if (f.size != 0 || f.occupancy != 0) TakeOff(dirs_[s], f.size, f.occupancy);
+      const uint32_t p = parents_[s];
+      if (p == kNone) continue;
+      less_[p].Add(f);
+      if (--waiting[p] == 0) ready.push_back(p);
     }
   }
 
@@ -325,7 +334,6 @@ class LinkForest {
     };
     std::vector<Frame> frames;
     uint32_t time = 0;
-    if (kForward) preorder_.clear();
     auto visitLinks = [&](uint32_t slot) {
       const uint32_t b = itemBegin_[slot], e = itemBegin_[slot + 1];
       for (uint32_t k = 0; k < e - b; ++k) {
@@ -338,7 +346,6 @@ class LinkForest {
       frames.push_back({slot, 0});
       stackSlots_.push_back(slot);
       stackTimes_.push_back(++time);
-      if (kForward) preorder_.push_back(slot);
       return !kForward || visitLinks(slot);
     };
     for (size_t r = 0; r < roots_.size(); ++r) {
@@ -379,7 +386,6 @@ class LinkForest {
   std::vector<Figures> less_;
   std::vector<Item> items_;
   std::vector<uint32_t> roots_, childBegin_, children_, itemBegin_, itemsOf_;
-  std::vector<uint32_t> preorder_;
   std::vector<uint32_t> stackSlots_, stackTimes_;
 };
 
@@ -428,11 +434,11 @@ bool CountLinksOnceWith(std::vector<LinkedNode>& into, s_flinfo* top, std::vecto
     ++inodes;
   });
   batch.resize(accepted);
-  if (forest.HasDirectories()) {
+  if (forest.HasLinks()) {
     if (!forest.FindMeetings(poll, inodes, anyKnown)) return false;
-    forest.TakeOutRepeats();
     forest.PutInWalkOrder(batch);
   }
+  forest.TakeOutRepeats();
   if (registered == 0) {
     into = std::move(batch);
   } else {
