@@ -11,8 +11,10 @@ unsigned char KeyByte(char c) {
   return (b >= 0x61 && b <= 0x7A) ? static_cast<unsigned char>(b - 0x20) : b;
 }
 
-// NameKey comparison without building the keys: this runs inside every sort.
-int CompareKeys(std::string_view a, std::string_view b) {
+}  // namespace
+
+// This runs inside every sort.
+int CompareNameKeys(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
     const unsigned char x = KeyByte(a[i]);
@@ -23,7 +25,9 @@ int CompareKeys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int CompareNames(const s_flinfo* a, const s_flinfo* b) { return CompareKeys(a->name(), b->name()); }
+namespace {
+
+int CompareNames(const s_flinfo* a, const s_flinfo* b) { return CompareNameKeys(a->name(), b->name()); }
 
 int CompareSizesLargestFirst(const s_flinfo* a, const s_flinfo* b) {
   const int64_t x = NodeSize(a);
@@ -61,7 +65,7 @@ int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
       r = x < y ? -1 : (x > y ? 1 : 0);
       break;
     }
-    case 4: r = CompareKeys(ExtensionOf(a->name()), ExtensionOf(b->name())); break;
+    case 4: r = CompareNameKeys(ExtensionOf(a->name()), ExtensionOf(b->name())); break;
     default: break;
   }
   return r != 0 ? r : CompareNames(a, b);

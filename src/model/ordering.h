@@ -8,6 +8,8 @@
 struct s_flinfo;
 
 std::string NameKey(std::string_view text);
+// NameKey(a) against NameKey(b), -1/0/1, without building the keys.
+int CompareNameKeys(std::string_view a, std::string_view b);
 std::string_view ExtensionOf(std::string_view name);
 int CompareNodes(const s_flinfo* a, const s_flinfo* b);
 int CompareBySize(const s_flinfo* a, const s_flinfo* b);

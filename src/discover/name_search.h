@@ -1,0 +1,36 @@
+// A search of the entries below a directory by name. A pattern holding "*",
+// "?" or "[" is a glob over the whole name ("*.iso"); any other is a part of
+// the name ("backup"). Names are matched as the bytes they are: "*" takes any
+// bytes, "?" and a "[...]" set one character (a UTF-8 sequence, or one byte
+// that starts none), "\" makes the next character plain. Without case, only
+// ASCII letters are folded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "discover/file_ranking.h"
+
+struct s_flinfo;
+
+class NamePattern {
+ public:
+  NamePattern(std::string_view text, bool matchCase);
+  bool IsGlob() const { return glob_; }
+  bool Matches(std::string_view name) const;
+
+ private:
+  bool MatchesGlob(std::string_view name) const;
+
+  std::string text_;  // folded when the case does not count
+  bool glob_;
+  bool matchCase_;
+};
+
+// The matches below `top` (directories and files; a hard-linked file once,
+// under the first matching name), the `limit` largest first. The bytes count
+// a match inside a directory that matched as held by that directory already.
+Ranking SearchNames(const s_flinfo* top, const NamePattern& pattern, size_t limit);
