@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace {
@@ -18,7 +19,7 @@ CommandLine Invalid(std::string why) {
 
 bool TakesValue(std::string_view option) {
   return option == "--report" || option == "--export" || option == "--import" || option == "--scope" ||
-         option == "--dir" || option == "--compare" || option == "--min-change";
+         option == "--dir" || option == "--compare" || option == "--min-change" || option == "--top";
 }
 
 // A count of bytes as digits alone; false when it is not one or too large.
@@ -30,6 +31,12 @@ bool ParseByteCount(std::string_view text, int64_t& value) {
       return false;
   }
   return !text.empty();
+}
+
+// A count of at least 1, all digits.
+bool ParseCount(std::string_view text, size_t& count) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  return error == std::errc() && end == text.data() + text.size() && count > 0;
 }
 
 }  // namespace
@@ -52,6 +59,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (arg == "--help" || arg == "-h") return Only(CommandKind::Help);
     if (arg == "--version") return Only(CommandKind::Version);
+    if (arg == "--kinds") {
+      if (c.fileKinds) return Invalid("--kinds given twice");
+      c.fileKinds = true;
+      continue;
+    }
     if (arg == "--csv" || arg == "--full-paths") {
       bool& flag = arg == "--csv" ? c.csv : c.fullPaths;
       if (flag) return Invalid(std::string(arg) + " given twice");
@@ -90,6 +102,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!ParseByteCount(value, c.minChange)) return Invalid("--min-change takes a number of bytes");
       continue;
     }
+    if (option == "--top") {
+      if (c.largestFiles != 0) return Invalid("--top given twice");
+      if (!ParseCount(value, c.largestFiles)) return Invalid("--top takes a number of files, 1 or more");
+      continue;
+    }
     std::string& target = option == "--report"    ? c.reportFile
                           : option == "--export"  ? c.exportFile
                           : option == "--dir"     ? c.directory
@@ -100,12 +117,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
 
   const bool comparing = !c.compareFile.empty();
-  const bool headless = !c.reportFile.empty() || !c.exportFile.empty() || comparing;
+  const bool listing = c.largestFiles != 0 || c.fileKinds;
+  const bool headless = !c.reportFile.empty() || !c.exportFile.empty() || comparing || listing;
   if ((c.fullPaths || scopeGiven) && c.reportFile.empty())
     return Invalid("--full-paths and --scope go with --report");
-  if (!c.directory.empty() && c.reportFile.empty() && !comparing)
-    return Invalid("--dir goes with --report or --compare");
-  if (c.csv && c.reportFile.empty() && !comparing) return Invalid("--csv goes with --report or --compare");
+  if (!c.directory.empty() && c.reportFile.empty() && !comparing && !listing)
+    return Invalid("--dir goes with --report, --compare, --top or --kinds");
+  if (c.csv && c.reportFile.empty() && !comparing && !listing)
+    return Invalid("--csv goes with --report, --compare, --top or --kinds");
   if (minChangeGiven && !comparing) return Invalid("--min-change goes with --compare");
   if (comparing && !c.reportFile.empty()) return Invalid("--compare and --report are two reports: give one");
   if (comparing && c.exportFile == "-")
@@ -114,8 +133,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return Invalid("--compare and --import cannot both be -");
   if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
   if (headless && !pathGiven && c.importFile.empty())
-    return Invalid("--report, --export and --compare need PATH or --import");
+    return Invalid("--report, --export, --compare, --top and --kinds need PATH or --import");
   if (c.reportFile == "-" && c.exportFile == "-") return Invalid("--report and --export cannot both be -");
+  if ((c.largestFiles != 0) + c.fileKinds + comparing > 1)
+    return Invalid("--top, --kinds and --compare all write to standard output: give one");
+  if (listing && (c.reportFile == "-" || c.exportFile == "-"))
+    return Invalid("--top and --kinds write to standard output: --report and --export cannot be -");
   if (headless) c.kind = CommandKind::Headless;
   return c;
 }
@@ -129,6 +152,8 @@ std::string UsageText() {
          "       moltaru --import FILE [--report FILE ...] [--export FILE]\n"
          "       moltaru --compare EARLIER [--csv] [--min-change BYTES] [--dir REL]\n"
          "               [--export FILE] PATH | --import FILE\n"
+         "       moltaru --top N [--csv] [--dir REL] PATH\n"
+         "       moltaru --kinds [--csv] [--dir REL] PATH\n"
          "\n"
          "Shows where the space of a drive or a folder goes.\n"
          "\n"
@@ -137,14 +162,14 @@ std::string UsageText() {
          "                       (plain, zstd or gzip); - reads standard input\n"
          "  --report FILE        write the text report without a window; - is\n"
          "                       standard output\n"
-         "  --csv                the report or the changes as CSV instead of plain\n"
-         "                       columns\n"
+         "  --csv                the report, the changes, the files or the kinds as\n"
+         "                       CSV instead of plain columns\n"
          "  --full-paths         one line per entry with its full path\n"
          "  --scope SCOPE        current: the top directory alone; below: it and\n"
          "                       every directory below; drive: everything (default)\n"
-         "  --dir REL            the report's current directory, or the one to\n"
-         "                       compare: REL, a directory of the read relative to\n"
-         "                       its top (default: the top)\n"
+         "  --dir REL            the report's current directory, the one to compare,\n"
+         "                       or where --top and --kinds look: REL, a directory\n"
+         "                       of the read relative to its top (default: the top)\n"
          "  --export FILE        write the read in the ncdu JSON export format\n"
          "                       without a window; - is standard output\n"
          "  --compare EARLIER    write what changed since the earlier read EARLIER\n"
@@ -153,6 +178,11 @@ std::string UsageText() {
          "                       is new or gone, largest change first, then the\n"
          "                       totals; - reads EARLIER from standard input\n"
          "  --min-change BYTES   leave out changes smaller than BYTES either way\n"
+         "  --top N              write the N largest files to standard output, one\n"
+         "                       a line: size and full path, the largest first\n"
+         "  --kinds              write the files' kinds to standard output, one a\n"
+         "                       line: extension, count, size and share, the\n"
+         "                       largest first\n"
          "  --help               show this text\n"
          "  --version            show the version\n"
          "\n"

@@ -3,6 +3,7 @@
 // no display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,10 @@ struct CommandLine {
   // An earlier read to compare the read with, and the smallest change listed.
   std::string compareFile;
   int64_t minChange = 0;
+  // --top N: the N largest files to standard output; 0 when not asked.
+  size_t largestFiles = 0;
+  // --kinds: the table of file kinds to standard output.
+  bool fileKinds = false;
 };
 
 // argv[0] is the program; the rest are options and at most one PATH. "--"

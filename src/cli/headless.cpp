@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/discover_lines.h"
 #include "cli/start_path.h"
 #include "compare/change_list.h"
 #include "compare/change_report.h"
@@ -131,6 +132,14 @@ int RunHeadless(const CommandLine& command, const std::string& settingsPath, con
   if (!command.exportFile.empty()) {
     const int code = SaveNcduJson(command.exportFile);
     if (code != 0) status = Fail(command.exportFile, std::strerror(code));
+  }
+  if (command.largestFiles != 0 || command.fileKinds) {
+    const int code = SaveToFile(kStandardOutput, [&](std::ostream& out) {
+      if (command.largestFiles != 0)
+        WriteLargestFiles(out, current, command.largestFiles, command.csv, locale);
+      if (command.fileKinds) WriteFileKinds(out, current, command.csv, locale);
+    });
+    if (code != 0) status = Fail("standard output", std::strerror(code));
   }
   // Said after the outputs, so that it is the last thing a user sees; a
   // failed output is the graver news.

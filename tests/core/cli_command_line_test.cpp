@@ -70,6 +70,30 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   EXPECT_EQ(fromInput.minChange, 0);
 }
 
+TEST(CommandLineTest, ReadsTheListingsOfFilesAndKinds) {
+  const CommandLine top = Parse({"--top", "25", "--csv", "/srv"});
+  EXPECT_EQ(top.kind, CommandKind::Headless);
+  EXPECT_EQ(top.largestFiles, 25u);
+  EXPECT_FALSE(top.fileKinds);
+  EXPECT_TRUE(top.csv);
+  EXPECT_EQ(top.path, "/srv");
+
+  const CommandLine kinds = Parse({"--import", "-", "--kinds"});
+  EXPECT_EQ(kinds.kind, CommandKind::Headless);
+  EXPECT_TRUE(kinds.fileKinds);
+  EXPECT_EQ(kinds.largestFiles, 0u);
+  EXPECT_FALSE(kinds.csv);
+
+  const CommandLine below = Parse({"--kinds", "--dir", "sub", "/"});
+  EXPECT_EQ(below.kind, CommandKind::Headless);
+  EXPECT_EQ(below.directory, "sub");
+
+  const CommandLine withReport = Parse({"--top=3", "--report", "r.csv", "--csv", "/"});
+  EXPECT_EQ(withReport.kind, CommandKind::Headless);
+  EXPECT_EQ(withReport.largestFiles, 3u);
+  EXPECT_EQ(withReport.reportFile, "r.csv");
+}
+
 TEST(CommandLineTest, TakesPathsAsTheirBytes) {
   // Not UTF-8, with a space, and after "--" even when it looks like an option.
   EXPECT_EQ(Parse({"/tmp/b\xff"
@@ -118,6 +142,18 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
       {"--compare", "old.json", "--min-change", "1", "--min-change", "2", "/"},
       {"--compare", "old.json", "--full-paths", "/"},
       {""},
+      {"--top", "0", "/"},
+      {"--top", "-3", "/"},
+      {"--top", "ten", "/"},
+      {"--top", "10x", "/"},
+      {"--top", "99999999999999999999999", "/"},
+      {"--top", "5"},
+      {"--top", "5", "--top", "6", "/"},
+      {"--kinds", "--kinds", "/"},
+      {"--top", "5", "--kinds", "/"},
+      {"--top", "5", "--report", "-", "/"},
+      {"--kinds", "--export=-", "/"},
+      {"--kinds", "--full-paths", "/"},
   };
   for (const auto& args : cases) {
     const CommandLine c = Parse(args);

@@ -182,6 +182,51 @@ TEST_F(HeadlessTest, RefusesADirThatTheReadDoesNotHold) {
   }
 }
 
+TEST_F(HeadlessTest, WritesTheLargestFilesAndTheKindsToStandardOutput) {
+  // The settings file asks for occupancy: a tmpfs allocates whole 4 KiB pages.
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--top", "2", top_},
+       "         73,728  " + top_ +
+           "/sub/deep/c\n"
+           "          8,192  " +
+           top_ + "/sub/b\xff.bin\n"},
+      {{"--top", "100", "--csv", top_},
+       "\"73728\",\"" + top_ +
+           "/sub/deep/c\"\n"
+           "\"8192\",\"" +
+           top_ +
+           "/sub/b\xff.bin\"\n"
+           "\"4096\",\"" +
+           top_ + "/a.txt\"\n"},
+      {{"--top", "5", "--dir", "sub/deep", top_}, "         73,728  " + top_ + "/sub/deep/c\n"},
+      {{"--kinds", top_},
+       "(none)             1           73,728   85.7%\n"
+       ".bin               1            8,192    9.5%\n"
+       ".txt               1            4,096    4.8%\n"},
+      {{"--kinds", "--csv", top_},
+       "\"\",\"1\",\"73728\",\"85.7\"\n"
+       "\".bin\",\"1\",\"8192\",\"9.5\"\n"
+       "\".txt\",\"1\",\"4096\",\"4.8\"\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const int status = Run(c.args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << errors_;
+    EXPECT_EQ(out, c.out) << c.args.front();
+    EXPECT_EQ(Root.child(), nullptr);
+  }
+
+  const std::string exported = dir_ / "read.json";
+  ASSERT_EQ(Run({"--export", exported, top_}), 0) << errors_;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Run({"--import", exported, "--top", "1"}), 0) << errors_;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "         73,728  " + top_ + "/sub/deep/c\n");
+}
+
 TEST_F(HeadlessTest, FailsWithAStatusAndAReason) {
   const std::string out = dir_ / "r.txt";
   std::ofstream(dir_ / "damaged.json") << "[1,0,{},[{\"name\":\"/x\"}";
