@@ -43,45 +43,79 @@ uint32_t CharacterAt(std::string_view s, size_t i, size_t& length) {
 
 uint32_t Fold(uint32_t c, bool matchCase) { return (!matchCase && c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
-// Whether the set starting at pattern[i] (just after "[") holds c; sets
-// `end` just after its "]". False with end 0 when the set is not closed.
-bool SetHolds(std::string_view p, size_t i, uint32_t c, bool matchCase, size_t& end) {
-  end = 0;
-  bool negate = false;
-  if (i < p.size() && (p[i] == '!' || p[i] == '^')) {
-    negate = true;
-    ++i;
-  }
-  bool held = false;
-  bool first = true;
-  while (i < p.size()) {
-    if (p[i] == ']' && !first) {
-      end = i + 1;
-      return held != negate;
-    }
-    first = false;
-    size_t len;
-    if (p[i] == '\\' && i + 1 < p.size()) ++i;
-    const uint32_t low = Fold(CharacterAt(p, i, len), matchCase);
-    i += len;
-    uint32_t high = low;
-    if (i + 1 < p.size() && p[i] == '-' && p[i + 1] != ']') {
-      ++i;
-      if (p[i] == '\\' && i + 1 < p.size()) ++i;
-      high = Fold(CharacterAt(p, i, len), matchCase);
-      i += len;
-    }
-    if (low <= c && c <= high) held = true;
-  }
-  return false;
-}
-
 }  // namespace
 
 NamePattern::NamePattern(std::string_view text, bool matchCase)
     : text_(text), glob_(text.find_first_of("*?[") != std::string_view::npos), matchCase_(matchCase) {
   if (!matchCase_)
     for (char& c : text_) c = FoldByte(c);
+  if (glob_) Compile();
+}
+
+bool NamePattern::CharacterSet::Holds(uint32_t c) const {
+  bool held = false;
+  for (const auto& [low, high] : ranges)
+    if (low <= c && c <= high) held = true;
+  return held != negated;
+}
+
+void NamePattern::Compile() {
+  const std::string_view p = text_;
+  size_t i = 0;
+  // The character at p[i], "\" making the next one plain; moves i past it.
+  const auto next = [&] {
+    if (p[i] == '\\' && i + 1 < p.size()) ++i;
+    size_t length;
+    const uint32_t c = CharacterAt(p, i, length);
+    i += length;
+    return c;
+  };
+  while (i < p.size()) {
+    if (p[i] == '*') {
+      ++i;
+      if (pieces_.empty() || pieces_.back().piece != Piece::AnyRun) pieces_.push_back({Piece::AnyRun, 0});
+      continue;
+    }
+    if (p[i] == '?') {
+      ++i;
+      pieces_.push_back({Piece::AnyCharacter, 0});
+      continue;
+    }
+    if (p[i] == '[') {
+      // A set up to the first "]" that is not its first member; a "[" that
+      // closes no set is itself.
+      const size_t opened = i++;
+      CharacterSet set;
+      if (i < p.size() && (p[i] == '!' || p[i] == '^')) {
+        set.negated = true;
+        ++i;
+      }
+      bool closed = false;
+      for (bool first = true; i < p.size(); first = false) {
+        if (p[i] == ']' && !first) {
+          ++i;
+          closed = true;
+          break;
+        }
+        const uint32_t low = next();
+        uint32_t high = low;
+        if (i + 1 < p.size() && p[i] == '-' && p[i + 1] != ']') {
+          ++i;
+          high = next();
+        }
+        set.ranges.emplace_back(low, high);
+      }
+      if (closed) {
+        pieces_.push_back({Piece::Set, static_cast<uint32_t>(sets_.size())});
+        sets_.push_back(std::move(set));
+      } else {
+        i = opened + 1;
+        pieces_.push_back({Piece::Character, '['});
+      }
+      continue;
+    }
+    pieces_.push_back({Piece::Character, next()});
+  }
 }
 
 bool NamePattern::Matches(std::string_view name) const {
@@ -95,58 +129,38 @@ bool NamePattern::Matches(std::string_view name) const {
 // The classic walk with one remembered "*": on a mismatch the last star takes
 // one more character, so no input makes it exponential.
 bool NamePattern::MatchesGlob(std::string_view name) const {
-  const std::string_view p = text_;
+  thread_local std::vector<uint32_t> characters;
+  characters.clear();
+  for (size_t i = 0, length; i < name.size(); i += length)
+    characters.push_back(Fold(CharacterAt(name, i, length), matchCase_));
+  const size_t n = characters.size(), m = pieces_.size();
   size_t pi = 0, ni = 0;
-  size_t starP = std::string_view::npos, starN = 0;
-  while (ni < name.size()) {
-    if (pi < p.size()) {
-      if (p[pi] == '*') {
-        starP = ++pi;
-        starN = ni;
+  bool starSeen = false;
+  size_t starPiece = 0, starName = 0;
+  while (ni < n) {
+    if (pi < m) {
+      const GlobPiece& g = pieces_[pi];
+      if (g.piece == Piece::AnyRun) {
+        starSeen = true;
+        starPiece = ++pi;
+        starName = ni;
         continue;
       }
-      size_t nameLen;
-      const uint32_t c = Fold(CharacterAt(name, ni, nameLen), matchCase_);
-      if (p[pi] == '?') {
+      const uint32_t c = characters[ni];
+      const bool fits = g.piece == Piece::AnyCharacter || (g.piece == Piece::Character && g.value == c) ||
+                        (g.piece == Piece::Set && sets_[g.value].Holds(c));
+      if (fits) {
         ++pi;
-        ni += nameLen;
+        ++ni;
         continue;
-      }
-      if (p[pi] == '[') {
-        size_t end;
-        const bool held = SetHolds(p, pi + 1, c, matchCase_, end);
-        if (end != 0) {
-          if (held) {
-            pi = end;
-            ni += nameLen;
-            continue;
-          }
-        } else if (c == '[') {
-          // A "[" that opens no set is itself.
-          ++pi;
-          ni += nameLen;
-          continue;
-        }
-      } else {
-        size_t at = pi;
-        if (p[at] == '\\' && at + 1 < p.size()) ++at;
-        size_t patternLen;
-        if (CharacterAt(p, at, patternLen) == c) {
-          pi = at + patternLen;
-          ni += nameLen;
-          continue;
-        }
       }
     }
-    if (starP == std::string_view::npos) return false;
-    size_t skipped;
-    CharacterAt(name, starN, skipped);
-    starN += skipped;
-    ni = starN;
-    pi = starP;
+    if (!starSeen) return false;
+    ni = ++starName;
+    pi = starPiece;
   }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
+  while (pi < m && pieces_[pi].piece == Piece::AnyRun) ++pi;
+  return pi == m;
 }
 
 Ranking SearchNames(const s_flinfo* top, const NamePattern& pattern, size_t limit) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "discover/file_ranking.h"
@@ -23,11 +24,26 @@ class NamePattern {
   bool Matches(std::string_view name) const;
 
  private:
+  // A glob is taken apart once; the names are then matched character by
+  // character against its pieces.
+  enum class Piece : uint8_t { Character, AnyCharacter, Set, AnyRun };
+  struct GlobPiece {
+    Piece piece;
+    uint32_t value;  // the character, or the index of the set
+  };
+  struct CharacterSet {
+    bool negated = false;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    bool Holds(uint32_t c) const;
+  };
+  void Compile();
   bool MatchesGlob(std::string_view name) const;
 
   std::string text_;  // folded when the case does not count
   bool glob_;
   bool matchCase_;
+  std::vector<GlobPiece> pieces_;
+  std::vector<CharacterSet> sets_;
 };
 
 // The matches below `top` (directories and files; a hard-linked file once,
