@@ -49,10 +49,30 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
   std::vector<std::string> bar;
   for (const QAction* a : f.Commands().MainMenu1()->actions()) bar.push_back(a->text().toStdString());
   EXPECT_EQ(bar, (Names{"ﾌｧｲﾙ(&F)", "ｵﾌﾟｼｮﾝ(&O)", "ﾍﾙﾌﾟ(&H)"}));
-  EXPECT_EQ(Captions(f.Commands().MenuFile()),
-            (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "-", "ﾌｫﾙﾀﾞを読む(&R)...", "再読込(&L)", "-", "開く(&O)",
-                   "ｸｲｯｸﾋﾞｭｰﾜ(&Q)", "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-", "削除(&D)", "ｺﾞﾐ箱へ移動(&M)", "-",
-                   "ﾃｷｽﾄ保存(&T)...", "ﾌｧｲﾙから読む(&I)...", "ﾌｧｲﾙへ書出し(&W)...", "-", "終了(&X)"}));
+  EXPECT_EQ(Captions(f.Commands().MenuFile()), (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)",
+                                                      "選択(&S)",
+                                                      "-",
+                                                      "ﾌｫﾙﾀﾞを読む(&R)...",
+                                                      "再読込(&L)",
+                                                      "-",
+                                                      "開く(&O)",
+                                                      "ｸｲｯｸﾋﾞｭｰﾜ(&Q)",
+                                                      "ｴｸｽﾌﾟﾛｰﾗ(&E)",
+                                                      "ﾊﾟｽをｺﾋﾟｰ(&C)",
+                                                      "端末を開く(&N)",
+                                                      "-",
+                                                      "削除(&D)",
+                                                      "ｺﾞﾐ箱へ移動(&M)",
+                                                      "-",
+                                                      "大きいﾌｧｲﾙ(&B)...",
+                                                      "ﾌｧｲﾙの種類(&K)...",
+                                                      "検索(&F)...",
+                                                      "-",
+                                                      "ﾃｷｽﾄ保存(&T)...",
+                                                      "ﾌｧｲﾙから読む(&I)...",
+                                                      "ﾌｧｲﾙへ書出し(&W)...",
+                                                      "-",
+                                                      "終了(&X)"}));
   EXPECT_EQ(Captions(f.Commands().MenuOption()),
             (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)", "ﾂｰﾙﾊﾞｰ表示切替(&T)",
                    "-", "詳細ｵﾌﾟｼｮﾝ(&A)..."}));
@@ -66,7 +86,8 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
             (Names{"使用方法(&U)", "目次(&I)", "新機能(N)", "-", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}));
   EXPECT_EQ(Captions(f.Commands().PomTree()),
             (Names{"上のﾃﾞｨﾚｸﾄﾘ(&U)", "選択(&S)", "再読込(&L)", "-", "開く(&O)", "ｸｲｯｸﾋﾞｭｰﾜ(&Q)",
-                   "ｴｸｽﾌﾟﾛｰﾗ(&E)", "-", "削除(&D)", "ｺﾞﾐ箱へ移動(&M)"}));
+                   "ｴｸｽﾌﾟﾛｰﾗ(&E)", "ﾊﾟｽをｺﾋﾟｰ(&C)", "端末を開く(&N)", "-", "削除(&D)", "ｺﾞﾐ箱へ移動(&M)", "-",
+                   "大きいﾌｧｲﾙ(&B)...", "ﾌｧｲﾙの種類(&K)...", "検索(&F)..."}));
   // The popup is shared: the tree and the chart ask for it themselves.
   EXPECT_EQ(f.Tree().TreeView1()->contextMenuPolicy(), Qt::CustomContextMenu);
   EXPECT_EQ(f.Chart().pntChart()->contextMenuPolicy(), Qt::CustomContextMenu);

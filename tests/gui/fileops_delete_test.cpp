@@ -33,18 +33,6 @@ void ExpectMessage(QString* seen) {
   });
 }
 
-// Answers the next delete questions in turn with the given buttons, keeping
-// their texts.
-void AnswerDeletes(QStringList buttons, QStringList* seen) {
-  if (buttons.isEmpty()) return;
-  AnswerModal<TDlgDelete>([buttons, seen](TDlgDelete* dialog) mutable {
-    *seen << dialog->lblName->text();
-    const QString button = buttons.takeFirst();
-    AnswerDeletes(buttons, seen);
-    Click(dialog, button);
-  });
-}
-
 class DeleteTest : public FormWithTree {
  protected:
   QString Counts() const { return form->Status().StatusBar1()->PanelText(1); }

@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "fileops/qt/TDlgDelete.h"
 #include "main_window_parts.h"
 #include "mainwindow/qt/TDlgMsg.h"
+#include "modal_answer.h"
 #include "model/node.h"
 #include "scan/read_root.h"
 #include "scan/reader.h"
@@ -125,6 +127,18 @@ inline void Click(QWidget* dialog, const QString& text) {
   }
   ADD_FAILURE() << "no button " << text.toStdString();
   dialog->close();
+}
+
+// Answers the next delete questions in turn with the given buttons, keeping
+// their texts.
+inline void AnswerDeletes(QStringList buttons, QStringList* seen) {
+  if (buttons.isEmpty()) return;
+  AnswerModal<TDlgDelete>([buttons, seen](TDlgDelete* dialog) mutable {
+    *seen << dialog->lblName->text();
+    const QString button = buttons.takeFirst();
+    AnswerDeletes(buttons, seen);
+    Click(dialog, button);
+  });
 }
 
 }  // namespace fileops_test

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "chart/qt/chart_pane.h"
+#include "discover/qt/discover_controller.h"
+#include "discover/qt/kinds_window.h"
+#include "discover/qt/search_window.h"
 #include "document/document.h"
 #include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"

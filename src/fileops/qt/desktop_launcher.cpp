@@ -1,6 +1,7 @@
 #include "fileops/qt/desktop_launcher.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +20,9 @@ constexpr int kBusCallMs = 10000;
 // xdg-open normally hands over and ends at once; one that still runs after
 // this has started its program in the foreground.
 constexpr int kOpenWaitMs = 3000;
+// What a started program's process ends with when it cannot enter the folder
+// it was to start in (the shells' "cannot execute").
+constexpr int kCannotEnterStatus = 126;
 
 constexpr char kFileManagerService[] = "org.freedesktop.FileManager1";
 constexpr char kFileManagerPath[] = "/org/freedesktop/FileManager1";
@@ -81,6 +85,7 @@ void DesktopLauncher::Execute(const std::string& verb, const std::string& target
     return;
   }
   if (verb == "open") return RunXdgOpen(target, workingDirectory, std::move(reply));
+  if (verb == "terminal") return RunTerminal(target, std::move(reply));
   reply(false);
 }
 
@@ -110,13 +115,25 @@ void DesktopLauncher::ShowFolder(const std::string& path, Reply reply) {
   CallThen(bus, call, std::move(reply));
 }
 
-void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply) {
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (program.isEmpty()) return reply(false);
+namespace {
+
+// Runs `program` without waiting for it. Replies true when it ran and did not
+// report failure; one that is still busy after a short wait counts as started
+// and is left to run. `enter`: a directory whose bytes the program must start
+// in; otherwise `workingDirectory` is taken when it can be.
+void StartProgram(const QString& program, const QStringList& arguments, const std::string& workingDirectory,
+                  const std::string& enter, Launcher::Reply reply) {
   auto* process = new QProcess;
   process->setProgram(program);
-  process->setArguments({FileUrl(path)});
-  process->setWorkingDirectory(WorkingDirectory(workingDirectory));
+  process->setArguments(arguments);
+  if (enter.empty()) {
+    process->setWorkingDirectory(WorkingDirectory(workingDirectory));
+  } else {
+    // Entered in the child itself: a name that is not UTF-8 survives no QString.
+    process->setChildProcessModifier([enter] {
+      if (chdir(enter.c_str()) != 0) _exit(kCannotEnterStatus);
+    });
+  }
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
@@ -139,4 +156,30 @@ void RunXdgOpen(const std::string& path, const std::string& workingDirectory, La
   // Left running, unowned, so that the program is not killed with it.
   QTimer::singleShot(kOpenWaitMs, process, [answer] { answer(true); });
   process->start();
+}
+
+}  // namespace
+
+QStringList TerminalCommand() {
+  const QByteArray chosen = qgetenv("TERMINAL");
+  QStringList command = chosen.trimmed().isEmpty() ? QStringList{QStringLiteral("x-terminal-emulator")}
+                                                   : QProcess::splitCommand(QFile::decodeName(chosen));
+  if (command.isEmpty()) return {};
+  const QString program = QStandardPaths::findExecutable(command.front());
+  if (program.isEmpty()) return {};
+  command.front() = program;
+  return command;
+}
+
+void RunTerminal(const std::string& directory, Launcher::Reply reply) {
+  QStringList command = TerminalCommand();
+  if (command.isEmpty() || directory.empty()) return reply(false);
+  const QString program = command.takeFirst();
+  StartProgram(program, command, directory, directory, std::move(reply));
+}
+
+void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (program.isEmpty()) return reply(false);
+  StartProgram(program, {FileUrl(path)}, workingDirectory, {}, std::move(reply));
 }

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "fileops/launcher.h"
@@ -31,8 +32,9 @@ class DesktopLauncher : public Launcher {
   // by `parameters` in the previewer; "open" of a directory asks the file
   // manager first (so that a folder never opens in this program itself),
   // falling back to xdg-open, which opens anything else; "explore" asks the
-  // file manager to show the target folder, falling back to xdg-open. Every
-  // call and program runs without blocking.
+  // file manager to show the target folder, falling back to xdg-open;
+  // "terminal" starts the user's terminal in the target folder. Every call
+  // and program runs without blocking.
   void Execute(const std::string& verb, const std::string& target, const std::string& parameters,
                const std::string& workingDirectory, Reply reply) override;
 
@@ -44,6 +46,14 @@ class DesktopLauncher : public Launcher {
 
   QString busName_;
 };
+
+// The terminal the desktop gives: $TERMINAL (a program and its arguments)
+// when it is set, else x-terminal-emulator; empty when it names no program.
+QStringList TerminalCommand();
+
+// The terminal started with `directory` (its bytes) as its working directory;
+// replies as RunXdgOpen does, false when it could not enter the directory.
+void RunTerminal(const std::string& directory, Launcher::Reply reply);
 
 // xdg-open on `path`'s URL, started in `workingDirectory`. Replies true when
 // it ran and did not report failure; one that is still busy after a short

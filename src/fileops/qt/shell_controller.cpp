@@ -85,3 +85,11 @@ void ShellController::ExploreItem(s_flinfo* item) {
   Shell().Execute("explore", target, "", DirectoryPart(target),
                   FailureMessage(window_, QStringLiteral("エクスプローラ起動に失敗しました")));
 }
+
+void ShellController::TerminalItem(const s_flinfo* item) {
+  if (item == nullptr || document_.Imported()) return;
+  const std::string path = NodeFullPath(item, true);
+  const std::string folder = IsDir(item) ? path : DirectoryPart(path);
+  Shell().Execute("terminal", folder, "", folder,
+                  FailureMessage(window_, QStringLiteral("端末の起動に失敗しました")));
+}

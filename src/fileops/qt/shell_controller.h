@@ -24,6 +24,8 @@ class ShellController {
   void OpenItem(s_flinfo* item);
   void QuickViewItem(s_flinfo* item);
   void ExploreItem(s_flinfo* item);
+  // The user's terminal in the item's folder (a file's: the one it is in).
+  void TerminalItem(const s_flinfo* item);
 
  private:
   QWidget* window_;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "chart/qt/chart_pane.h"
+#include "discover/qt/discover_controller.h"
 #include "document/document.h"
 #include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"
@@ -78,9 +79,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *document_, [this] { read_->ReadSelectedDrive(); });
   jsonExport_ = std::make_unique<JsonExportController>(this, *state_, *document_);
-  commands_ =
-      new CommandSet(this, client_, *state_, *events_,
-                     {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_});
+  discover_ = std::make_unique<DiscoverController>(
+      DiscoverTargets{this, *state_, *events_, *tree_, *delete_, *trash_, *shell_});
+  commands_ = new CommandSet(
+      this, client_, *state_, *events_,
+      {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_, *discover_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);

@@ -11,6 +11,7 @@
 class ChartPane;
 class CommandSet;
 class DeleteController;
+class DiscoverController;
 class Document;
 class DocumentEvents;
 class DriveBar;
@@ -64,6 +65,7 @@ class TForm1 : public QMainWindow {
   SaveTextController& SaveText() const { return *saveText_; }
   OptionController& OptionDialog() const { return *options_; }
   JsonExportController& JsonExport() const { return *jsonExport_; }
+  DiscoverController& Discover() const { return *discover_; }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -87,6 +89,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<SaveTextController> saveText_;
   std::unique_ptr<OptionController> options_;
   std::unique_ptr<JsonExportController> jsonExport_;
+  std::unique_ptr<DiscoverController> discover_;
   CommandSet* commands_;
   WindowLayout* layout_;
 };

@@ -7,15 +7,18 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 
+#include "discover/qt/discover_controller.h"
 #include "document/qt/document_events.h"
 #include "export/qt/json_export_controller.h"
 #include "export/qt/save_text_controller.h"
 #include "fileops/qt/delete_controller.h"
+#include "fileops/qt/path_clipboard.h"
 #include "fileops/qt/shell_controller.h"
 #include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TDlgAbout.h"
@@ -44,10 +47,12 @@ enum CommandTrait : unsigned {
 // nullopt a separator.
 using MenuItems = std::initializer_list<std::optional<CommandId>>;
 constexpr MenuItems kFileMenu = {
-    CommandId::GoUp,   CommandId::Select, std::nullopt,         CommandId::ReadFolder, CommandId::ReadAgain,
-    std::nullopt,      CommandId::Open,   CommandId::QuickView, CommandId::Explore,    std::nullopt,
-    CommandId::Delete, CommandId::Trash,  std::nullopt,         CommandId::SaveText,   CommandId::Import,
-    CommandId::Export, std::nullopt,      CommandId::Exit,
+    CommandId::GoUp,      CommandId::Select,   std::nullopt,        CommandId::ReadFolder,
+    CommandId::ReadAgain, std::nullopt,        CommandId::Open,     CommandId::QuickView,
+    CommandId::Explore,   CommandId::CopyPath, CommandId::Terminal, std::nullopt,
+    CommandId::Delete,    CommandId::Trash,    std::nullopt,        CommandId::LargestFiles,
+    CommandId::FileKinds, CommandId::Search,   std::nullopt,        CommandId::SaveText,
+    CommandId::Import,    CommandId::Export,   std::nullopt,        CommandId::Exit,
 };
 constexpr MenuItems kSortMenu = {CommandId::SortName, CommandId::SortExt, CommandId::SortSize,
                                  CommandId::SortTime, std::nullopt,       CommandId::SortDirFirst};
@@ -56,9 +61,14 @@ constexpr MenuItems kSizeMenu = {CommandId::SizeFile, CommandId::SizeCluster};
 constexpr MenuItems kShowMenu = {CommandId::ShowDirs, CommandId::ShowFiles};
 constexpr MenuItems kHelpMenu = {CommandId::HelpHow, CommandId::HelpTopics, CommandId::HelpNew, std::nullopt,
                                  CommandId::About};
-constexpr MenuItems kPopup = {CommandId::GoUp,   CommandId::Select,    CommandId::ReadAgain, std::nullopt,
-                              CommandId::Open,   CommandId::QuickView, CommandId::Explore,   std::nullopt,
-                              CommandId::Delete, CommandId::Trash};
+constexpr MenuItems kPopup = {
+    CommandId::GoUp,    CommandId::Select,       CommandId::ReadAgain,
+    std::nullopt,       CommandId::Open,         CommandId::QuickView,
+    CommandId::Explore, CommandId::CopyPath,     CommandId::Terminal,
+    std::nullopt,       CommandId::Delete,       CommandId::Trash,
+    std::nullopt,       CommandId::LargestFiles, CommandId::FileKinds,
+    CommandId::Search,
+};
 
 // The toolbar's buttons, in their slots' order.
 struct ToolbarButton {
@@ -125,6 +135,7 @@ CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state,
       MainMenu1_(window->menuBar()) {
   CreateActions();
   CreateMenus();
+  CreateKeys();
   CreateToolbar(client);
   connect(&state_, &WindowState::currentNodeChanged, this, &CommandSet::UpdateCommandStates);
   connect(&state_, &WindowState::selectionChanged, this, &CommandSet::UpdateCommandStates);
@@ -190,6 +201,18 @@ void CommandSet::CreateActions() {
          return file() || (dir() && FirstChild(selected()) == nullptr && selected() != &Root);
        },
        [&t, selected] { t.remove.DeleteItem(selected()); }},
+      // A path is copied as it stands, an imported read's too.
+      {CommandId::CopyPath, "MenuCopyPath", u"ﾊﾟｽをｺﾋﾟｰ(&C)", 0, [selected] { return selected() != nullptr; },
+       [selected] { CopyPathToClipboard(NodeFullPath(selected(), true)); }},
+      {CommandId::Terminal, "MenuTerminal", u"端末を開く(&N)", kActsOnDisk,
+       [selected] { return selected() != nullptr; }, [&t, selected] { t.shell.TerminalItem(selected()); }},
+      // The lists are of the tree as it stands: not while a read replaces it.
+      {CommandId::LargestFiles, "MenuLargestFiles", u"大きいﾌｧｲﾙ(&B)...", kChangesDocument, shown,
+       [&t, selected] { t.discover.ShowLargestFiles(selected()); }},
+      {CommandId::FileKinds, "MenuFileKinds", u"ﾌｧｲﾙの種類(&K)...", kChangesDocument, shown,
+       [&t, selected] { t.discover.ShowFileKinds(selected()); }},
+      {CommandId::Search, "MenuSearch", u"検索(&F)...", kChangesDocument, shown,
+       [&t, selected] { t.discover.ShowSearch(selected()); }},
       // A whole directory goes into the Trash in one rename.
       {CommandId::Trash, "MenuTrash", u"ｺﾞﾐ箱へ移動(&M)", kChangesDocument | kActsOnDisk,
        [selected] { return selected() != nullptr && selected() != &Root; },
@@ -383,6 +406,20 @@ void CommandSet::CreateMenus() {
 
   PomTree_ = new QMenu(window_);
   fill(PomTree_, kPopup);
+}
+
+void CommandSet::CreateKeys() {
+  // Keys of the window, not of the items: no menu item shows a key.
+  const std::pair<QKeySequence::StandardKey, CommandId> keys[] = {
+      {QKeySequence::Copy, CommandId::CopyPath},
+      {QKeySequence::Find, CommandId::Search},
+  };
+  for (const auto& [sequence, id] : keys) {
+    auto* shortcut = new QShortcut(sequence, window_);
+    connect(shortcut, &QShortcut::activated, this, [this, id = id] {
+      if (Enabled(commands_.at(id))) Action(id)->trigger();
+    });
+  }
 }
 
 void CommandSet::CreateToolbar(QWidget* client) {

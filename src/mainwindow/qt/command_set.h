@@ -14,6 +14,7 @@
 #include "mainwindow/qt/command_id.h"
 
 class DeleteController;
+class DiscoverController;
 class DocumentEvents;
 class JsonExportController;
 class OptionController;
@@ -47,6 +48,7 @@ class CommandSet : public QObject {
     SaveTextController& saveText;
     OptionController& options;
     JsonExportController& jsonExport;
+    DiscoverController& discover;
   };
   CommandSet(QMainWindow* window, QWidget* client, WindowState& state, DocumentEvents& document,
              Targets targets);
@@ -106,6 +108,7 @@ class CommandSet : public QObject {
 
   void CreateActions();
   void CreateMenus();
+  void CreateKeys();
   void CreateToolbar(QWidget* client);
   bool Enabled(const Command& command) const;
   void ChangeOption(int32_t& field, int32_t value);
