@@ -79,6 +79,14 @@ TEST_F(DiscoverTest, TheLargestFilesBelowTheSelectedDirectoryAndADoubleClickWalk
   EXPECT_EQ(form->State().CurrentNode(), onlyfiles);
   EXPECT_EQ(form->State().SelectedNode(), Child(onlyfiles, "x.txt"));
 
+  // Enter on a line walks there too.
+  SelectLine(window, 0);
+  QTest::keyClick(window->FileList(), Qt::Key_Return);
+  EXPECT_EQ(form->State().CurrentNode(), Work());
+  EXPECT_EQ(form->State().SelectedNode(), Child(Work(), "a.txt"));
+  form->Tree().ShowDirectory(onlyfiles);
+  form->Tree().SelectTreeNode(Child(onlyfiles, "x.txt"));
+
   // With a file selected, the files below the current directory are listed.
   Command(CommandId::LargestFiles)->trigger();
   const QList<LargestFilesWindow*> windows = form->findChildren<LargestFilesWindow*>();

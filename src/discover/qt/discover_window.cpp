@@ -104,10 +104,6 @@ DiscoverWindow::DiscoverWindow(const DiscoverTargets& targets, const s_flinfo* t
           &DiscoverWindow::UpdatePopup);
   connect(files_, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { WalkTo(model_->EntryAt(index.row())); });
-  connect(files_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
-    // Enter walks as a double-click does; the double-click raises both.
-    if (!files_->underMouse()) WalkTo(model_->EntryAt(index.row()));
-  });
   connect(files_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     const QModelIndex index = files_->indexAt(pos);
     if (!index.isValid()) return;
@@ -125,6 +121,11 @@ bool DiscoverWindow::eventFilter(QObject* watched, QEvent* event) {
   // view's own copy of a cell's text gives way to the path, and no shortcut
   // of another window takes them.
   auto* key = static_cast<QKeyEvent*>(event);
+  if (press && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    // Enter walks as a double-click does.
+    WalkTo(SelectedFile());
+    return true;
+  }
   QAction* action = key->matches(QKeySequence::Copy) ? copy_
                     : key->key() == Qt::Key_Delete   ? remove_
                                                      : nullptr;
