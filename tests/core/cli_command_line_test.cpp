@@ -151,6 +151,7 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
       {"--top", "5", "--top", "6", "/"},
       {"--kinds", "--kinds", "/"},
       {"--top", "5", "--kinds", "/"},
+      {"--kinds", "--compare", "old.json", "/"},
       {"--top", "5", "--report", "-", "/"},
       {"--kinds", "--export=-", "/"},
       {"--kinds", "--full-paths", "/"},
