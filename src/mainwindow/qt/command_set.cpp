@@ -201,8 +201,10 @@ void CommandSet::CreateActions() {
          return file() || (dir() && FirstChild(selected()) == nullptr && selected() != &Root);
        },
        [&t, selected] { t.remove.DeleteItem(selected()); }},
-      // A path is copied as it stands, an imported read's too.
-      {CommandId::CopyPath, "MenuCopyPath", u"ﾊﾟｽをｺﾋﾟｰ(&C)", 0, [selected] { return selected() != nullptr; },
+      // A path is copied as it stands, an imported read's too, but not from
+      // a tree that a read is replacing.
+      {CommandId::CopyPath, "MenuCopyPath", u"ﾊﾟｽをｺﾋﾟｰ(&C)", kChangesDocument,
+       [selected] { return selected() != nullptr; },
        [selected] { CopyPathToClipboard(NodeFullPath(selected(), true)); }},
       {CommandId::Terminal, "MenuTerminal", u"端末を開く(&N)", kActsOnDisk,
        [selected] { return selected() != nullptr; }, [&t, selected] { t.shell.TerminalItem(selected()); }},
