@@ -116,6 +116,12 @@ void NamePattern::Compile() {
     }
     pieces_.push_back({Piece::Character, next()});
   }
+  for (size_t i = pieces_.size(); i-- > 0;) {
+    if (pieces_[i].piece == Piece::AnyRun) {
+      lastRun_ = i;
+      break;
+    }
+  }
 }
 
 bool NamePattern::Matches(std::string_view name) const {
@@ -126,14 +132,27 @@ bool NamePattern::Matches(std::string_view name) const {
   return text_.empty() || at != name.end();
 }
 
+bool NamePattern::Fits(const GlobPiece& g, uint32_t c) const {
+  switch (g.piece) {
+    case Piece::AnyCharacter: return true;
+    case Piece::Character: return g.value == c;
+    case Piece::Set: return sets_[g.value].Holds(c);
+    case Piece::AnyRun: break;
+  }
+  return false;
+}
+
 // The classic walk with one remembered "*": on a mismatch the last star takes
-// one more character, so no input makes it exponential.
+// one more character, so no input makes it exponential. After the pattern's
+// last star every piece takes one character, so the rest can only match the
+// name's end.
 bool NamePattern::MatchesGlob(std::string_view name) const {
   thread_local std::vector<uint32_t> characters;
-  characters.clear();
+  characters.resize(name.size());
+  size_t n = 0;
   for (size_t i = 0, length; i < name.size(); i += length)
-    characters.push_back(Fold(CharacterAt(name, i, length), matchCase_));
-  const size_t n = characters.size(), m = pieces_.size();
+    characters[n++] = Fold(CharacterAt(name, i, length), matchCase_);
+  const size_t m = pieces_.size();
   size_t pi = 0, ni = 0;
   bool starSeen = false;
   size_t starPiece = 0, starName = 0;
@@ -141,15 +160,19 @@ bool NamePattern::MatchesGlob(std::string_view name) const {
     if (pi < m) {
       const GlobPiece& g = pieces_[pi];
       if (g.piece == Piece::AnyRun) {
+        if (pi == lastRun_) {
+          const size_t tail = m - pi - 1;
+          if (n - ni < tail) return false;
+          for (size_t k = 0; k < tail; ++k)
+            if (!Fits(pieces_[pi + 1 + k], characters[n - tail + k])) return false;
+          return true;
+        }
         starSeen = true;
         starPiece = ++pi;
         starName = ni;
         continue;
       }
-      const uint32_t c = characters[ni];
-      const bool fits = g.piece == Piece::AnyCharacter || (g.piece == Piece::Character && g.value == c) ||
-                        (g.piece == Piece::Set && sets_[g.value].Holds(c));
-      if (fits) {
+      if (Fits(g, characters[ni])) {
         ++pi;
         ++ni;
         continue;

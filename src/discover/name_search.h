@@ -37,6 +37,7 @@ class NamePattern {
     bool Holds(uint32_t c) const;
   };
   void Compile();
+  bool Fits(const GlobPiece& g, uint32_t c) const;
   bool MatchesGlob(std::string_view name) const;
 
   std::string text_;  // folded when the case does not count
@@ -44,6 +45,7 @@ class NamePattern {
   bool matchCase_;
   std::vector<GlobPiece> pieces_;
   std::vector<CharacterSet> sets_;
+  size_t lastRun_ = SIZE_MAX;  // the last "*" among the pieces; none: SIZE_MAX
 };
 
 // The matches below `top` (directories and files; a hard-linked file once,

@@ -233,6 +233,12 @@ TEST(DiscoverNamePattern, PartsAndGlobsMatchTheNamesBytes) {
       {"[abc", true, "[abc", true},
       {"*a*a*a*a*a*a*c", true, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", false},
       {"*.tar.gz", false, "x.TAR.GZ", true},
+      {"*.t?t", true, "a.txt", true},
+      {"*ab", true, "b", false},
+      {"a*b*c", true, "abxbc", true},
+      {"a*b*c", true, "abxbd", false},
+      {"*[ab]", true, "xyzb", true},
+      {"x*", true, "x", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NamePattern(c.pattern, c.matchCase).Matches(c.name), c.matches)
