@@ -203,11 +203,13 @@ TEST_F(DiscoverTest, KindsListTheirLargestFilesAndASearchItsMatches) {
   table->setCurrentItem(table->topLevelItem(1));
   EXPECT_EQ(Lines(kinds), (std::vector<std::string>{"WORK/b\xef\xbf\xbd.bin"}));
 
+  ShowAndActivate();
   form->Tree().SelectTreeNode(Work());
+  form->Tree().TreeView1()->setFocus();
   QTest::keyClick(form->Tree().TreeView1(), Qt::Key_F, Qt::ControlModifier);
   auto* search = form->findChild<SearchWindow*>();
-  if (search == nullptr) search = form->Discover().ShowSearch(Work());
-  ASSERT_NE(search, nullptr);
+  ASSERT_NE(search, nullptr) << "Ctrl+F opens the search";
+  EXPECT_EQ(search->Top(), Work());
   EXPECT_TRUE(Lines(search).empty());
   search->Pattern()->setText(QStringLiteral("*.TXT"));
   search->Search();
