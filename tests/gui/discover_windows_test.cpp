@@ -112,6 +112,12 @@ TEST_F(DiscoverTest, ADeleteFromTheListAndAReReadUpdateIt) {
   EXPECT_EQ(Lines(window), (std::vector<std::string>{"b\xef\xbf\xbd.bin", "b.txt", "onlyfiles/x.txt"}));
   EXPECT_EQ(window->Summary()->text(), QStringLiteral("ﾌｧｲﾙ数: 3  合計: 810 ﾊﾞｲﾄ"));
 
+  // The size option: every file takes whole 4,096-byte clusters.
+  Command(CommandId::SizeCluster)->trigger();
+  EXPECT_EQ(window->Summary()->text(), QStringLiteral("ﾌｧｲﾙ数: 3  合計: 12,288 ﾊﾞｲﾄ"));
+  EXPECT_EQ(window->Files()->index(0, FileListModel::kSizeColumn).data().toString(), QStringLiteral("4,096"));
+  Command(CommandId::SizeFile)->trigger();
+
   // A re-read that finds a new file.
   Write("WORK/new.bin", 9000);
   form->Reading().ReadDirectoryAgain(Work());
