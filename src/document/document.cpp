@@ -3,11 +3,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "model/hard_links.h"
 #include "model/node.h"
 #include "scan/read_root.h"
+
+namespace {
+
+// How long the user interface waits for an import between two pumps.
+constexpr std::chrono::milliseconds kPumpSlice{20};
+
+}  // namespace
 
 Document::BusyScope::BusyScope(Document& document) : document_(document) { document_.SetBusy(true); }
 Document::BusyScope::~BusyScope() { document_.SetBusy(false); }
@@ -48,6 +59,7 @@ void Document::ResetTree() {
   ClearModel();
   origin_ = ReadOrigin::None;
   source_.clear();
+  sourceTime_ = 0;
   ++generation_;
   Tell([](DocumentObserver& o) { o.DocumentReset(); });
 }
@@ -69,8 +81,28 @@ std::optional<ImportOutcome> Document::Import(const std::string& path, const Imp
   BusyScope busy(*this);
   loading_ = ReadOrigin::Import;
   ResetTree();
-  const ImportOutcome outcome =
-      path == "-" ? ImportNcduJson(STDIN_FILENO, pump) : ImportNcduJsonFile(path, pump);
+  // On a worker, so that standard input or a FIFO waiting for its writer
+  // never holds this thread; it pumps meanwhile, and a cancel reaches the
+  // worker through CancelRequested. Nothing else touches the tree while busy.
+  ImportOutcome outcome;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    ImportOutcome result = path == "-" ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(path);
+    const std::lock_guard lock(mutex);
+    outcome = std::move(result);
+    done = true;
+    finished.notify_one();
+  });
+  for (std::unique_lock lock(mutex); !done;) {
+    lock.unlock();
+    if (pump) pump();
+    lock.lock();
+    finished.wait_for(lock, kPumpSlice, [&] { return done; });
+  }
+  worker.join();
+  sourceTime_ = outcome.result == ImportResult::Ok ? outcome.timestamp : 0;
   EndLoading(outcome.result == ImportResult::Ok ? ReadOrigin::Import : ReadOrigin::None, path);
   return outcome;
 }

@@ -73,6 +73,9 @@ class Document {
   ReadOrigin Loading() const { return loading_; }
   // The drive, folder or export file the tree came from ("-": standard input).
   const std::string& Source() const { return source_; }
+  // An import's time of the read it holds, as its header gives it (seconds
+  // since 1970); 0 when it gives none, and for a drive or a folder.
+  int64_t SourceTime() const { return sourceTime_; }
 
   // Changes at every reset: a node taken under an older generation may have
   // been freed.
@@ -85,7 +88,8 @@ class Document {
   // false fails it as a drive that went away. Empty when refused.
   std::optional<ReadResult> Read(const std::string& path, ReadOrigin origin, bool there,
                                  const ReadProgress& progress);
-  // Replaces the tree by the export at `path` ("-": standard input).
+  // Replaces the tree by the export at `path` ("-": standard input), loaded
+  // on a worker while `pump` runs here every few hundredths of a second.
   std::optional<ImportOutcome> Import(const std::string& path, const ImportPump& pump);
   // Reads `dir` again in place; its old subtree stays unless the read is ok.
   ReadAgainResult ReadAgain(s_flinfo* dir, const ReadProgress& progress);
@@ -111,5 +115,6 @@ class Document {
   ReadOrigin origin_ = ReadOrigin::None;
   ReadOrigin loading_ = ReadOrigin::None;
   std::string source_;
+  int64_t sourceTime_ = 0;
   uint64_t generation_ = 0;
 };

@@ -285,6 +285,7 @@ class ImportHandler {
   }
 
   bool Finished() const { return where_ == Where::Done; }
+  int64_t timestamp() const { return timestamp_; }
   bool Cancelled() const { return cancelled_; }
   const std::string& damage() const { return damage_; }
   BuildSink& sink() { return sink_; }
@@ -358,8 +359,7 @@ class ImportHandler {
   }
   bool Unsigned(uint64_t u) {
     if (skipDepth_ > 0) {
-      if (timestampDue_ && skipDepth_ == 1 && separate_ != nullptr && u <= INT64_MAX)
-        separate_->timestamp = static_cast<int64_t>(u);
+      if (timestampDue_ && skipDepth_ == 1 && u <= INT64_MAX) timestamp_ = static_cast<int64_t>(u);
       return true;
     }
     if (where_ == Where::Major) {
@@ -507,6 +507,7 @@ class ImportHandler {
   const ImportPump& pump_;
   SeparateRead* const separate_;
   bool inMeta_ = false, timestampDue_ = false;
+  int64_t timestamp_ = 0;
   Where where_ = Where::Top;
   Where resume_ = Where::Top;
   size_t skipDepth_ = 0;
@@ -566,12 +567,15 @@ ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
   if (separate != nullptr) {
     separate->arena.Absorb(std::move(handler.sink().arena));
     counted = CountLinksOnceApart(std::move(handler.sink().links), keepGoing);
+    separate->timestamp = handler.timestamp();
   } else {
     AdoptArena(std::move(handler.sink().arena));
     counted = CountLinksOnce(std::move(handler.sink().links), keepGoing);
   }
   if (!counted) return {ImportResult::Cancelled, 0, 0, {}};
-  return {};
+  ImportOutcome ok;
+  ok.timestamp = handler.timestamp();
+  return ok;
 }
 
 ImportOutcome Load(int fd, const ImportPump& pump, SeparateRead* separate) {

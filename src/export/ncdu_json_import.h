@@ -19,9 +19,10 @@ enum class ImportResult { Ok, FileError, Damaged, NoMemory, Cancelled };
 
 struct ImportOutcome {
   ImportResult result = ImportResult::Ok;
-  int errorCode = 0;   // FileError: the system's error number
-  size_t offset = 0;   // Damaged: the decoded byte where the damage was seen
-  std::string detail;  // Damaged: what was wrong, in plain words
+  int errorCode = 0;      // FileError: the system's error number
+  size_t offset = 0;      // Damaged: the decoded byte where the damage was seen
+  std::string detail;     // Damaged: what was wrong, in plain words
+  int64_t timestamp = 0;  // Ok: the header's "timestamp" (seconds since 1970), 0 when it has none
 };
 
 // Called every few thousand entries, on the thread that loads, so that it can

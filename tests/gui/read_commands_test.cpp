@@ -1,5 +1,6 @@
 // Reading a folder, reading one directory again, loading an export and
 // writing one, through the main window.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +19,13 @@
 #include "fileops/launcher.h"
 #include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
+#include "model/text_format.h"
 #include "platform/dir_listing.h"
 #include "platform/settings_location.h"
 #include "recording_launcher.h"
 #include "scan/drive_info.h"
+#include "scan/file_time.h"
+#include "scan/qt/progress.h"
 #include "scan/reader.h"
 #include "settings/settings_file.h"
 #include "window_fixture.h"
@@ -311,6 +315,71 @@ TEST_F(ImportTest, ADamagedExportShowsItsMessageAndNoTree) {
   });
   form->Reading().ImportFile(file + ".missing");
   EXPECT_EQ(shown, QStringLiteral("ファイル入力エラー  エラーコード＝%1").arg(ENOENT));
+}
+
+// A FIFO whose writer comes later (`moltaru --import <(ssh server ncdu -o-)`):
+// the window keeps running while the import waits, its writer is waited for,
+// and Cancel ends the wait.
+TEST_F(ImportTest, AFifoIsReadOnAWorkerWhileTheWindowRunsAndCancelIsHeard) {
+  Create();
+  const std::string fifo = folder_.path().toStdString() + "/later.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string json =
+      "[1,2,{\"timestamp\":1700000000},[{\"name\":\"/far\"},{\"name\":\"f\",\"asize\":42}]]";
+  for (const bool writerComes : {true, false}) {
+    SCOPED_TRACE(writerComes ? "the writer comes" : "nobody writes");
+    bool sawDialog = false;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+      // The window's own events run: this timer fired, with the dialog up.
+      sawDialog = FormProcessing && FormProcessing->isVisible() && form->Doc().Busy();
+      if (writerComes) {
+        // The import holds the FIFO open already, so this open returns.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, json.data(), json.size()), static_cast<ssize_t>(json.size()));
+        close(writer);
+      } else if (FormProcessing) {
+        FormProcessing->btnCancel->click();
+      }
+    });
+    later.start(50);
+    form->Reading().ImportFile(fifo);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(form->Doc().Busy());
+    EXPECT_EQ(form->Doc().Imported(), writerComes);
+    if (writerComes) {
+      EXPECT_EQ(Root.totsize(), 42);
+      EXPECT_EQ(form->Doc().SourceTime(), 1700000000);
+    } else {
+      EXPECT_EQ(Root.child(), nullptr);
+    }
+  }
+}
+
+// Where an imported read came from stands where the drive's usage would.
+TEST_F(ImportTest, AnImportNamesItsFileAndTheTimeOfItsRead) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  const std::string file = folder_.path().toStdString() + "/dated.json";
+  std::ofstream(file) << "[1,2,{\"progname\":\"ncdu\",\"timestamp\":1700000000},[{\"name\":\""
+                      << drive_.MountPoint() << "\"},{\"name\":\"top.bin\",\"asize\":1000}]]";
+  QLabel* origin = form->Drives().lblOrigin();
+  ASSERT_NE(origin, nullptr);
+  EXPECT_TRUE(origin->isHidden()) << "nothing is said of a drive";
+  form->Reading().ImportFile(file);
+  ASSERT_TRUE(form->Doc().Imported());
+  EXPECT_FALSE(origin->isHidden());
+  const double day = FileTimeToDate(1700000000, 0);
+  const QString expected =
+      QString::fromStdString(file + "  " + ShortDateText(day, SystemLocale()) + " " + LongTimeText(day));
+  EXPECT_EQ(origin->toolTip(), expected);
+  EXPECT_TRUE(form->Drives().gagDrive()->isHidden());
+
+  form->Reading().ReadFolder(drive_.MountPoint());
+  EXPECT_FALSE(form->Doc().Imported());
+  EXPECT_TRUE(origin->isHidden()) << "a read of a folder is no import";
 }
 
 TEST_F(ImportTest, TheExportOfAReadImportsBack) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,8 +17,10 @@
 #include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
 #include "model/display_text.h"
+#include "model/text_format.h"
 #include "platform/drives.h"
 #include "scan/drive_info.h"
+#include "scan/file_time.h"
 #include "scan/qt/TDlgDrvInfo.h"
 #include "settings/options.h"
 
@@ -95,8 +98,31 @@ DriveBar::DriveBar(QWidget* client, DocumentEvents& document)
     if (document_.Doc().Loading() != ReadOrigin::Import) FollowImported(false);
   });
   connect(&document_, &DocumentEvents::reset, this, [this] {
-    if (document_.Doc().Loading() == ReadOrigin::None) FollowImported(document_.Doc().Imported());
+    if (document_.Doc().Loading() != ReadOrigin::None) return;
+    FollowImported(document_.Doc().Imported());
+    ShowOrigin(document_.Doc().Imported());
   });
+}
+
+void DriveBar::ShowOrigin(bool imported) {
+  if (!imported) {
+    lblOrigin_->hide();
+    return;
+  }
+  const Document& doc = document_.Doc();
+  QString text = doc.Source() == "-" ? QStringLiteral("(標準入力)")
+                                     : QFile::decodeName(QByteArray::fromStdString(doc.Source()));
+  if (doc.SourceTime() != 0) {
+    const double day = FileTimeToDate(doc.SourceTime(), 0);
+    text += QStringLiteral("  ") +
+            QString::fromStdString(ShortDateText(day, SystemLocale()) + " " + LongTimeText(day));
+  }
+  // From the usage label's place to the end of the information button's.
+  const int left = lblUsage_->x(), right = btnDriveInfo_->geometry().right();
+  lblOrigin_->setGeometry(left, 4, std::max(0, right - left), 21);
+  lblOrigin_->setToolTip(text);
+  lblOrigin_->setText(lblOrigin_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblOrigin_->width()));
+  lblOrigin_->show();
 }
 
 void DriveBar::FollowImported(bool imported) {
@@ -130,6 +156,10 @@ void DriveBar::CreateDriveUsageControls() {
   gagDrive_->setTextVisible(true);
   const int gaugeLeft = lblUsage_->x() + lblUsage_->width() + 15;
   gagDrive_->setGeometry(gaugeLeft, 4, std::max(0, btnDriveInfo_->x() - gaugeLeft - 15), 21);
+
+  lblOrigin_ = new QLabel(pnlTop_);
+  lblOrigin_->setObjectName(QStringLiteral("lblOrigin"));
+  lblOrigin_->hide();
 
   HideDriveUsage();
   usageDisplay = this;

@@ -34,6 +34,8 @@ class DriveBar : public QObject {
   QLabel* lblUsage() const { return lblUsage_; }
   QProgressBar* gagDrive() const { return gagDrive_; }
   QPushButton* btnDriveInfo() const { return btnDriveInfo_; }
+  // Where an imported read came from, in the usage display's place.
+  QLabel* lblOrigin() const { return lblOrigin_; }
   bool FirstActivation() const { return FirstActivation_; }
 
   // Lists the mounted drives again into DriveComboBox1, keeping the selection.
@@ -86,6 +88,7 @@ class DriveBar : public QObject {
   QLabel* lblUsage_ = nullptr;
   QProgressBar* gagDrive_ = nullptr;
   QPushButton* btnDriveInfo_ = nullptr;
+  QLabel* lblOrigin_ = nullptr;
   bool FirstActivation_ = true;
   bool readAtStartForgone_ = false;
   // Which of its two colours the prompt shows; each is lightened under a
@@ -98,4 +101,6 @@ class DriveBar : public QObject {
   void ShowPromptColour(bool blue);
   void CreateDriveUsageControls();
   void FollowImported(bool imported);
+  // Names the imported file and the time of its read, or hides the name.
+  void ShowOrigin(bool imported);
 };
