@@ -7,10 +7,10 @@
 #include "cli/headless.h"
 #include "cli/start_path.h"
 #include "mainwindow/qt/TForm1.h"
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/help.h"
 #include "platform/broken_pipe.h"
 #include "platform/settings_location.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/help.h"
 
 int main(int argc, char** argv) {
   // A report reader that quits must not take the settings with it.

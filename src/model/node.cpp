@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "model/hard_links.h"
+#include "model/listing_rules.h"
 #include "model/saturating.h"
-#include "scan/drive_info.h"
-#include "settings/options.h"
 
 namespace {
 
@@ -42,6 +41,7 @@ void ClearFields(s_flinfo* n) {
 }  // namespace
 
 s_flinfo& Root = MakeRoot();
+const ListingRules* RulesInForce = &kDefaultListingRules;
 
 const char* s_flinfo::NameBytes() const {
   return reinterpret_cast<const char*>(this + 1) + (hasDirPart ? kDirPartBytes : 0);
@@ -96,7 +96,7 @@ void ResetModel() { InitNode(&Root); }
 std::string NodeName(const s_flinfo* n) { return std::string(n->name()); }
 
 int64_t NodeSize(const s_flinfo* n) {
-  const bool clusters = Options.Size == 2;
+  const bool clusters = RulesInForce->Size == 2;
   if (IsDir(n)) return clusters ? n->totclsize() : n->totsize();
   return clusters ? ClusterOccupancy(n) : n->size;
 }
@@ -112,7 +112,7 @@ double NodeTime(const s_flinfo* n) {
   if (IsDir(n)) {
     t = n->ctime;
   } else {
-    switch (Options.FileTime) {
+    switch (RulesInForce->FileTime) {
       case 1: t = n->ctime; break;
       case 2: t = n->atime; break;
       case 3: t = n->mtime; break;
@@ -164,8 +164,8 @@ int32_t CountDirs(const s_flinfo* n) {
   return dirs;
 }
 
-int64_t EffectiveClusterSize() {
-  const int64_t c = Options.Cluster == 1 ? DriveInfo.ClusterBytes : Options.ClusterSize;
+int64_t EffectiveClusterSize(int64_t driveClusterBytes) {
+  const int64_t c = RulesInForce->Cluster == 1 ? driveClusterBytes : RulesInForce->ClusterSize;
   return c > 0 ? c : 1;
 }
 
@@ -185,8 +185,8 @@ int64_t AllocatedBytes(const s_flinfo* n) {
 }
 
 int64_t ClusterOccupancy(const s_flinfo* n) {
-  if (Options.Cluster == 1) return AllocatedBytes(n);
-  const int64_t c = EffectiveClusterSize();
+  if (RulesInForce->Cluster == 1) return AllocatedBytes(n);
+  const int64_t c = EffectiveClusterSize(0);
   if (IsDir(n)) return c;
   // Rounded up without overflowing near the largest size.
   return SaturatingAdd(n->size / c * c, n->size % c != 0 ? c : 0);

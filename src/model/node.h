@@ -119,8 +119,9 @@ std::string NodeFullPath(const s_flinfo* n, bool withDrive);
 int32_t CountFiles(const s_flinfo* n);
 int32_t CountDirs(const s_flinfo* n);
 
-// The cluster size in force: the drive's or the fixed one; 0 or less counts as 1.
-int64_t EffectiveClusterSize();
+// The cluster size in force: the drive's (`driveClusterBytes`) or the fixed
+// one; 0 or less counts as 1.
+int64_t EffectiveClusterSize(int64_t driveClusterBytes);
 // The space the file system allocated for n (st_blocks * 512); kept whatever
 // the cluster options. A directory's is rounded up to whole 512-byte blocks
 // and its clsize set to its occupancy in force.

@@ -1,8 +1,8 @@
 #include "model/ordering.h"
 
+#include "model/listing_rules.h"
 #include "model/node.h"
 #include "model/text_format.h"
-#include "settings/options.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ std::string_view ExtensionOf(std::string_view name) {
 }
 
 int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
-  if (Options.DirFirst && IsDir(a) != IsDir(b)) return IsDir(a) ? -1 : 1;
+  if (RulesInForce->DirFirst && IsDir(a) != IsDir(b)) return IsDir(a) ? -1 : 1;
   int r = 0;
-  switch (Options.Sort) {
+  switch (RulesInForce->Sort) {
     case 1: return CompareNames(a, b);
     case 2: r = CompareSizesLargestFirst(a, b); break;
     case 3: {
@@ -77,7 +77,7 @@ int CompareBySize(const s_flinfo* a, const s_flinfo* b) {
 }
 
 bool IsShown(const s_flinfo* n) {
-  if (Options.Show != 1 && !IsDir(n)) return false;
-  if (Options.FileAbove && NodeSize(n) <= int64_t{Options.FileAboveSize} * 1024) return false;
+  if (RulesInForce->Show != 1 && !IsDir(n)) return false;
+  if (RulesInForce->FileAbove && NodeSize(n) <= int64_t{RulesInForce->FileAboveSize} * 1024) return false;
   return true;
 }

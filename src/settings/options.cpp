@@ -1,31 +1,31 @@
 #include "settings/options.h"
 
 namespace {
-constexpr TOptions kDefaultOptions{
-    .Sort = 2,
-    .Size = 1,
-    .Show = 1,
-    .DirFirst = true,
-    .FileAbove = false,
-    .FileAboveSize = 10,
-    .Graph = 1,
-    .FontSize = 10,
-    .FixedScale = false,
-    .FixedScaleSize = 1024,
-    .FixedScaleRed = false,
-    .GraphPerRed = false,
-    .GraphPerRedPer = 50,
-    .GraphSizeRed = false,
-    .GraphSizeRedSize = 1024,
-    .OmitStart = false,
-    .ToolBar = true,
-    .FileTime = 3,
-    .Cluster = 1,
-    .ClusterSize = 512,
-};
+constexpr TOptions MakeDefaultOptions() {
+  TOptions o{};
+  static_cast<ListingRules&>(o) = kDefaultListingRules;
+  o.Graph = 1;
+  o.FontSize = 10;
+  o.FixedScale = false;
+  o.FixedScaleSize = 1024;
+  o.FixedScaleRed = false;
+  o.GraphPerRed = false;
+  o.GraphPerRedPer = 50;
+  o.GraphSizeRed = false;
+  o.GraphSizeRedSize = 1024;
+  o.OmitStart = false;
+  o.ToolBar = true;
+  return o;
+}
+
+constexpr TOptions kDefaultOptions = MakeDefaultOptions();
 }  // namespace
 
 TOptions Options = kDefaultOptions;
+namespace {
+// From before main on, the model follows these records.
+[[maybe_unused]] const bool optionsAreTheRules = (RulesInForce = &Options, true);
+}  // namespace
 TSaveTextOptions SaveTextOptions;
 
 void SetDefaultOptions() { Options = kDefaultOptions; }

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
-struct TOptions {
-  int32_t Sort;
-  int32_t Size;
-  int32_t Show;
-  bool DirFirst;
-  bool FileAbove;
-  int32_t FileAboveSize;
+#include "model/listing_rules.h"
+
+// Sort, Size, Show, DirFirst, FileAbove, FileAboveSize, FileTime, Cluster and
+// ClusterSize are the model's listing rules.
+struct TOptions : ListingRules {
   int32_t Graph;
   int32_t FontSize;
   bool FixedScale;
@@ -21,9 +19,6 @@ struct TOptions {
   int32_t GraphSizeRedSize;
   bool OmitStart;
   bool ToolBar;
-  int32_t FileTime;
-  int32_t Cluster;
-  int32_t ClusterSize;
 
   friend bool operator==(const TOptions&, const TOptions&) = default;
 };

@@ -8,7 +8,7 @@ namespace {
 
 TEST(OptionDefaults, SetDefaultOptionsRestoresEveryField) {
   // Scramble every field first, so a field the reset forgets shows up.
-  Options = TOptions{9, 9, 9, false, true, 9, 9, 9, true, 9, true, true, 9, true, 9, true, false, 9, 9, 9};
+  Options = TOptions{{9, 9, 9, false, true, 9, 9, 9, 9}, 9, 9, true, 9, true, true, 9, true, 9, true, false};
   SetDefaultOptions();
   EXPECT_EQ(Options.Sort, 2);
   EXPECT_EQ(Options.Size, 1);

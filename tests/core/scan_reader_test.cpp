@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/node.h"
+#include "scan/drive_info.h"
 #include "scan/file_time.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
@@ -417,7 +418,7 @@ TEST_F(ScanReaderTest, ATwentyThousandLevelTreeReadsWhole) {
     EXPECT_EQ(n->child()->name(), "deepest");
     EXPECT_EQ(read->totsize(), 12345);
     EXPECT_EQ(CountDirs(read), kLevels);
-    EXPECT_EQ(read->totclsize(), (kLevels + 1) * EffectiveClusterSize() + 16384);
+    EXPECT_EQ(read->totclsize(), (kLevels + 1) * EffectiveClusterSize(DriveInfo.ClusterBytes) + 16384);
   }
 }
 

@@ -19,10 +19,10 @@
 #include "fileops/launcher.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "mainwindow/qt/TDlgAbout.h"
-#include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
 #include "modal_answer.h"
 #include "recording_launcher.h"
+#include "ui/qt/help.h"
 
 namespace {
 

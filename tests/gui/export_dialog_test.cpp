@@ -21,8 +21,8 @@
 #include "../core/export_fixture.h"
 #include "export/qt/TdlgSaveText.h"
 #include "main_window_parts.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 
 #include "fileops/qt/TDlgDelete.h"
 #include "main_window_parts.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
 #include "model/node.h"
 #include "scan/read_root.h"
 #include "scan/reader.h"
 #include "settings/options.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace fileops_test {
 

@@ -21,6 +21,6 @@
 #include "mainwindow/qt/status_bar.h"
 #include "mainwindow/qt/tree_pane.h"
 #include "mainwindow/qt/window_layout.h"
-#include "mainwindow/qt/window_state.h"
 #include "scan/qt/read_controller.h"
 #include "settings/qt/option_controller.h"
+#include "ui/qt/window_state.h"

@@ -13,12 +13,12 @@
 #include "chart/pie_size_text.h"
 #include "chart/qt/pie_paint_box.h"
 #include "main_window_parts.h"
-#include "mainwindow/qt/folder_images.h"
 #include "model/node.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
 #include "settings/options.h"
+#include "ui/qt/folder_images.h"
 
 namespace {
 

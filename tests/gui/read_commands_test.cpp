@@ -17,7 +17,6 @@
 
 #include "export/ncdu_json_import.h"
 #include "fileops/launcher.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
 #include "model/text_format.h"
 #include "platform/dir_listing.h"
@@ -28,6 +27,7 @@
 #include "scan/qt/progress.h"
 #include "scan/reader.h"
 #include "settings/settings_file.h"
+#include "ui/qt/TDlgMsg.h"
 #include "window_fixture.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <QTextBrowser>
 
 #include "document/document.h"
-#include "mainwindow/qt/help.h"
 #include "model/node.h"
 #include "scan/drive_info.h"
 #include "settings/options.h"
 #include "settings/qt/TFormOption.h"
+#include "ui/qt/help.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <QListView>
 #include <QScrollBar>
 
-#include "mainwindow/qt/TDlgMsg.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/status_panels.h"
@@ -14,6 +13,7 @@
 #include "modal_answer.h"
 #include "model/text_format.h"
 #include "sizelist_fixture.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-#include "mainwindow/qt/app_setup.h"
 #include "model/text_format.h"
+#include "ui/qt/app_setup.h"
 
 namespace {
 

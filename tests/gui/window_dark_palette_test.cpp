@@ -7,11 +7,11 @@
 #include "chart/qt/pie_paint_box.h"
 #include "fileops_fixture.h"
 #include "main_window_parts.h"
-#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "scan/drive_info.h"
 #include "scan/qt/TDlgDrvInfo.h"
+#include "ui/qt/dark_palette.h"
 
 namespace fileops_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/drive_combo_box.h"
+#include "ui/qt/app_setup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "mainwindow/qt/help.h"
+#include "ui/qt/help.h"
 #include "window_fixture.h"
 
 namespace {

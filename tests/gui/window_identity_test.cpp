@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
-#include "mainwindow/qt/desktop_identity.h"
 #include "modal_answer.h"
+#include "ui/qt/desktop_identity.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
+#include "ui/qt/TDlgMsg.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "mainwindow/qt/dark_palette.h"
-#include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/toolbar_icons.h"
+#include "ui/qt/dark_palette.h"
+#include "ui/qt/folder_images.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "mainwindow/qt/TDlgMsg.h"
 #include "modal_answer.h"
 #include "scan/drive_info.h"
 #include "scan/reader.h"
+#include "ui/qt/TDlgMsg.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QFontInfo>
 #include <QStyle>
 
-#include "mainwindow/qt/app_setup.h"
+#include "ui/qt/app_setup.h"
 
 namespace {
 

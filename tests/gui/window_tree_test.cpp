@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "mainwindow/qt/folder_images.h"
 #include "model/ordering.h"
+#include "ui/qt/folder_images.h"
 #include "window_fixture.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include "chart/qt/pie_paint_box.h"
 #include "chart/qt/up_arrow_picture.h"
 #include "document/qt/document_events.h"
-#include "mainwindow/qt/dark_palette.h"
-#include "mainwindow/qt/folder_images.h"
-#include "mainwindow/qt/tree_navigation.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
 #include "settings/options.h"
+#include "ui/qt/dark_palette.h"
+#include "ui/qt/folder_images.h"
+#include "ui/qt/tree_navigation.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 constexpr int kPieMode = 3;

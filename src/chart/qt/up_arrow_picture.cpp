@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "mainwindow/qt/dark_palette.h"
+#include "ui/qt/dark_palette.h"
 
 QPixmap UpArrowPicture(const QPalette& palette) {
   QPixmap picture(kUpArrowPictureSize, kUpArrowPictureSize);

@@ -6,8 +6,8 @@
 #include "discover/qt/kinds_window.h"
 #include "discover/qt/search_window.h"
 #include "document/qt/document_events.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
+#include "ui/qt/window_state.h"
 
 const s_flinfo* DiscoverController::DirectoryFor(const s_flinfo* selected) const {
   if (selected != nullptr && IsDir(selected)) return selected;

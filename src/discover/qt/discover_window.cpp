@@ -16,10 +16,10 @@
 #include "fileops/qt/shell_controller.h"
 #include "fileops/qt/trash_controller.h"
 #include "fileops/shell_lookups.h"
-#include "mainwindow/qt/tree_navigation.h"
 #include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
+#include "ui/qt/tree_navigation.h"
 
 namespace {
 

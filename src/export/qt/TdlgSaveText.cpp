@@ -10,10 +10,10 @@
 #include <initializer_list>
 
 #include "export/qt/save_text_file.h"
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/help.h"
-#include "mainwindow/qt/place_control.h"
 #include "settings/options.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/help.h"
+#include "ui/qt/place_control.h"
 
 namespace {
 

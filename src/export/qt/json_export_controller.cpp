@@ -6,9 +6,9 @@
 #include "document/document.h"
 #include "export/ncdu_json_export.h"
 #include "export/report_save.h"
-#include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/window_state.h"
 #include "platform/qt/local_path.h"
+#include "ui/qt/TDlgMsg.h"
+#include "ui/qt/window_state.h"
 
 JsonExportController::JsonExportController(QWidget* window, WindowState& state, const Document& document)
     : window_(window), state_(state), document_(document) {}

@@ -1,7 +1,7 @@
 #include "export/qt/save_text_controller.h"
 
 #include "export/qt/TdlgSaveText.h"
-#include "mainwindow/qt/window_state.h"
+#include "ui/qt/window_state.h"
 
 SaveTextController::SaveTextController(QWidget* window, WindowState& state)
     : window_(window), state_(state) {}

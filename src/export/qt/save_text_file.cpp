@@ -4,9 +4,9 @@
 #include <QFileDialog>
 
 #include "export/report_save.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "model/text_format.h"
 #include "platform/qt/local_path.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

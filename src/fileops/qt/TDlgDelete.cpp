@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "mainwindow/qt/app_setup.h"
+#include "ui/qt/app_setup.h"
 
 namespace {
 constexpr int kResultOk = 1;

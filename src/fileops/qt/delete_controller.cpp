@@ -3,10 +3,10 @@
 #include "document/document.h"
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "model/display_text.h"
 #include "model/node.h"
 #include "platform/remove_entry.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "fileops/directory_part.h"
 #include "fileops/qt/desktop_launcher.h"
 #include "fileops/shell_lookups.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "model/node.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

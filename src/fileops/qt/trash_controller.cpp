@@ -5,9 +5,9 @@
 #include "document/document.h"
 #include "fileops/move_to_trash.h"
 #include "fileops/qt/TDlgDelete.h"
-#include "mainwindow/qt/TDlgMsg.h"
 #include "model/display_text.h"
 #include "model/node.h"
+#include "ui/qt/TDlgMsg.h"
 
 namespace {
 

@@ -19,16 +19,13 @@
 #include "fileops/qt/delete_controller.h"
 #include "fileops/qt/shell_controller.h"
 #include "fileops/qt/trash_controller.h"
-#include "mainwindow/qt/app_setup.h"
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/drive_bar.h"
-#include "mainwindow/qt/help.h"
 #include "mainwindow/qt/size_list_pane.h"
 #include "mainwindow/qt/status_bar.h"
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/qt/tree_pane.h"
 #include "mainwindow/qt/window_layout.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 #include "platform/settings_location.h"
 #include "scan/drive_info.h"
@@ -37,6 +34,9 @@
 #include "settings/qt/option_controller.h"
 #include "settings/start_options.h"
 #include "settings/window_fit.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/help.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 

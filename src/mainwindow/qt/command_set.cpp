@@ -22,14 +22,14 @@
 #include "fileops/qt/shell_controller.h"
 #include "fileops/qt/trash_controller.h"
 #include "mainwindow/qt/TDlgAbout.h"
-#include "mainwindow/qt/help.h"
 #include "mainwindow/qt/toolbar_icons.h"
-#include "mainwindow/qt/tree_navigation.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 #include "scan/qt/read_controller.h"
 #include "settings/options.h"
 #include "settings/qt/option_controller.h"
+#include "ui/qt/help.h"
+#include "ui/qt/tree_navigation.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "document/qt/document_events.h"
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/drive_combo_box.h"
 #include "model/display_text.h"
 #include "model/text_format.h"
@@ -23,6 +21,8 @@
 #include "scan/file_time.h"
 #include "scan/qt/TDlgDrvInfo.h"
 #include "settings/options.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/dark_palette.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 
 #include "document/qt/document_events.h"
 #include "mainwindow/layout.h"
-#include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/dark_palette.h"
 #include "mainwindow/qt/scale_ruler.h"
 #include "mainwindow/qt/size_list_view.h"
 #include "mainwindow/qt/splitter_button.h"
-#include "mainwindow/qt/tree_navigation.h"
-#include "mainwindow/qt/window_state.h"
 #include "mainwindow/scale_ruler_geometry.h"
 #include "mainwindow/size_list.h"
 #include "model/node.h"
 #include "model/text_format.h"
 #include "settings/options.h"
+#include "ui/qt/TDlgMsg.h"
+#include "ui/qt/dark_palette.h"
+#include "ui/qt/tree_navigation.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "mainwindow/qt/dark_palette.h"
+#include "ui/qt/dark_palette.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "document/qt/document_events.h"
 #include "mainwindow/qt/status_panels.h"
-#include "mainwindow/qt/window_state.h"
 #include "mainwindow/status_text.h"
 #include "model/display_text.h"
 #include "model/node.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }

@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <QPolygon>
 
-#include "mainwindow/qt/dark_palette.h"
-#include "mainwindow/qt/drawn_icon.h"
+#include "ui/qt/dark_palette.h"
+#include "ui/qt/drawn_icon.h"
 
 namespace {
 

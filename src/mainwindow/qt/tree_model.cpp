@@ -1,9 +1,9 @@
 #include "mainwindow/qt/tree_model.h"
 
 #include "mainwindow/node_sort.h"
-#include "mainwindow/qt/folder_images.h"
 #include "model/display_text.h"
 #include "model/node.h"
+#include "ui/qt/folder_images.h"
 
 TreeModel::TreeModel(QObject* parent) : QAbstractListModel(parent) {}
 

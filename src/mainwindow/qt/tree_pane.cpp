@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "document/qt/document_events.h"
-#include "mainwindow/qt/folder_images.h"
 #include "mainwindow/qt/tree_delegate.h"
 #include "mainwindow/qt/tree_model.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 #include "model/ordering.h"
 #include "scan/drive_info.h"
+#include "ui/qt/folder_images.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 

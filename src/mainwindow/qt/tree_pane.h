@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/qt/tree_navigation.h"
+#include "ui/qt/tree_navigation.h"
 
 class DocumentEvents;
 class QFont;

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/dark_palette.h"
 #include "model/display_text.h"
 #include "model/saturating.h"
 #include "model/text_format.h"
 #include "scan/drive_info.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/dark_palette.h"
 
 namespace {
 

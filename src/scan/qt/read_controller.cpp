@@ -10,12 +10,12 @@
 
 #include "cli/start_path.h"
 #include "document/document.h"
-#include "mainwindow/qt/TDlgMsg.h"
-#include "mainwindow/qt/window_state.h"
 #include "model/node.h"
 #include "platform/qt/local_path.h"
 #include "scan/drive_info.h"
 #include "scan/qt/progress.h"
+#include "ui/qt/TDlgMsg.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "mainwindow/qt/help.h"
-#include "mainwindow/qt/place_control.h"
 #include "model/node.h"
 #include "settings/number_text.h"
 #include "settings/options.h"
+#include "ui/qt/help.h"
+#include "ui/qt/place_control.h"
 
 namespace {
 

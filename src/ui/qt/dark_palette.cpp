@@ -1,4 +1,4 @@
-#include "mainwindow/qt/dark_palette.h"
+#include "ui/qt/dark_palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mainwindow/qt/window_state.h"
+#include "ui/qt/window_state.h"
 
 void WindowState::SetCurrentNode(s_flinfo* dir) {
   currentNode_ = dir;

@@ -1,13 +1,13 @@
-#include "mainwindow/qt/app_setup.h"
+#include "ui/qt/app_setup.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QProxyStyle>
 #include <QStyleOption>
 
-#include "mainwindow/qt/desktop_identity.h"
 #include "model/text_format.h"
 #include "platform/qt/system_locale.h"
+#include "ui/qt/desktop_identity.h"
 
 namespace {
 

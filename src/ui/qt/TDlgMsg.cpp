@@ -1,4 +1,4 @@
-#include "mainwindow/qt/TDlgMsg.h"
+#include "ui/qt/TDlgMsg.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/dark_palette.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/dark_palette.h"
 
 namespace {
 

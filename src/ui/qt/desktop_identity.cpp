@@ -1,4 +1,4 @@
-#include "mainwindow/qt/desktop_identity.h"
+#include "ui/qt/desktop_identity.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "mainwindow/qt/drawn_icon.h"
+#include "ui/qt/drawn_icon.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "mainwindow/qt/dark_palette.h"
+#include "ui/qt/dark_palette.h"
 
 namespace {
 

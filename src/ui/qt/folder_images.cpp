@@ -1,13 +1,13 @@
-#include "mainwindow/qt/folder_images.h"
+#include "ui/qt/folder_images.h"
 
 #include <QPainter>
 #include <array>
 #include <cstdint>
 
 #include "chart/pie_slices.h"
-#include "mainwindow/qt/drawn_icon.h"
 #include "model/node.h"
 #include "scan/drive_info.h"
+#include "ui/qt/drawn_icon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/qt/help.h"
+#include "ui/qt/help.h"
 
 #include <QApplication>
 #include <QDir>
