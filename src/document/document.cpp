@@ -156,6 +156,24 @@ bool Document::ChangeOptions(OptionChange kind, const std::function<void()>& cha
   return true;
 }
 
+std::optional<ImportOutcome> Document::Compare(const std::string& path, const ImportPump& pump) {
+  if (busy_) return std::nullopt;
+  std::optional<ImportOutcome> outcome;
+  {
+    BusyScope busy(*this);
+    outcome = comparison_.Load(path, pump);
+  }
+  if (outcome->result == ImportResult::Ok) Tell([](DocumentObserver& o) { o.ComparisonChanged(); });
+  return outcome;
+}
+
+bool Document::EndComparison() {
+  if (busy_ || !comparison_.Active()) return false;
+  comparison_.End();
+  Tell([](DocumentObserver& o) { o.ComparisonChanged(); });
+  return true;
+}
+
 bool Document::Clear() {
   if (busy_) return false;
   ResetTree();

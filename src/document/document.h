@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison.h"
 #include "export/ncdu_json_import.h"
 #include "scan/reader.h"
 
@@ -33,6 +34,8 @@ class DocumentObserver {
   virtual void ChildrenAboutToBeReplaced([[maybe_unused]] s_flinfo* dir) {}
   virtual void ChildrenReplaced([[maybe_unused]] s_flinfo* dir) {}
   virtual void OptionsChanged() {}
+  // A comparison with an earlier read began or ended.
+  virtual void ComparisonChanged() {}
   virtual void BusyChanged([[maybe_unused]] bool busy) {}
 
  protected:
@@ -99,6 +102,11 @@ class Document {
   // Runs `change` on the option records and lets the tree follow. False,
   // without running it, while busy.
   bool ChangeOptions(OptionChange kind, const std::function<void()>& change = {});
+  // Compares what is shown with the export at `path` from now on, through
+  // every later change; empty when refused.
+  std::optional<ImportOutcome> Compare(const std::string& path, const ImportPump& pump);
+  bool EndComparison();
+  const Comparison& Earlier() const { return comparison_; }
   // Frees the tree (the drive went away).
   bool Clear();
 
@@ -117,4 +125,5 @@ class Document {
   std::string source_;
   int64_t sourceTime_ = 0;
   uint64_t generation_ = 0;
+  Comparison comparison_;
 };

@@ -71,6 +71,8 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
                                                       "ﾃｷｽﾄ保存(&T)...",
                                                       "ﾌｧｲﾙから読む(&I)...",
                                                       "ﾌｧｲﾙへ書出し(&W)...",
+                                                      "比較(&P)...",
+                                                      "比較終了(&J)",
                                                       "-",
                                                       "終了(&X)"}));
   EXPECT_EQ(Captions(f.Commands().MenuOption()),

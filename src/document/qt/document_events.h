@@ -26,6 +26,7 @@ class DocumentEvents : public QObject, private DocumentObserver {
   // stay have changed.
   void contentsChanged();
   void optionsChanged();
+  void comparisonChanged();
   void busyChanged(bool busy);
 
  private:
@@ -36,6 +37,7 @@ class DocumentEvents : public QObject, private DocumentObserver {
   void ChildrenAboutToBeReplaced(s_flinfo* dir) override { emit childrenAboutToBeReplaced(dir); }
   void ChildrenReplaced(s_flinfo* dir) override;
   void OptionsChanged() override { emit optionsChanged(); }
+  void ComparisonChanged() override { emit comparisonChanged(); }
   void BusyChanged(bool busy) override { emit busyChanged(busy); }
 
   Document& document_;

@@ -20,6 +20,8 @@ enum class CommandId {
   SaveText,
   Import,
   Export,
+  Compare,
+  EndCompare,
   Exit,
   SortName,
   SortExt,

@@ -52,7 +52,8 @@ constexpr MenuItems kFileMenu = {
     CommandId::Explore,   CommandId::CopyPath, CommandId::Terminal, std::nullopt,
     CommandId::Delete,    CommandId::Trash,    std::nullopt,        CommandId::LargestFiles,
     CommandId::FileKinds, CommandId::Search,   std::nullopt,        CommandId::SaveText,
-    CommandId::Import,    CommandId::Export,   std::nullopt,        CommandId::Exit,
+    CommandId::Import,    CommandId::Export,   CommandId::Compare,  CommandId::EndCompare,
+    std::nullopt,         CommandId::Exit,
 };
 constexpr MenuItems kSortMenu = {CommandId::SortName, CommandId::SortExt, CommandId::SortSize,
                                  CommandId::SortTime, std::nullopt,       CommandId::SortDirFirst};
@@ -142,6 +143,7 @@ CommandSet::CommandSet(QMainWindow* window, QWidget* client, WindowState& state,
   connect(&document_, &DocumentEvents::optionsChanged, this, &CommandSet::UpdateCommandStates);
   connect(&document_, &DocumentEvents::reset, this, &CommandSet::UpdateCommandStates);
   connect(&document_, &DocumentEvents::busyChanged, this, &CommandSet::UpdateCommandStates);
+  connect(&document_, &DocumentEvents::comparisonChanged, this, &CommandSet::UpdateCommandStates);
 }
 
 CommandSet::~CommandSet() = default;
@@ -230,6 +232,11 @@ void CommandSet::CreateActions() {
       // Writing the tree out must not meet a read that replaces it.
       {CommandId::Export, "MenuExport", u"ﾌｧｲﾙへ書出し(&W)...", kChangesDocument, shown,
        [&t] { t.jsonExport.ChooseFileAndExport(); }},
+      // An earlier read of what is shown, whose changes the views show.
+      {CommandId::Compare, "MenuCompare", u"比較(&P)...", kChangesDocument, shown,
+       [&t] { t.read.ChooseFileAndCompare(); }},
+      {CommandId::EndCompare, "MenuCompareEnd", u"比較終了(&J)", kChangesDocument,
+       [this] { return document_.Doc().Earlier().Active(); }, [this] { document_.Doc().EndComparison(); }},
       {CommandId::Exit, "MenuExit", u"終了(&X)", 0, {}, [this] { window_->close(); }},
       {CommandId::SortName,
        "MenuOptionSortName",

@@ -29,13 +29,19 @@ const QColor kRed(255, 0, 0);
 // The list's fixed colours, or under a dark palette its Base and Text with
 // the quiet path rows and guide lines between them and the red kept bright.
 struct ListColours {
-  QColor ground, text, quiet, bar, red;
+  QColor ground, text, quiet, bar, red, shrink;
 };
 
 ListColours ListColoursOf(const QPalette& palette) {
-  if (!IsDarkPalette(palette)) return {kWhite, kBlack, kSilver, kBlack, kRed};
+  const QColor green(0, 128, 0);
+  if (!IsDarkPalette(palette)) return {kWhite, kBlack, kSilver, kBlack, kRed, green};
   const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
-  return {base, text, Between(base, text, 0.6), text, StandingOut(palette, kRed, base)};
+  return {base,
+          text,
+          Between(base, text, 0.6),
+          text,
+          StandingOut(palette, kRed, base),
+          StandingOut(palette, green, base)};
 }
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
@@ -47,6 +53,7 @@ SizeListPane::SizeListPane(QWidget* client, QWidget* rulerStrip, WindowState& st
     : QObject(client->window()),
       state_(state),
       tree_(tree),
+      document_(document),
       pntScale_(new ScaleRuler(rulerStrip)),
       BtnCenter_(new SplitterButton(client)),
       GrdVal_(new SizeListView(client)) {
@@ -104,6 +111,20 @@ void SizeListPane::FillSizeList() {
 
   ScaleMax_ = ScaleMaxFor(current);
   SizeListContentsSize_ = ContentsSize(current);
+  changes_.reset();
+  ChangeScale_ = 0;
+  if (document_.Doc().Earlier().Active()) {
+    changes_.emplace(document_.Doc().Earlier(), current);
+    const QFontMetrics list(GrdVal_->font());
+    ChangeTextWidth_ = 0;
+    for (int row = 0; row < tree_.TreeRowCount(); ++row) {
+      const s_flinfo* node = tree_.TreeNodeAt(row);
+      ChangeTextWidth_ = std::max(ChangeTextWidth_, list.horizontalAdvance(ChangeCellText(node)));
+      if (!IsChildRow(row)) continue;
+      const int64_t change = changes_->Change(node);
+      ChangeScale_ = std::max(ChangeScale_, change < 0 ? -change : change);
+    }
+  }
   GrdVal_->show();
   FitBarColumn();
   GrdVal_->viewport()->update();
@@ -148,13 +169,15 @@ void SizeListPane::DrawTextCell(QPainter& painter, int column, int row, const QR
 }
 
 QString SizeListPane::CellText(int column, int row) const {
-  const s_flinfo* node = column < 2 ? tree_.TreeNodeAt(row) : nullptr;
+  const s_flinfo* node = column < 2 || changes_ ? tree_.TreeNodeAt(row) : nullptr;
   if (node == nullptr) return {};
+  if (column == 2) return ChangeCellText(node);
   return Text(column == 0 ? SizeCellText(node, SystemLocale()) : DateCellText(node, row, SystemLocale()));
 }
 
 void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rect) {
   if (row >= tree_.TreeRowCount()) return;
+  if (changes_) return DrawChangeCell(painter, row, rect);
   const int left = rect.left(), right = rect.left() + rect.width();
   const int top = rect.top(), bottom = rect.top() + rect.height();
   painter.setClipRect(rect);
@@ -171,6 +194,35 @@ void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rec
   const BarBand band = BarBandOf(top, GrdVal_->RowHeight());
   painter.fillRect(QRect(left, band.top, width, band.bottom - band.top),
                    BarIsRed(value, ScaleMax_) ? colours.red : colours.bar);
+}
+
+void SizeListPane::DrawChangeCell(QPainter& painter, int row, const QRect& rect) {
+  const s_flinfo* node = tree_.TreeNodeAt(row);
+  painter.setClipRect(rect);
+  const ListColours colours = ListColoursOf(GrdVal_->palette());
+  painter.fillRect(rect, colours.ground);
+  if (node == nullptr) return;
+  const int64_t change = changes_->Change(node);
+  if (IsChildRow(row)) {
+    // Growth and shrinkage on one scale, in two colours.
+    // The bars stay left of the texts.
+    const int room = std::max(rect.width() - ChangeTextWidth_ - 16, 0);
+    const int width = BarWidth(change < 0 ? -change : change, ChangeScale_, room);
+    const BarBand band = BarBandOf(rect.top(), GrdVal_->RowHeight());
+    if (width > 0)
+      painter.fillRect(QRect(rect.left(), band.top, width, band.bottom - band.top),
+                       change > 0 ? colours.red : colours.shrink);
+  }
+  painter.setFont(GrdVal_->font());
+  painter.setPen(IsChildRow(row) ? colours.text : colours.quiet);
+  const QRect area(rect.left(), rect.top() + 2, rect.width() - 8, rect.height() - 2);
+  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ChangeCellText(node));
+}
+
+QString SizeListPane::ChangeCellText(const s_flinfo* node) const {
+  // An entry the earlier read did not have is marked new.
+  const QString mark = changes_->EarlierSize(node) ? QString() : QStringLiteral("新 ");
+  return mark + Text(ChangeText(changes_->Change(node)));
 }
 
 // The press's own pointer grab ends with the release; only the focus is left.
@@ -230,6 +282,13 @@ void SizeListPane::PaintScaleRuler(QPainter& painter) {
   write(DateHeadingLeft(columnLeft(1), columnRight(1), metrics.horizontalAdvance(date)),
         HeadingTop(height, metrics.height()), date);
   if (Options.Graph == 3) return;
+  if (changes_) {
+    // The change bars are relative to the largest change: no scale, a heading.
+    const QString heading = QStringLiteral("増減");
+    write(columnRight(2) - 8 - metrics.horizontalAdvance(heading), HeadingTop(height, metrics.height()),
+          heading);
+    return;
+  }
 
   for (const RulerTick& tick : RulerTicks(columnLeft(2), columnRight(2), height)) {
     painter.drawLine(tick.x, tick.top, tick.x, tick.bottom - 1);

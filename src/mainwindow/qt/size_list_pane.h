@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
+
+#include "compare/comparison.h"
 
 class DocumentEvents;
 class QFont;
@@ -57,6 +60,9 @@ class SizeListPane : public QObject {
   // The size (column 0) or date (1) as the cell shows it; empty for none.
   QString CellText(int column, int row) const;
   void DrawBarCell(QPainter& painter, int column, int row, const QRect& rect);
+  // While a comparison is on, the bar column shows each line's change.
+  void DrawChangeCell(QPainter& painter, int row, const QRect& rect);
+  QString ChangeCellText(const s_flinfo* node) const;
   void GrdValClick();
   void GrdValDblClick();
   void GrdValTopLeftChanged();
@@ -78,6 +84,11 @@ class SizeListPane : public QObject {
  private:
   WindowState& state_;
   TreeNavigation& tree_;
+  DocumentEvents& document_;
+  // The current directory's changes since the earlier read, while compared.
+  std::optional<DirectoryChanges> changes_;
+  int64_t ChangeScale_ = 0;  // the largest change of a child, either way
+  int ChangeTextWidth_ = 0;  // the widest change text of the lines
   ScaleRuler* pntScale_;
   SplitterButton* BtnCenter_;
   SizeListView* GrdVal_;

@@ -14,7 +14,7 @@ QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qs
 }  // namespace
 
 StatusBar::StatusBar(QWidget* client, WindowState& state, DocumentEvents& document)
-    : QObject(client->window()), state_(state), StatusBar1_(new StatusPanels(client)) {
+    : QObject(client->window()), state_(state), document_(document), StatusBar1_(new StatusPanels(client)) {
   StatusBar1_->setToolTip(QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ,ﾃﾞｨﾚｸﾄﾘ･ﾌｧｲﾙ数"));
   StatusBar1_->SetPanelText(0, QStringLiteral("現ﾃﾞｨﾚｸﾄﾘ"));
   StatusBar1_->SetPanelText(1, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ情報"));
@@ -31,7 +31,13 @@ void StatusBar::UpdateStatusBar() {
   const QFontMetrics metrics(StatusBar1_->font());
   StatusInfoWidth_ = metrics.horizontalAdvance(Text(StatusCountsSample())) + kStatusInfoMargin;
   FitPanels();
-  StatusBar1_->SetPanelText(0, Text(OneLineText(StatusPathText(NodeFullPath(current, true)))));
+  std::string path = OneLineText(StatusPathText(NodeFullPath(current, true)));
+  // While compared: the earlier read's time and how the directory changed.
+  const Comparison& earlier = document_.Doc().Earlier();
+  if (earlier.Active())
+    path +=
+        "  " + ComparisonStatusText(earlier.Timestamp(), DirectoryChanges(earlier, current).Change(current));
+  StatusBar1_->SetPanelText(0, Text(path));
   StatusBar1_->SetPanelText(1, Text(StatusCountsText(CountFiles(current), CountDirs(current))));
 }
 

@@ -27,6 +27,7 @@ class StatusBar : public QObject {
 
  private:
   WindowState& state_;
+  DocumentEvents& document_;
   StatusPanels* StatusBar1_;
   int StatusInfoWidth_ = 0;
 };

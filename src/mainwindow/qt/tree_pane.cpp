@@ -73,9 +73,11 @@ TreePane::TreePane(QWidget* client, WindowState& state, DocumentEvents& document
   connect(TreeView1_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { emit contextMenuRequested(viewport_, pos); });
   // The option records are read where they act: the lines follow a change.
-  connect(&document_, &DocumentEvents::optionsChanged, this, [this] {
+  const auto listAgain = [this] {
     if (state_.CurrentNode() != nullptr) ShowDirectory(state_.CurrentNode());
-  });
+  };
+  connect(&document_, &DocumentEvents::optionsChanged, this, listAgain);
+  connect(&document_, &DocumentEvents::comparisonChanged, this, listAgain);
   connect(&document_, &DocumentEvents::aboutToReset, this, &TreePane::ClearTree);
   connect(&document_, &DocumentEvents::reset, this, &TreePane::FollowReset);
   connect(&document_, &DocumentEvents::subtreeAboutToBeRemoved, this, &TreePane::NoteRemoval);

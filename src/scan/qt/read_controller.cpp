@@ -35,6 +35,8 @@ QString ImportMessage(const ImportOutcome& outcome) {
   return {};
 }
 
+const QString kExportFilter = QStringLiteral("JSON (*.json *.json.zst *.json.gz *.zst *.gz);;*");
+
 }  // namespace
 
 ReadController::ReadController(QWidget* window, Document& document, const WindowState& view,
@@ -128,9 +130,26 @@ void ReadController::ImportFile(const std::string& path) {
 void ReadController::ChooseFileAndImport() {
   if (document_.Busy()) return;
   const QString chosen =
-      QFileDialog::getOpenFileName(window_, QStringLiteral("ﾌｧｲﾙから読む"), QString(),
-                                   QStringLiteral("JSON (*.json *.json.zst *.json.gz *.zst *.gz);;*"));
+      QFileDialog::getOpenFileName(window_, QStringLiteral("ﾌｧｲﾙから読む"), QString(), kExportFilter);
   if (!chosen.isEmpty()) ImportFile(LocalPathBytes(chosen));
+}
+
+void ReadController::ChooseFileAndCompare() {
+  if (document_.Busy() || !document_.HasTree()) return;
+  const QString chosen =
+      QFileDialog::getOpenFileName(window_, QStringLiteral("比較"), QString(), kExportFilter);
+  if (!chosen.isEmpty()) CompareWith(LocalPathBytes(chosen));
+}
+
+void ReadController::CompareWith(const std::string& path) {
+  if (document_.Busy() || !document_.HasTree()) return;
+  WithProgress([&] {
+    UpdateProgress(QFile::decodeName(QByteArray::fromStdString(path)));
+    const auto outcome = document_.Compare(path, ReadProgressForUi().pump);
+    if (!outcome) return;
+    const QString message = ImportMessage(*outcome);
+    if (!message.isEmpty()) ShowInfMsg(window_, message);
+  });
 }
 
 void ReadController::CancelRead() {

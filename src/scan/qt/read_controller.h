@@ -38,6 +38,11 @@ class ReadController {
   void ImportFile(const std::string& path);
   // "ﾌｧｲﾙから読む": asks for an export file, then ImportFile.
   void ChooseFileAndImport();
+  // "比較": asks for an earlier read's export, then CompareWith.
+  void ChooseFileAndCompare();
+  // Holds the export at `path` beside what is shown, as the earlier state
+  // the views show changes against; a failure keeps any comparison on.
+  void CompareWith(const std::string& path);
   // Ends a read in progress as its Cancel button does.
   void CancelRead();
 
