@@ -1,0 +1,84 @@
+// The changes the window shows for a listed directory: entries found by path
+// and kind in the earlier read, new ones from 0, and the signed texts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "compare/comparison.h"
+#include "node_builder.h"
+
+namespace {
+
+class DirectoryChangesTest : public ModelTreeTest {
+ protected:
+  // The earlier read, loaded as the window loads it.
+  void LoadEarlier(const std::string& json) {
+    path_ = "/tmp/moltaru-earlier-" + std::to_string(getpid()) + ".json";
+    FILE* f = fopen(path_.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(json.c_str(), f);
+    fclose(f);
+    ASSERT_EQ(comparison_.Load(path_).result, ImportResult::Ok);
+  }
+  void TearDown() override {
+    comparison_.End();
+    if (!path_.empty()) unlink(path_.c_str());
+    ModelTreeTest::TearDown();
+  }
+  Comparison comparison_;
+  std::string path_;
+};
+
+TEST_F(DirectoryChangesTest, EntriesMatchByPathAndKindAndNewOnesCountFromZero) {
+  // Then: /grew 100, /same 7, /kind (a file), /d/inner 5, /gone 50.
+  LoadEarlier(
+      R"([1,2,{"timestamp":1767225600},[{"name":"/elsewhere"},{"name":"grew","asize":100},)"
+      R"({"name":"same","asize":7},{"name":"kind","asize":3},[{"name":"d"},{"name":"inner","asize":5}],)"
+      R"({"name":"gone","asize":50}]])");
+  s_flinfo* grew = AddFile(&Root, "grew", 250);
+  s_flinfo* same = AddFile(&Root, "same", 7);
+  s_flinfo* kind = AddDir(&Root, "kind");  // a file then, a directory now
+  s_flinfo* d = AddDir(&Root, "d");
+  s_flinfo* inner = AddFile(d, "inner", 2);
+  s_flinfo* added = AddFile(&Root, "new\xff", 9);
+
+  const DirectoryChanges top(comparison_, &Root);
+  struct Case {
+    const s_flinfo* entry;
+    std::optional<int64_t> earlier;
+    int64_t change;
+  };
+  for (const Case& c : {Case{grew, 100, 150}, Case{same, 7, 0}, Case{kind, std::nullopt, 0},
+                        Case{added, std::nullopt, 9}, Case{d, 5, -3}}) {
+    SCOPED_TRACE(c.entry->name());
+    EXPECT_EQ(top.EarlierSize(c.entry), c.earlier);
+    EXPECT_EQ(top.Change(c.entry), c.change);
+  }
+  // The Root matches whatever its name was; the path lines above a listed
+  // directory are found by path too.
+  EXPECT_EQ(top.EarlierSize(&Root), 100 + 7 + 3 + 5 + 50);
+  const DirectoryChanges below(comparison_, d);
+  EXPECT_EQ(below.Change(inner), -3);
+  EXPECT_EQ(below.EarlierSize(&Root), 165);
+  EXPECT_EQ(comparison_.Timestamp(), 1767225600);
+}
+
+TEST_F(DirectoryChangesTest, AFailedLoadKeepsTheComparisonThatWasOn) {
+  LoadEarlier(R"([1,2,{},[{"name":"/r"},{"name":"a","asize":1}]])");
+  EXPECT_NE(comparison_.Load("/nonexistent/earlier.json").result, ImportResult::Ok);
+  EXPECT_TRUE(comparison_.Active());
+  comparison_.End();
+  EXPECT_FALSE(comparison_.Active());
+  EXPECT_EQ(comparison_.EarlierOf(&Root), nullptr);
+}
+
+TEST(ChangeTextTest, SignedAndGrouped) {
+  EXPECT_EQ(ChangeText(0), "0");
+  EXPECT_EQ(ChangeText(1234567), "+1,234,567");
+  EXPECT_EQ(ChangeText(-1234567), "\u22121,234,567");
+  EXPECT_EQ(ChangeText(INT64_MAX), "+9,223,372,036,854,775,807");
+  EXPECT_EQ(ChangeText(-INT64_MAX), "\u22129,223,372,036,854,775,807");
+}
+
+}  // namespace
