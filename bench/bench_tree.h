@@ -50,7 +50,8 @@ int64_t FillWithFiles(s_flinfo* dir, long files, NameOf nameOf, uint32_t sizeBou
     s_flinfo* n = NewNode(ModelArena(), nameOf(i), false);
     n->attr = kAttrArchive;
     n->size = int64_t(random() % sizeBound);
-    n->mtime = 40000.0 + double(random() % 10000);
+    // Whole days from 2009-07-06 on.
+    n->mtime = FileInstant::FromUnix(1'246'838'400 + int64_t(random() % 10000) * 86400, 0);
     n->parent = dir;
     if (tail == nullptr) {
       dir->set_child(n);

@@ -1,4 +1,5 @@
-// Writes a report of a generated model to a file and prints time and memory:
+// Writes a report of a generated model to a file in every layout, then its
+// ncdu JSON export, and prints time and memory:
 // moltaru-exportbench [OUTPUT [ENTRIES]]
 // The model has directories of 40 files and 10 subdirectories each, three
 // levels below every top directory, as a drive's tree roughly has.
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "export/ncdu_json_export.h"
 #include "export/report_save.h"
 #include "model/node.h"
 #include "model/text_format.h"
@@ -40,14 +42,15 @@ void BuildModel(long entries) {
       seed = seed * 1103515245u + 12345u;
       file->attr = kAttrArchive;
       file->size = seed % 5'000'000;
-      file->mtime = 45'000.0 + (seed % 100'000) / 100.0;
+      // From 2023-03-15 on, over about three years.
+      file->mtime = FileInstant::FromUnix(1'678'838'400 + (seed % 100'000) * 864, 0);
       AppendChild(dir, file);
       for (s_flinfo* p = dir; p != nullptr; p = p->parent) p->set_totsize(p->totsize() + file->size);
     }
     for (int d = 0; d < kDirsPerDir && made < entries; ++d, ++made) {
       s_flinfo* sub = NewNode(ModelArena(), "dir_" + std::to_string(made), true);
       sub->attr = kAttrDirectory;
-      sub->ctime = 44'000.5;
+      sub->ctime = FileInstant::FromUnix(1'592'481'600, 0);
       AppendChild(dir, sub);
       queue.push_back(sub);
     }
@@ -89,6 +92,16 @@ int main(int argc, char** argv) {
     std::printf("%-22s %7.3f s  %6.1f MB  peak RSS %ld KB (+%ld KB over the model)\n", layout.name, seconds,
                 static_cast<double>(bytes) / 1e6, PeakRssKb(), PeakRssKb() - modelKb);
   }
+  const auto start = std::chrono::steady_clock::now();
+  const int code = SaveNcduJson(output);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (code != 0) {
+    std::fprintf(stderr, "moltaru-exportbench: %s: error %d\n", output.c_str(), code);
+    return 1;
+  }
+  std::printf("%-22s %7.3f s  %6.1f MB  peak RSS %ld KB (+%ld KB over the model)\n", "ncdu JSON", seconds,
+              static_cast<double>(std::filesystem::file_size(output)) / 1e6, PeakRssKb(),
+              PeakRssKb() - modelKb);
   std::filesystem::remove(output);
   return 0;
 }

@@ -1,7 +1,7 @@
 // moltaru-filetimebench [--threads N] [--calls N]
 //
 // Every thread converts the same spread of file times (eight years, any hour
-// of the day, as a real drive has them) with FileTimeToDate, then with
+// of the day, as a real drive has them) with LocalDayCount, then with
 // localtime_r alone, and prints the wall time of each round and of the very
 // first conversion.
 #include <time.h>
@@ -78,10 +78,11 @@ int main(int argc, char** argv) {
   const std::vector<int64_t> times = SpreadTimes(calls);
   // The first call prepares what later calls share; it is timed on its own.
   const auto before = std::chrono::steady_clock::now();
-  FileTimeToDate(kFirst, 0);
+  LocalDayCount(FileInstant::FromUnix(kFirst, 0));
   const double first =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-  const double convert = Round(threads, times, [](int64_t t) { return FileTimeToDate(t, 0); });
+  const double convert = Round(
+      threads, times, [](int64_t t) { return LocalDayCount(FileInstant::FromUnix(t, 0)).value_or(0.0); });
   const double local = Round(threads, times, [](int64_t t) {
     const time_t v = static_cast<time_t>(t);
     struct tm tm;

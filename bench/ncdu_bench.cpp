@@ -3,7 +3,8 @@
 //
 // TREE is read as a folder (warm: it is read once before any timing). Then:
 //   read     the whole TREE with ReadDrive;
-//   import   an export of that read, written to a temporary file first;
+//   export   that read, written to a temporary file;
+//   import   that export;
 //   reread   SUBDIR (relative to TREE) read again in place inside the whole
 //            read, ReadDirectory into a fresh node and ReplaceChildren;
 //   alone    SUBDIR read on its own with ReadDrive.
@@ -99,7 +100,11 @@ int main(int argc, char** argv) {
   const int fd = mkstemp(exportPath);
   if (fd < 0) Fail("no temporary file");
   close(fd);
-  if (SaveNcduJson(exportPath) != 0) Fail("the export cannot be written");
+  const double exportMs = BestMs(
+      rounds, [] {},
+      [&] {
+        if (SaveNcduJson(exportPath) != 0) Fail("the export cannot be written");
+      });
   const double importMs = BestMs(
       rounds, [] { ClearModel(); },
       [&] {
@@ -135,8 +140,10 @@ int main(int argc, char** argv) {
 
   std::printf("cache=warm entries=%ld subdir_entries=%ld rounds=%d threads=%u\n", entries, subEntries, rounds,
               DefaultReaderThreads());
-  std::printf("read_ms=%.1f import_ms=%.1f import_over_read=%.2f export_bytes=%ld\n", readMs, importMs,
-              importMs / readMs, exportBytes);
+  std::printf(
+      "read_ms=%.1f export_ms=%.1f export_over_read=%.2f import_ms=%.1f import_over_read=%.2f "
+      "export_bytes=%ld\n",
+      readMs, exportMs, exportMs / readMs, importMs, importMs / readMs, exportBytes);
   std::printf("bytes_per_entry_read=%.1f bytes_per_entry_import=%.1f imported_entries=%ld\n", readBytes,
               importBytes, imported);
   std::printf("reread_ms=%.1f alone_ms=%.1f reread_over_alone=%.2f\n", rereadMs, aloneMs, rereadMs / aloneMs);

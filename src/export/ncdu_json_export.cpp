@@ -9,7 +9,6 @@
 #include "export/report_file.h"
 #include "model/hard_links.h"
 #include "model/node.h"
-#include "model/text_format.h"
 
 namespace {
 
@@ -64,25 +63,6 @@ class JsonWriter {
   std::ostream& out_;
 };
 
-// Seconds after the epoch of a local day count; false when it has none.
-bool EpochSeconds(double dayCount, int64_t& seconds) {
-  if (dayCount == 0.0) return false;
-  const CivilDateTime civil = DecodeDayCount(dayCount);
-  if (civil.year == 0) return false;
-  std::tm tm{};
-  tm.tm_year = civil.year - 1900;
-  tm.tm_mon = civil.month - 1;
-  tm.tm_mday = civil.day;
-  tm.tm_hour = civil.hour;
-  tm.tm_min = civil.minute;
-  tm.tm_sec = civil.second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1) && tm.tm_year != 69) return false;
-  seconds = static_cast<int64_t>(t);
-  return true;
-}
-
 // What the export says of each hard link: its device, its inode and its
 // link count.
 struct LinkFacts {
@@ -119,8 +99,9 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
   if (!IsDir(n) && (n->attr & (kAttrSymlink | kAttrSystem)) != 0) w.Raw(",\"notreg\":true");
   if (IsDir(n) && (n->attr & kAttrUnreadable) != 0) w.Raw(",\"read_error\":true");
   if (IsDir(n) && (n->attr & kAttrOtherFileSystem) != 0) w.Raw(",\"excluded\":\"otherfs\"");
-  int64_t seconds;
-  if (EpochSeconds(n->mtime, seconds)) w.Field("mtime", seconds);
+  // Unsigned, as ncdu writes and reads it: a time before 1970 as its two's
+  // complement, which this program's import takes back.
+  if (n->mtime.known()) w.Field("mtime", static_cast<uint64_t>(n->mtime.seconds()));
   if ((n->attr & kAttrHardLink) == 0) {
     w.Raw("}");
     return;

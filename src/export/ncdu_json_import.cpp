@@ -22,7 +22,6 @@
 #include "model/hard_links.h"
 #include "model/node.h"
 #include "model/tree_builder.h"
-#include "scan/file_time.h"
 #include "scan/reader.h"
 
 namespace {
@@ -376,12 +375,14 @@ class ImportHandler {
     switch (key_) {
       case Field::Asize:
       case Field::Dsize:
+        if (!fitsSigned) return Damage("a size is too large");
+        (key_ == Field::Asize ? info_.asize : info_.dsize) = static_cast<int64_t>(u);
+        break;
       case Field::Mtime:
-        if (!fitsSigned) return Damage("a size or time is too large");
-        (key_ == Field::Asize   ? info_.asize
-         : key_ == Field::Dsize ? info_.dsize
-                                : info_.mtime) = static_cast<int64_t>(u);
-        info_.hasMtime = info_.hasMtime || key_ == Field::Mtime;
+        // A time before 1970 comes as its two's complement from writers
+        // that keep times unsigned.
+        info_.mtime = static_cast<int64_t>(u);
+        info_.hasMtime = true;
         break;
       case Field::Dev:
         info_.dev = u;
@@ -417,7 +418,7 @@ class ImportHandler {
     return attr;
   }
 
-  double Time() const { return info_.hasMtime ? FileTimeToDate(info_.mtime, 0) : 0.0; }
+  FileInstant Time() const { return info_.hasMtime ? FileInstant::FromUnix(info_.mtime, 0) : FileInstant{}; }
 
   // What the info object says of the entry, for the builder.
   ListedFacts Facts(bool directory, bool enter) {

@@ -5,10 +5,12 @@
 #include "export/report_file.h"
 #include "export/report_writer.h"
 #include "model/node.h"
+#include "scan/file_time.h"
 #include "settings/options.h"
 
 int SaveReport(const std::string& path, const s_flinfo* currentDir, const LocaleFormat& locale) {
   return SaveToFile(path, [&](std::ostream& out) {
+    ReviewLocalZone();
     ReportWriter writer(out, locale);
     switch (SaveTextOptions.DIR) {
       case 1: writer.WriteReport(currentDir, false); break;

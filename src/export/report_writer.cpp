@@ -7,6 +7,7 @@
 #include "export/report_error.h"
 #include "model/node.h"
 #include "model/ordering.h"
+#include "scan/file_time.h"
 #include "settings/options.h"
 
 namespace {
@@ -130,13 +131,13 @@ void ReportWriter::WriteEntryLine(const s_flinfo* node) {
 }
 
 std::string ReportWriter::EntryDateText(const s_flinfo* node) const {
-  const double t = NodeTime(node);
-  if (t == 0.0) return {};
-  std::string text = ShortDateText(t, locale_);
-  const CivilDateTime civil = DecodeDayCount(t);
+  const std::optional<double> day = LocalDayCount(NodeTime(node));
+  if (!day) return {};
+  std::string text = ShortDateText(*day, locale_);
+  const CivilDateTime civil = DecodeDayCount(*day);
   if (civil.hour != 0 || civil.minute != 0 || civil.second != 0) {
     text += ' ';
-    text += LongTimeText(t);
+    text += LongTimeText(*day);
   }
   return text;
 }

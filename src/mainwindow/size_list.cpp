@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/node.h"
+#include "scan/file_time.h"
 #include "settings/options.h"
 
 namespace {
@@ -28,8 +29,8 @@ std::string SizeCellText(const s_flinfo* n, const LocaleFormat& locale) {
 }
 
 std::string DateCellText(const s_flinfo* n, int row, const LocaleFormat& locale) {
-  const double time = row == 0 ? 0.0 : NodeTime(n);
-  return time == 0.0 ? std::string(" ") : " " + ShortDateText(time, locale);
+  const std::optional<double> day = row == 0 ? std::nullopt : LocalDayCount(NodeTime(n));
+  return day ? " " + ShortDateText(*day, locale) : std::string(" ");
 }
 
 std::string SizeColumnSample(const LocaleFormat& locale, int64_t largest) {

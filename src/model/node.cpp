@@ -31,7 +31,7 @@ s_flinfo& MakeRoot() {
 NodeArena modelArena;
 
 void ClearFields(s_flinfo* n) {
-  n->ctime = n->atime = n->mtime = 0.0;
+  n->ctime = n->atime = n->mtime = FileInstant{};
   n->size = n->clsize = 0;
   n->parent = n->next = nullptr;
   n->attr = 0;
@@ -107,8 +107,8 @@ int64_t ContentsSize(const s_flinfo* d) {
   return sum;
 }
 
-double NodeTime(const s_flinfo* n) {
-  double t;
+FileInstant NodeTime(const s_flinfo* n) {
+  FileInstant t;
   if (IsDir(n)) {
     t = n->ctime;
   } else {
@@ -116,10 +116,10 @@ double NodeTime(const s_flinfo* n) {
       case 1: t = n->ctime; break;
       case 2: t = n->atime; break;
       case 3: t = n->mtime; break;
-      default: t = 0.0; break;
+      default: break;
     }
   }
-  return t == 0.0 ? n->mtime : t;
+  return t.known() ? t : n->mtime;
 }
 
 std::string NodeFullPath(const s_flinfo* n, bool withDrive) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/file_instant.h"
 #include "model/node_arena.h"
 
 inline constexpr uint32_t kAttrReadOnly = 0x01;
@@ -47,10 +48,12 @@ struct s_dirpart {
 // the cluster options (write it only through SetAllocated); ClusterOccupancy
 // answers the occupancy in force. `clsize` of a directory is its own
 // occupancy in force; its allocated space is in the directory part.
+//
+// The times are those the file system gave: ctime is the birth time.
 struct s_flinfo {
-  double ctime;
-  double atime;
-  double mtime;
+  FileInstant ctime;
+  FileInstant atime;
+  FileInstant mtime;
   int64_t size;
   int64_t clsize;
   s_flinfo* parent;
@@ -114,7 +117,9 @@ int64_t NodeSize(const s_flinfo* n);
 // The sum of what d's entries show (NodeSize), so that their shares add up
 // to 100 %; with hard links it can exceed d's own total.
 int64_t ContentsSize(const s_flinfo* d);
-double NodeTime(const s_flinfo* n);
+// The time shown for n under the options: a directory's birth time, a file's
+// chosen time; its modification time where that one is none.
+FileInstant NodeTime(const s_flinfo* n);
 std::string NodeFullPath(const s_flinfo* n, bool withDrive);
 int32_t CountFiles(const s_flinfo* n);
 int32_t CountDirs(const s_flinfo* n);

@@ -2,7 +2,6 @@
 
 #include "model/listing_rules.h"
 #include "model/node.h"
-#include "model/text_format.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
     case 1: return CompareNames(a, b);
     case 2: r = CompareSizesLargestFirst(a, b); break;
     case 3: {
-      const double x = DayCountInstant(NodeTime(a));
-      const double y = DayCountInstant(NodeTime(b));
+      const FileInstant x = NodeTime(a);
+      const FileInstant y = NodeTime(b);
       r = x < y ? -1 : (x > y ? 1 : 0);
       break;
     }

@@ -118,13 +118,6 @@ double DayCountOf(int64_t days, int64_t ms) {
   return days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
 }
 
-double DayCountInstant(double dayCount) {
-  if (!(dayCount < 0)) return dayCount;
-  // -0.5 is the same instant as 0.5, as decoding reads it.
-  const double whole = std::trunc(dayCount);
-  return whole + (whole - dayCount);
-}
-
 std::string ShortDateText(double dayCount, const LocaleFormat& locale) {
   const CivilDateTime c = DecodeDayCount(dayCount);
   const std::string& pattern = locale.shortDatePattern;

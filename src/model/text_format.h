@@ -39,9 +39,6 @@ CivilDateTime DecodeDayCount(double dayCount);
 // The day count of day `days` from 30 December 1899 at `ms` milliseconds past
 // its midnight (0 to 86,399,999), by the same sign-aware rule.
 double DayCountOf(int64_t days, int64_t ms);
-// The instant a day count stands for, as a number that grows with time: the
-// count itself does not before 30 December 1899 (-1.75 is later than -1.25).
-double DayCountInstant(double dayCount);
 
 // The short date of a day count in the locale's pattern.
 std::string ShortDateText(double dayCount, const LocaleFormat& locale);

@@ -21,10 +21,6 @@ constexpr int64_t kEpochDays = 25569;
 // Local seconds since the epoch of 0001-01-01T00:00 and 10000-01-01T00:00.
 constexpr int64_t kFirstLocal = -62135596800;
 constexpr int64_t kPastLastLocal = 253402300800;
-// No zone is further than a day from UTC; outside this range of UTC seconds
-// the result is 0.0 whatever the offset, and localtime_r is not asked.
-constexpr int64_t kFirstUtc = kFirstLocal - kSecondsPerDay;
-constexpr int64_t kPastLastUtc = kPastLastLocal + kSecondsPerDay;
 constexpr uint32_t kCallsBetweenZoneChecks = 65536;
 
 // What glibc itself looks at to decide whether the zone changed: the TZ value,
@@ -108,14 +104,17 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 }  // namespace
 
-double FileTimeToDate(int64_t sec, uint32_t nsec) {
-  if (sec < kFirstUtc || sec >= kPastLastUtc) return 0.0;
+std::optional<double> LocalDayCount(FileInstant t) {
+  // A known instant lies where no zone's offset takes it out of int64_t.
+  if (!t.known()) return std::nullopt;
+  const int64_t sec = t.seconds();
   int64_t offset;
-  if (!ZoneForThisCall()->offsets.Find(sec, offset) && !LocalOffsetAt(sec, offset)) return 0.0;
+  if (!ZoneForThisCall()->offsets.Find(sec, offset) && !LocalOffsetAt(sec, offset)) return std::nullopt;
   const int64_t local = sec + offset;
-  if (local < kFirstLocal || local >= kPastLastLocal) return 0.0;
+  if (local < kFirstLocal || local >= kPastLastLocal) return std::nullopt;
   const int64_t days = FloorDiv(local, kSecondsPerDay);
   const int64_t secondOfDay = local - days * kSecondsPerDay;
-  const int64_t millisecond = secondOfDay * 1000 + (nsec < 1000000000 ? nsec / 1000000 : 999);
-  return DayCountOf(days + kEpochDays, millisecond);
+  return DayCountOf(days + kEpochDays, secondOfDay * 1000 + t.millisecond());
 }
+
+void ReviewLocalZone() { CheckZone(); }

@@ -19,7 +19,6 @@
 #include "model/hard_links.h"
 #include "model/tree_builder.h"
 #include "scan/drive_info.h"
-#include "scan/file_time.h"
 
 std::atomic<bool> CancelRequested{false};
 std::atomic<uint32_t> DirsRead{0};
@@ -37,7 +36,9 @@ constexpr auto kLastTryPause = std::chrono::milliseconds(50);
 // The longest path that one call opens.
 constexpr size_t kLongestPath = PATH_MAX - 1;
 
-double TimeOrNone(bool known, const ListedTime& t) { return known ? FileTimeToDate(t.sec, t.nsec) : 0.0; }
+FileInstant TimeOrNone(bool known, const ListedTime& t) {
+  return known ? FileInstant::FromUnix(t.sec, t.nsec) : FileInstant{};
+}
 
 // What every directory of one read shares.
 struct ReadScope {

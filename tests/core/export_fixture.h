@@ -1,5 +1,6 @@
 // A small drive model for report tests, built under the Root with the
-// totals kept in step, and the options reset around each test.
+// totals kept in step, and the options reset around each test. Times are
+// given and shown in UTC.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,11 +13,10 @@
 #include "model/text_format.h"
 #include "node_builder.h"
 #include "settings/options.h"
+#include "time_fixture.h"
 
-inline double Day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-  double t = 0.0;
-  EXPECT_TRUE(EncodeDayCount({y, mo, d, h, mi, s, ms}, t));
-  return t;
+inline FileInstant Day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  return UtcInstant(y, mo, d, h, mi, s, ms);
 }
 
 // Every line followed by CR LF, the last one included.
@@ -31,6 +31,8 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines) {
 
 class ReportModelTest : public ModelTreeTest {
  protected:
+  ScopedZone utc_{"UTC0"};
+
   void SetUp() override {
     ModelTreeTest::SetUp();
     SaveTextOptions = TSaveTextOptions{};
@@ -41,14 +43,15 @@ class ReportModelTest : public ModelTreeTest {
     SaveTextOptions = TSaveTextOptions{};
   }
 
-  static s_flinfo* AddDir(s_flinfo* parent, std::string_view name, double ctime = 0.0, double mtime = 0.0) {
+  static s_flinfo* AddDir(s_flinfo* parent, std::string_view name, FileInstant ctime = {},
+                          FileInstant mtime = {}) {
     s_flinfo* d = ModelTreeTest::AddDir(parent, name);
     d->ctime = ctime;
     d->mtime = mtime;
     return d;
   }
 
-  static s_flinfo* AddFile(s_flinfo* parent, std::string_view name, int64_t size, double mtime = 0.0) {
+  static s_flinfo* AddFile(s_flinfo* parent, std::string_view name, int64_t size, FileInstant mtime = {}) {
     s_flinfo* f = ModelTreeTest::AddFile(parent, name, size);
     f->mtime = mtime;
     return f;
@@ -69,7 +72,7 @@ class ReportModelTest : public ModelTreeTest {
     AddFile(work_, "b.log", 100, Day(2023, 12, 31));
     sub_ = AddDir(work_, "sub", Day(2024, 1, 2, 3, 4, 5));
     AddFile(sub_, "deep.bin", 5'000, Day(2024, 1, 2, 3, 4, 6));
-    empty_ = AddDir(&Root, "empty", 0.0, Day(2024, 2, 29));
+    empty_ = AddDir(&Root, "empty", {}, Day(2024, 2, 29));
     AddFile(&Root, "readme", 20'480, Day(2022, 7, 4, 23, 59, 59));
     AddFile(&Root, "zero.dat", 0);
   }

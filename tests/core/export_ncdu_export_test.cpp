@@ -122,6 +122,24 @@ TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfAnImport) {
   ExpectToolsOpen(file);
 }
 
+TEST_F(NcduExportToolTest, TimesBefore1970ComeBackFromNcduAndTheImport) {
+  if (!HaveTool("ncdu") && !HaveTool("gdu")) GTEST_SKIP() << "neither ncdu nor gdu is installed";
+  // 1960, the last second before 1970, 1900, 1800 and one after.
+  ASSERT_EQ(ImportText(R"([1,2,{},[{"name":"/r","mtime":-315619200},
+{"name":"a","asize":1,"mtime":-1},{"name":"b","asize":2,"mtime":-2208988800},
+[{"name":"d","mtime":-5364662400},{"name":"c","asize":3,"mtime":1700000000}]]])")
+                .result,
+            ImportResult::Ok);
+  const std::vector<std::string> before = DescribeTree();
+  const std::string file = dir_ / "old.json";
+  ASSERT_EQ(SaveNcduJson(file), 0);
+  ClearModel();
+  InitNode(&Root);
+  ASSERT_EQ(ImportNcduJsonFile(file).result, ImportResult::Ok);
+  EXPECT_EQ(DescribeTree(), before);
+  ExpectToolsOpen(file);
+}
+
 TEST_F(NcduExportToolTest, NcduAndGduOpenAnExportOfARead) {
   if (!HaveTool("ncdu") && !HaveTool("gdu")) GTEST_SKIP() << "neither ncdu nor gdu is installed";
   // A folder of a drive whose one file has a third link outside the read,

@@ -13,9 +13,9 @@
 #include "export/ncdu_json_import.h"
 #include "model/node.h"
 #include "ncdu_fixture.h"
-#include "scan/file_time.h"
 #include "scan/reader.h"
 #include "settings/options.h"
+#include "time_fixture.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->size, 100);
   EXPECT_EQ(AllocatedBytes(f), 4096);
-  EXPECT_EQ(f->mtime, FileTimeToDate(1700000000, 0));
+  EXPECT_EQ(f->mtime, FileInstant::FromUnix(1700000000, 0));
   EXPECT_EQ(f->attr & (kAttrArchive | kAttrHardLink), kAttrArchive);
 
   s_flinfo* h1 = FindChild(&Root, "h1");
@@ -59,7 +59,7 @@ TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
   ASSERT_NE(h1, nullptr);
   ASSERT_NE(d, nullptr);
   EXPECT_NE(h1->attr & kAttrHardLink, 0u);
-  EXPECT_EQ(h1->mtime, 0.0) << "no mtime, no time";
+  EXPECT_FALSE(h1->mtime.known()) << "no mtime, no time";
   // A directory's own size is 0 and its dsize its occupancy.
   EXPECT_EQ(d->size, 0);
   EXPECT_EQ(AllocatedBytes(d), 8192);
@@ -269,6 +269,37 @@ TEST_F(NcduImportTest, AcceptsWhatLaterVersionsMayAdd) {
     EXPECT_EQ(outcome.result, ImportResult::Ok) << text << ": " << ImportFailureText(outcome);
     EXPECT_EQ(Root.name(), "/r");
   }
+}
+
+TEST_F(NcduImportTest, TimesComeSignedOrAsTheirTwosComplement) {
+  const auto at = [](int64_t sec) { return FileInstant::FromUnix(sec, 0); };
+  const struct {
+    std::string mtime;
+    FileInstant time;
+  } cases[] = {
+      {"1700000000", at(1700000000)},
+      {"0", at(0)},
+      // gdu writes a time before 1970 signed, ncdu 1.18 unsigned.
+      {"-86400", at(-86400)},
+      {"18446744073393932416", at(-315619200)},
+      {"18446744073709551615", at(-1)},
+      {"18446744068344889216", at(-5364662400)},
+      // Beyond the years 1 to 9999 either way: no time, as a read has it.
+      {"9223372036854775807", {}},
+      {"9223372036854775808", {}},
+      {"-9223372036854775808", {}},
+  };
+  for (const auto& c : cases) {
+    ClearModel();
+    const std::string text = R"([1,2,{},[{"name":"/r"},{"name":"f","mtime":)" + c.mtime + "}]]";
+    const ImportOutcome outcome = ImportText(text);
+    ASSERT_EQ(outcome.result, ImportResult::Ok) << text << ": " << ImportFailureText(outcome);
+    EXPECT_EQ(FindChild(&Root, "f")->mtime, c.time) << c.mtime;
+  }
+  // Above 2^64 no writer goes.
+  ClearModel();
+  EXPECT_EQ(ImportText(R"([1,2,{},[{"name":"/r"},{"name":"f","mtime":18446744073709551616}]])").result,
+            ImportResult::Damaged);
 }
 
 TEST_F(NcduImportTest, EveryTruncationIsDamage) {
@@ -529,8 +560,23 @@ TEST_F(NcduToolTest, AnNcduExportGivesNcdusTotals) {
               nullptr)
         << mode;
     EXPECT_NE(FindChild(&Root, "second")->attr & kAttrHardLink, 0u);
-    EXPECT_EQ(FindChild(&Root, "second")->mtime != 0.0, std::string(mode) == "-e");
+    EXPECT_EQ(FindChild(&Root, "second")->mtime.known(), std::string(mode) == "-e");
   }
+}
+
+TEST_F(NcduToolTest, AnNcduExportGivesTimesBefore1970) {
+  if (!HaveTool("ncdu")) GTEST_SKIP() << "ncdu is not installed";
+  const int64_t y1960 = UtcSeconds(1960, 1, 1);
+  const timespec times[2] = {{y1960, 0}, {y1960, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "zero").c_str(), times, 0), 0);
+  const std::string file = dir_.path() + ".ncdu.json";
+  int status = 0;
+  RunTool("ncdu -0 -e -o " + ShellQuoted(file) + " " + ShellQuoted(dir_.path()), status);
+  ASSERT_EQ(status, 0);
+  const ImportOutcome outcome = ImportNcduJsonFile(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
+  EXPECT_EQ(FindChild(&Root, "zero")->mtime, FileInstant::FromUnix(y1960, 0));
 }
 
 TEST_F(NcduToolTest, AGduExportGivesItsSizes) {
@@ -549,7 +595,7 @@ TEST_F(NcduToolTest, AGduExportGivesItsSizes) {
   // first link it met is counted as a file of its own.
   EXPECT_EQ(AllocatedBytes(&Root), 0);
   EXPECT_EQ(Root.totsize(), Du("-b") - DirectoriesOwnSize() + 10000);
-  EXPECT_NE(FindChild(&Root, "second")->mtime, 0.0) << "gdu writes every time";
+  EXPECT_TRUE(FindChild(&Root, "second")->mtime.known()) << "gdu writes every time";
 }
 
 }  // namespace

@@ -263,11 +263,11 @@ TEST_F(ReportWriterTest, EntryLineUsesTheGivenLocale) {
 TEST_F(ReportWriterTest, DateTextLeavesOutMidnightAndMissingTimes) {
   s_flinfo* f = AddFile(&Root, "f", 1);
   struct Case {
-    double time;
+    FileInstant time;
     std::string expected;
   };
   const Case cases[] = {
-      {0.0, ""},
+      {{}, ""},
       {Day(2024, 2, 29), "2024/02/29"},
       {Day(2024, 2, 29, 0, 0, 0, 400), "2024/02/29"},
       {Day(2024, 2, 29, 0, 0, 1), "2024/02/29 0:00:01"},
@@ -278,7 +278,7 @@ TEST_F(ReportWriterTest, DateTextLeavesOutMidnightAndMissingTimes) {
   ReportWriter writer(unused, locale_);
   for (const Case& c : cases) {
     f->mtime = c.time;
-    EXPECT_EQ(writer.EntryDateText(f), c.expected) << c.time;
+    EXPECT_EQ(writer.EntryDateText(f), c.expected);
   }
 }
 

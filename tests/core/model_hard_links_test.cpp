@@ -276,7 +276,7 @@ TEST_F(HardLinks, RemovingTheLinksOneByOneEndsWithNothingOfTheInode) {
 TEST_F(HardLinks, ReplacingChildrenKeepsTheAddressAndCountsOnce) {
   CountLinksOnce(links_);
   s_flinfo* a = Find("a");
-  const double created = a->ctime = 45000.5;
+  const FileInstant created = a->ctime = FileInstant::FromUnix(1'700'000'000, 0);
   links_.clear();
   // The directory read again: x is still there, p moved in, a new inode twice.
   s_flinfo* fresh = NewNode(ModelArena(), "a", true);

@@ -46,36 +46,42 @@ TEST_F(NodeModel, ContentsOfAnEmptyDirectoryAreZero) {
 }
 
 TEST_F(NodeModel, TimeFollowsTheFileTimeOption) {
+  const auto at = [](int64_t sec) { return FileInstant::FromUnix(sec, 0); };
   s_flinfo* file = AddFile(&Root, "f", 1);
-  file->ctime = 1.5;
-  file->atime = 2.5;
-  file->mtime = 3.5;
+  file->ctime = at(15);
+  file->atime = at(25);
+  file->mtime = at(35);
   s_flinfo* noCreation = AddFile(&Root, "g", 1);
-  noCreation->atime = 2.5;
-  noCreation->mtime = 3.5;
+  noCreation->atime = at(25);
+  noCreation->mtime = at(35);
   s_flinfo* dir = AddDir(&Root, "d");
-  dir->ctime = 10.0;
-  dir->atime = 11.0;
-  dir->mtime = 12.0;
+  dir->ctime = at(100);
+  dir->atime = at(110);
+  dir->mtime = at(120);
   s_flinfo* dirNoCreation = AddDir(&Root, "e");
-  dirNoCreation->mtime = 12.0;
+  dirNoCreation->mtime = at(120);
+  // The epoch is a time like any other, not none.
+  s_flinfo* epoch = AddFile(&Root, "z", 1);
+  epoch->ctime = at(0);
+  epoch->mtime = at(35);
   s_flinfo* nothing = AddFile(&Root, "h", 1);
 
   struct Case {
     int32_t fileTime;
-    double file, noCreation, dir, dirNoCreation;
+    int64_t file, noCreation, dir, dirNoCreation, epoch;
   } cases[] = {
-      {1, 1.5, 3.5, 10.0, 12.0}, {2, 2.5, 2.5, 10.0, 12.0}, {3, 3.5, 3.5, 10.0, 12.0},
-      {0, 3.5, 3.5, 10.0, 12.0}, {7, 3.5, 3.5, 10.0, 12.0},
+      {1, 15, 35, 100, 120, 0},  {2, 25, 25, 100, 120, 35}, {3, 35, 35, 100, 120, 35},
+      {0, 35, 35, 100, 120, 35}, {7, 35, 35, 100, 120, 35},
   };
   for (const Case& c : cases) {
     Options.FileTime = c.fileTime;
     SCOPED_TRACE(c.fileTime);
-    EXPECT_EQ(NodeTime(file), c.file);
-    EXPECT_EQ(NodeTime(noCreation), c.noCreation);
-    EXPECT_EQ(NodeTime(dir), c.dir);
-    EXPECT_EQ(NodeTime(dirNoCreation), c.dirNoCreation);
-    EXPECT_EQ(NodeTime(nothing), 0.0);
+    EXPECT_EQ(NodeTime(file), at(c.file));
+    EXPECT_EQ(NodeTime(noCreation), at(c.noCreation));
+    EXPECT_EQ(NodeTime(dir), at(c.dir));
+    EXPECT_EQ(NodeTime(dirNoCreation), at(c.dirNoCreation));
+    EXPECT_EQ(NodeTime(epoch), at(c.epoch));
+    EXPECT_FALSE(NodeTime(nothing).known());
   }
 }
 
@@ -289,12 +295,12 @@ TEST_F(NodeModel, FreeChildrenUnlinksButKeepsTheTotals) {
 
 TEST_F(NodeModel, ResetLeavesAnEmptyRoot) {
   AddFile(&Root, "x", 100);
-  Root.mtime = 5.0;
+  Root.mtime = FileInstant::FromUnix(5, 0);
   ClearModel();
   ResetModel();
   EXPECT_EQ(NodeName(&Root), "");
   EXPECT_EQ(Root.attr, 0u);
-  EXPECT_EQ(Root.mtime, 0.0);
+  EXPECT_FALSE(Root.mtime.known());
   EXPECT_EQ(Root.totsize(), 0);
   EXPECT_EQ(Root.count(), 0);
   EXPECT_EQ(FirstChild(&Root), nullptr);
@@ -303,11 +309,11 @@ TEST_F(NodeModel, ResetLeavesAnEmptyRoot) {
 
 TEST_F(NodeModel, InitNodeEmptiesTheName) {
   s_flinfo* f = AddFile(&Root, "named", 10);
-  f->mtime = 3.0;
+  f->mtime = FileInstant::FromUnix(3, 0);
   InitNode(f);
   EXPECT_EQ(NodeName(f), "");
   EXPECT_EQ(f->size, 0);
-  EXPECT_EQ(f->mtime, 0.0);
+  EXPECT_FALSE(f->mtime.known());
   EXPECT_EQ(ParentNode(f), nullptr);
 }
 

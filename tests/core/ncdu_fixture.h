@@ -89,7 +89,7 @@ inline std::vector<std::string> DescribeTree() {
     if (n->attr & kAttrHardLink) line += " hardlink";
     if (n->attr & kAttrOtherFileSystem) line += " otherfs";
     if (!IsDir(n) && (n->attr & kAttrArchive) == 0) line += " notreg";
-    if (n->mtime != 0.0) line += " t" + std::to_string(n->mtime);
+    if (n->mtime.known()) line += " t" + std::to_string(n->mtime.seconds());
     lines.push_back(line);
   }
   return lines;

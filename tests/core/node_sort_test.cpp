@@ -41,7 +41,7 @@ class NodeSortTest : public ::testing::Test {
       } else {
         node->size = int64_t(random() % 8);
       }
-      node->mtime = double(random() % 4);
+      node->mtime = FileInstant::FromUnix(int64_t(random() % 4), 0);
       node->ctime = node->mtime;
       items.push_back({node, int(i)});
     }

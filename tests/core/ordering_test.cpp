@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/text_format.h"
 #include "node_builder.h"
+#include "time_fixture.h"
 
 namespace {
 
@@ -31,14 +31,16 @@ TEST(ExtensionOfTest, ScansBackToTheLastDot) {
   EXPECT_EQ(ExtensionOf(longExtension).size(), 255u);
 }
 
+FileInstant At(int64_t sec) { return FileInstant::FromUnix(sec, 0); }
+
 class OrderingTest : public ModelTreeTest {
  protected:
-  s_flinfo* File(const char* name, int64_t size, double mtime = 0.0) {
+  s_flinfo* File(const char* name, int64_t size, FileInstant mtime = {}) {
     s_flinfo* f = AddFile(&Root, name, size);
     f->mtime = mtime;
     return f;
   }
-  s_flinfo* Dir(const char* name, int64_t contents, double ctime = 0.0) {
+  s_flinfo* Dir(const char* name, int64_t contents, FileInstant ctime = {}) {
     s_flinfo* d = AddDir(&Root, name);
     d->set_totsize(contents);
     d->ctime = ctime;
@@ -47,20 +49,20 @@ class OrderingTest : public ModelTreeTest {
 };
 
 TEST_F(OrderingTest, CompareNodesFollowsTheOptions) {
-  s_flinfo* dir1k = Dir("zdir", 1024, 5.0);
-  s_flinfo* file1m = File("afile", 1 << 20, 9.0);
-  s_flinfo* bTxt = File("b.txt", 100, 7.0);
-  s_flinfo* aTxtUpper = File("A.txt", 100, 7.0);
-  s_flinfo* abc = File("abc", 1, 1.0);
-  s_flinfo* abd = File("ABD", 2, 2.0);
-  s_flinfo* abcMixed = File("aBC", 3, 3.0);
-  s_flinfo* readme = File("README", 4, 4.0);
-  s_flinfo* bat = File("x.BAT", 5, 5.0);
-  s_flinfo* bTxtUpper = File("b.TXT", 6, 6.0);
-  s_flinfo* aTxt = File("a.txt", 7, 7.0);
-  s_flinfo* tarGz = File("archive.tar.gz", 8, 8.0);
-  s_flinfo* aZ = File("aZ", 1, 1.0);
-  s_flinfo* aUnderscore = File("a_b", 1, 1.0);
+  s_flinfo* dir1k = Dir("zdir", 1024, At(5));
+  s_flinfo* file1m = File("afile", 1 << 20, At(9));
+  s_flinfo* bTxt = File("b.txt", 100, At(7));
+  s_flinfo* aTxtUpper = File("A.txt", 100, At(7));
+  s_flinfo* abc = File("abc", 1, At(1));
+  s_flinfo* abd = File("ABD", 2, At(2));
+  s_flinfo* abcMixed = File("aBC", 3, At(3));
+  s_flinfo* readme = File("README", 4, At(4));
+  s_flinfo* bat = File("x.BAT", 5, At(5));
+  s_flinfo* bTxtUpper = File("b.TXT", 6, At(6));
+  s_flinfo* aTxt = File("a.txt", 7, At(7));
+  s_flinfo* tarGz = File("archive.tar.gz", 8, At(8));
+  s_flinfo* aZ = File("aZ", 1, At(1));
+  s_flinfo* aUnderscore = File("a_b", 1, At(1));
 
   struct Case {
     const char* what;
@@ -110,10 +112,10 @@ TEST_F(OrderingTest, SizeAndDateKeysFollowTheSizeAndTimeOptions) {
   Options.Size = 2;
   EXPECT_EQ(CompareNodes(small, large), -1);
 
-  small->ctime = 1.0;
-  small->mtime = 9.0;
-  large->ctime = 5.0;
-  large->mtime = 6.0;
+  small->ctime = At(1);
+  small->mtime = At(9);
+  large->ctime = At(5);
+  large->mtime = At(6);
   Options.Sort = 3;
   Options.FileTime = 1;
   EXPECT_EQ(CompareNodes(small, large), -1);
@@ -121,26 +123,27 @@ TEST_F(OrderingTest, SizeAndDateKeysFollowTheSizeAndTimeOptions) {
   EXPECT_EQ(CompareNodes(small, large), 1);
 }
 
-TEST_F(OrderingTest, DatesBefore1900SortInTimeOrder) {
-  // Before 30 December 1899 the fraction counts forward from a negative day:
-  // the counts themselves are out of time order.
-  double morning1800 = 0, evening1800 = 0, morning1899 = 0, evening1899 = 0;
-  ASSERT_TRUE(EncodeDayCount({1800, 1, 1, 6}, morning1800));
-  ASSERT_TRUE(EncodeDayCount({1800, 1, 1, 18}, evening1800));
-  ASSERT_TRUE(EncodeDayCount({1899, 12, 29, 6}, morning1899));
-  ASSERT_TRUE(EncodeDayCount({1899, 12, 29, 18}, evening1899));
-  std::vector<s_flinfo*> nodes = {File("e1899", 1, evening1899), File("m1800", 1, morning1800),
-                                  File("y2000", 1, 36526.5),     File("m1899", 1, morning1899),
-                                  File("e1800", 1, evening1800), File("d1899", 1, 0.75)};
+TEST_F(OrderingTest, DatesSortInTimeOrderAcross1900AndTheEpoch) {
+  // Day counts run backwards within a day before 30 December 1899; times are
+  // compared as instants, and none comes before every time.
+  std::vector<s_flinfo*> nodes = {File("e1899", 1, UtcInstant(1899, 12, 29, 18)),
+                                  File("m1800", 1, UtcInstant(1800, 1, 1, 6)),
+                                  File("y2000", 1, UtcInstant(2000, 1, 1, 12)),
+                                  File("m1899", 1, UtcInstant(1899, 12, 29, 6)),
+                                  File("e1800", 1, UtcInstant(1800, 1, 1, 18)),
+                                  File("d1899", 1, UtcInstant(1899, 12, 30, 18)),
+                                  File("b1970", 1, UtcInstant(1969, 12, 31, 23, 59, 59, 999)),
+                                  File("epoch", 1, At(0)),
+                                  File("none", 1)};
   Options.Sort = 3;
   Options.FileTime = 3;
   std::sort(nodes.begin(), nodes.end(), NodesBefore{});
   std::vector<std::string> names;
   for (const s_flinfo* n : nodes) names.push_back(NodeName(n));
-  EXPECT_EQ(names, (std::vector<std::string>{"m1800", "e1800", "m1899", "e1899", "d1899", "y2000"}));
-  // 30 December 1899, 12:00 written either way is one instant: the name decides.
-  EXPECT_EQ(CompareNodes(File("a", 1, -0.5), File("b", 1, 0.5)), -1);
-  EXPECT_EQ(CompareNodes(File("d", 1, 0.5), File("c", 1, -0.5)), 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"none", "m1800", "e1800", "m1899", "e1899", "d1899", "b1970",
+                                             "epoch", "y2000"}));
+  // One instant: the name decides.
+  EXPECT_EQ(CompareNodes(File("a", 1, At(7)), File("b", 1, At(7))), -1);
 }
 
 TEST_F(OrderingTest, SortedListingPutsDirectoriesFirstThenLargest) {

@@ -57,6 +57,11 @@ double Reference(int64_t sec, uint32_t nsec) {
   return LocalSeconds(sec, local) ? DayCountOfLocal(local, nsec) : 0.0;
 }
 
+// LocalDayCount of `sec`.`nsec`, 0.0 where it has none, as Reference gives it.
+double DayCountAt(int64_t sec, uint32_t nsec) {
+  return LocalDayCount(FileInstant::FromUnix(sec, nsec)).value_or(0.0);
+}
+
 // Runs `check` in a fresh thread under `zone`, as a read's workers run.
 void InZone(const char* zone, const std::function<void()>& check) {
   const char* old = std::getenv("TZ");
@@ -89,7 +94,7 @@ int64_t YearStart(int64_t year) { return (DaysFromCivil(year, 1, 1)) * 86400; }
 struct Mismatches {
   int count = 0;
   void Check(int64_t t, uint32_t nsec, double want) {
-    const double got = FileTimeToDate(t, nsec);
+    const double got = DayCountAt(t, nsec);
     if (got == want) return;
     if (++count <= 5) ADD_FAILURE() << "at " << t << ": " << got << " instead of " << want;
   }
@@ -107,7 +112,7 @@ TEST(ScanFileTime, MatchesLocaltimeNearKnownTransitions) {
     InZone(zone, [&] {
       SCOPED_TRACE(zone);
       for (int pass = 0; pass < 2; ++pass)
-        for (int64_t t : times) EXPECT_EQ(FileTimeToDate(t, 123456789), Reference(t, 123456789)) << t;
+        for (int64_t t : times) EXPECT_EQ(DayCountAt(t, 123456789), Reference(t, 123456789)) << t;
     });
   }
 }
@@ -188,7 +193,7 @@ TEST(ScanFileTime, ManyThreadsAtOnceGetLocaltimesAnswers) {
       threads.emplace_back([&, k] {
         for (size_t i = 0; i < times.size(); ++i) {
           const size_t j = (i + k * 2503) % times.size();
-          if (FileTimeToDate(times[j], 0) != want[j]) ++wrong[k];
+          if (DayCountAt(times[j], 0) != want[j]) ++wrong[k];
         }
       });
     for (std::thread& t : threads) t.join();
@@ -199,38 +204,43 @@ TEST(ScanFileTime, ManyThreadsAtOnceGetLocaltimesAnswers) {
 TEST(ScanFileTime, TimesBefore1899UseTheSignAwareDayCount) {
   InZone("UTC0", [] {
     // 1800-01-01 12:00 UTC shows as that day, not as 2 January.
-    const CivilDateTime noon = DecodeDayCount(FileTimeToDate(-5364619200, 0));
+    const CivilDateTime noon = DecodeDayCount(DayCountAt(-5364619200, 0));
     EXPECT_EQ(noon.year, 1800);
     EXPECT_EQ(noon.month, 1);
     EXPECT_EQ(noon.day, 1);
     EXPECT_EQ(noon.hour, 12);
-    EXPECT_EQ(FileTimeToDate(-2209226400, 0), -1.25);  // 1899-12-29 06:00
-    EXPECT_EQ(FileTimeToDate(-2209183200, 0), -1.75);  // 1899-12-29 18:00
-    EXPECT_EQ(FileTimeToDate(-2209204800, 0), -1.5);   // 1899-12-29 12:00
+    EXPECT_EQ(DayCountAt(-2209226400, 0), -1.25);  // 1899-12-29 06:00
+    EXPECT_EQ(DayCountAt(-2209183200, 0), -1.75);  // 1899-12-29 18:00
+    EXPECT_EQ(DayCountAt(-2209204800, 0), -1.5);   // 1899-12-29 12:00
   });
 }
 
 TEST(ScanFileTime, EdgesOfTheRange) {
   InZone("UTC0", [] {
-    EXPECT_EQ(FileTimeToDate(0, 0), 25569.0);  // the epoch is a real time
-    EXPECT_EQ(FileTimeToDate(0, 999999999), 25569.0 + 999.0 / 86400000.0);
-    EXPECT_EQ(FileTimeToDate(-2209161600, 0), 0.0);  // 30 December 1899 itself
-    EXPECT_EQ(FileTimeToDate(253402300799, 0), 2958465.0 + 86399000.0 / 86400000.0);  // 9999-12-31 23:59:59
-    EXPECT_EQ(FileTimeToDate(253402300800, 0), 0.0);                                  // year 10000
-    EXPECT_EQ(FileTimeToDate(-62135596800, 0), -693593.0);                            // 0001-01-01
-    EXPECT_EQ(FileTimeToDate(-62135596801, 0), 0.0);
-    EXPECT_EQ(FileTimeToDate(INT64_MAX, 0), 0.0);
-    EXPECT_EQ(FileTimeToDate(INT64_MIN, 0), 0.0);
+    EXPECT_EQ(DayCountAt(0, 0), 25569.0);  // the epoch is a real time
+    EXPECT_EQ(DayCountAt(0, 999999999), 25569.0 + 999.0 / 86400000.0);
+    // 30 December 1899 itself is a time, the day count 0.
+    EXPECT_EQ(LocalDayCount(FileInstant::FromUnix(-2209161600, 0)), 0.0);
+    EXPECT_EQ(DayCountAt(253402300799, 0), 2958465.0 + 86399000.0 / 86400000.0);  // 9999-12-31 23:59:59
+    EXPECT_EQ(DayCountAt(253402300800, 0), 0.0);                                  // year 10000
+    EXPECT_EQ(DayCountAt(-62135596800, 0), -693593.0);                            // 0001-01-01
+    EXPECT_EQ(DayCountAt(-62135596801, 0), 0.0);
+    EXPECT_EQ(DayCountAt(INT64_MAX, 0), 0.0);
+    EXPECT_EQ(DayCountAt(INT64_MIN, 0), 0.0);
+    for (int64_t outside : {int64_t{253402300800}, int64_t{-62135596801}, INT64_MAX, INT64_MIN})
+      EXPECT_EQ(LocalDayCount(FileInstant::FromUnix(outside, 0)), std::nullopt) << outside;
+    EXPECT_EQ(LocalDayCount(FileInstant{}), std::nullopt);
   });
   // The year limit is a local one.
-  InZone("Asia/Tokyo", [] { EXPECT_EQ(FileTimeToDate(253402300799 - 3600, 0), 0.0); });
+  InZone("Asia/Tokyo",
+         [] { EXPECT_EQ(LocalDayCount(FileInstant::FromUnix(253402300799 - 3600, 0)), std::nullopt); });
 }
 
 TEST(ScanFileTime, AThreadStartedAfterTheZoneChangedConvertsInTheNewZone) {
   const int64_t t = 1700000000;  // 2023-11-14 22:13:20 UTC
   double tokyo = 0, stJohns = 0;
-  InZone("Asia/Tokyo", [&] { tokyo = FileTimeToDate(t, 0); });
-  InZone("America/St_Johns", [&] { stJohns = FileTimeToDate(t, 0); });
+  InZone("Asia/Tokyo", [&] { tokyo = DayCountAt(t, 0); });
+  InZone("America/St_Johns", [&] { stJohns = DayCountAt(t, 0); });
   EXPECT_EQ(tokyo, DayCountOf(45245, 26000000));    // 15 November, 7:13:20
   EXPECT_EQ(stJohns, DayCountOf(45244, 67400000));  // 14 November, 18:43:20
 }
@@ -247,7 +257,7 @@ TEST(ScanFileTime, AThreadStartedAfterLocaltimeFileChangedConvertsInTheNewZone) 
     const int64_t t = 1700000000;
     const auto convertIn = [&](const char* zoneFile, double& got, double& want) {
       if (mount(zoneFile, "/etc/localtime", nullptr, MS_BIND, nullptr) != 0) return false;
-      std::thread([&] { got = FileTimeToDate(t, 0); }).join();
+      std::thread([&] { got = DayCountAt(t, 0); }).join();
       tzset();
       want = Reference(t, 0);
       return true;

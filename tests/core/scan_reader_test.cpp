@@ -14,10 +14,10 @@
 
 #include "model/node.h"
 #include "scan/drive_info.h"
-#include "scan/file_time.h"
 #include "scan/reader.h"
 #include "scan_fixture.h"
 #include "settings/options.h"
+#include "time_fixture.h"
 
 namespace {
 
@@ -38,6 +38,10 @@ class ScanReaderTest : public ::testing::Test {
   ScanTempDir tmp;
 };
 
+std::string TimeText(FileInstant t) {
+  return t.known() ? std::to_string(t.seconds()) + "." + std::to_string(t.millisecond()) : "none";
+}
+
 // One line per node, in pre-order, with every field the read sets.
 std::string Describe(const s_flinfo* top) {
   std::string out;
@@ -47,8 +51,8 @@ std::string Describe(const s_flinfo* top) {
     out += std::to_string(depth) + " " + std::string(n->name()) + " attr=" + std::to_string(n->attr) +
            " size=" + std::to_string(n->size) + " tot=" + std::to_string(n->totsize()) +
            " cl=" + std::to_string(n->clsize) + " totcl=" + std::to_string(n->totclsize()) +
-           " count=" + std::to_string(n->count()) + " t=" + std::to_string(n->ctime) + "," +
-           std::to_string(n->atime) + "," + std::to_string(n->mtime) + "\n";
+           " count=" + std::to_string(n->count()) + " t=" + TimeText(n->ctime) + "," + TimeText(n->atime) +
+           "," + TimeText(n->mtime) + "\n";
   }
   return out;
 }
@@ -138,7 +142,7 @@ TEST_F(ScanReaderTest, EveryEntryBecomesANodeWithItsSizeAndAttributes) {
   ExpectTotalsConsistent(top);
 }
 
-TEST_F(ScanReaderTest, TimesAreTheLocalDayCountsOfTheEntry) {
+TEST_F(ScanReaderTest, TimesAreTheInstantsOfTheEntry) {
   MakeFile(tmp / "dated", 1);
   const timespec times[2] = {{1700000000, 250000000}, {1600000000, 999999999}};
   ASSERT_EQ(utimensat(AT_FDCWD, (tmp / "dated").c_str(), times, 0), 0);
@@ -149,10 +153,12 @@ TEST_F(ScanReaderTest, TimesAreTheLocalDayCountsOfTheEntry) {
   ASSERT_EQ(ReadDirectory(tmp.path(), top), ReadOk);
   const s_flinfo* n = FindChild(top, "dated");
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->atime, FileTimeToDate(1700000000, 250000000));
-  EXPECT_EQ(n->mtime, FileTimeToDate(1600000000, 999999999));
-  const double birth =
-      (st.stx_mask & STATX_BTIME) ? FileTimeToDate(st.stx_btime.tv_sec, st.stx_btime.tv_nsec) : 0.0;
+  EXPECT_EQ(n->atime, FileInstant::FromUnix(1700000000, 250000000));
+  EXPECT_EQ(n->atime.millisecond(), 250u);
+  EXPECT_EQ(n->mtime, FileInstant::FromUnix(1600000000, 999999999));
+  const FileInstant birth = (st.stx_mask & STATX_BTIME)
+                                ? FileInstant::FromUnix(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
+                                : FileInstant{};
   EXPECT_EQ(n->ctime, birth);
 }
 
@@ -186,7 +192,7 @@ TEST_F(ScanReaderTest, AnUnreadableDirectoryIsMarkedAndKeepsWhatCouldBeRead) {
       if ((closed->attr & kAttrUnreadable) == 0 || (namesOnly->attr & kAttrUnreadable) == 0) _exit(15);
       if ((open->attr & kAttrUnreadable) != 0 || (top->attr & kAttrUnreadable) != 0) _exit(16);
       const s_flinfo* unseen = FindChild(namesOnly, "unseen");
-      if (unseen == nullptr || unseen->size != 0 || unseen->mtime != 0.0) _exit(17);
+      if (unseen == nullptr || unseen->size != 0 || unseen->mtime.known()) _exit(17);
     }
     _exit(0);
   }

@@ -5,6 +5,7 @@
 #include "mainwindow/size_list.h"
 #include "model/node.h"
 #include "settings/options.h"
+#include "time_fixture.h"
 
 namespace {
 
@@ -173,14 +174,26 @@ TEST_F(SizeListBars, CellTexts) {
   locale.thousandsSeparator = '.';
   locale.shortDatePattern = "dd/MM/yyyy";
   s_flinfo* f = AddFile(&Root, "f", 1234567);
-  double day = 0;
-  ASSERT_TRUE(EncodeDayCount({.year = 2024, .month = 2, .day = 29, .hour = 13}, day));
-  f->mtime = day;
-  EXPECT_EQ(SizeCellText(f, locale), "      1.234.567");
-  EXPECT_EQ(DateCellText(f, 1, locale), " 29/02/2024");
-  EXPECT_EQ(DateCellText(f, 0, locale), " ");  // the root row never shows a date
-  f->mtime = 0;
-  EXPECT_EQ(DateCellText(f, 1, locale), " ");
+  {
+    const ScopedZone zone("UTC0");
+    f->mtime = UtcInstant(2024, 2, 29, 13);
+    EXPECT_EQ(SizeCellText(f, locale), "      1.234.567");
+    EXPECT_EQ(DateCellText(f, 1, locale), " 29/02/2024");
+    EXPECT_EQ(DateCellText(f, 0, locale), " ");  // the root row never shows a date
+    f->mtime = {};
+    EXPECT_EQ(DateCellText(f, 1, locale), " ");
+    // The day count 0 is a real time, not none.
+    f->mtime = UtcInstant(1899, 12, 30);
+    EXPECT_EQ(DateCellText(f, 1, locale), " 30/12/1899");
+    // Beyond the years a day count holds.
+    f->mtime = FileInstant::FromUnix(UtcSeconds(9999, 12, 31, 23, 59, 59) + 1, 0);
+    EXPECT_EQ(DateCellText(f, 1, locale), " ");
+  }
+  {
+    const ScopedZone zone("Asia/Tokyo");
+    f->mtime = UtcInstant(2024, 2, 29, 15);
+    EXPECT_EQ(DateCellText(f, 1, locale), " 01/03/2024");
+  }
   EXPECT_EQ(SizeColumnSample(locale), "888.888.888.888");
   EXPECT_EQ(SizeColumnSample(locale, 999'999'999'999), "888.888.888.888");
   EXPECT_EQ(SizeColumnSample(locale, 1'000'000'000'000), "8.888.888.888.888");

@@ -145,22 +145,6 @@ TEST(DayCountTest, DayAndMillisecondsTakeTheSignAwareForm) {
   EXPECT_EQ(noon1800.hour, 12);
 }
 
-TEST(DayCountTest, InstantsGrowWithTimeAcrossThe1899Epoch) {
-  // Every quarter day from 27 December 1899 to 2 January 1900, as encoded.
-  std::vector<double> counts;
-  for (int64_t quarter = -12; quarter <= 12; ++quarter) {
-    const int64_t day = quarter >= 0 ? quarter / 4 : -((-quarter + 3) / 4);
-    counts.push_back(DayCountOf(day, (quarter - day * 4) * 21'600'000));
-  }
-  for (size_t i = 1; i < counts.size(); ++i)
-    EXPECT_LT(DayCountInstant(counts[i - 1]), DayCountInstant(counts[i]))
-        << counts[i - 1] << " " << counts[i];
-  EXPECT_EQ(DayCountInstant(-1.25), -0.75);
-  EXPECT_EQ(DayCountInstant(36'526.25), 36'526.25);
-  // Decoding reads -0.5 as 30 December 1899, 12:00: the instant of 0.5.
-  EXPECT_EQ(DayCountInstant(-0.5), DayCountInstant(0.5));
-}
-
 TEST(DayCountTest, RejectsWhatIsNoCalendarDate) {
   const CivilDateTime invalid[] = {
       {0, 1, 1},        {10000, 1, 1},       {2000, 0, 1},           {2000, 13, 1},

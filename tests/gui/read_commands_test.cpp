@@ -371,7 +371,7 @@ TEST_F(ImportTest, AnImportNamesItsFileAndTheTimeOfItsRead) {
   form->Reading().ImportFile(file);
   ASSERT_TRUE(form->Doc().Imported());
   EXPECT_FALSE(origin->isHidden());
-  const double day = FileTimeToDate(1700000000, 0);
+  const double day = LocalDayCount(FileInstant::FromUnix(1700000000, 0)).value();
   const QString expected =
       QString::fromStdString(file + "  " + ShortDateText(day, SystemLocale()) + " " + LongTimeText(day));
   EXPECT_EQ(origin->toolTip(), expected);

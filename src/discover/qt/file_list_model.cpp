@@ -7,6 +7,7 @@
 #include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
+#include "scan/file_time.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case kSizeColumn: return QString::fromStdString(GroupedNumber(NodeSize(n), 0, SystemLocale()));
     case kDateColumn: {
-      const double t = NodeTime(n);
-      return t == 0.0 ? QString() : QString::fromStdString(ShortDateText(t, SystemLocale()));
+      const std::optional<double> day = LocalDayCount(NodeTime(n));
+      return day ? QString::fromStdString(ShortDateText(*day, SystemLocale())) : QString();
     }
     case kPathColumn: {
       std::string path = PathBelow(n, top_);
@@ -93,7 +94,7 @@ void FileListModel::SortEntries() {
       break;
     case kDateColumn:
       std::stable_sort(entries_.begin(), entries_.end(), [ascending](const s_flinfo* a, const s_flinfo* b) {
-        const double x = DayCountInstant(NodeTime(a)), y = DayCountInstant(NodeTime(b));
+        const FileInstant x = NodeTime(a), y = NodeTime(b);
         return ascending ? x < y : x > y;
       });
       break;

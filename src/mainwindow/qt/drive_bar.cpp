@@ -112,10 +112,11 @@ void DriveBar::ShowOrigin(bool imported) {
   const Document& doc = document_.Doc();
   QString text = doc.Source() == "-" ? QStringLiteral("(標準入力)")
                                      : QFile::decodeName(QByteArray::fromStdString(doc.Source()));
-  if (doc.SourceTime() != 0) {
-    const double day = FileTimeToDate(doc.SourceTime(), 0);
+  const std::optional<double> day =
+      doc.SourceTime() != 0 ? LocalDayCount(FileInstant::FromUnix(doc.SourceTime(), 0)) : std::nullopt;
+  if (day) {
     text += QStringLiteral("  ") +
-            QString::fromStdString(ShortDateText(day, SystemLocale()) + " " + LongTimeText(day));
+            QString::fromStdString(ShortDateText(*day, SystemLocale()) + " " + LongTimeText(*day));
   }
   // From the usage label's place to the end of the information button's.
   const int left = lblUsage_->x(), right = btnDriveInfo_->geometry().right();
