@@ -25,6 +25,7 @@ function(moltaru_layer folder)
 
   add_executable(layer_link_${folder} ${MOLTARU_LAYER_LINK_MAIN})
   target_link_libraries(layer_link_${folder} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  set_target_properties(layer_link_${folder} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_link)
 
   list(JOIN arg_DEPENDS " " names)
   file(APPEND ${MOLTARU_LAYERS_FILE} "${folder}:${names}\n")
