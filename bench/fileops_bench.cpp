@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   {
     TForm1 form;
     SetDefaultOptions();
-    Options.Cluster = 2;
+    Options.Cluster = ClusterKind::Fixed;
     Options.ClusterSize = 4096;
     ClearModel();
     InitNode(&Root);
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
       form.SizeList().FillSizeList();
       form.Status().UpdateStatusBar();
       auto t3 = bench::Clock::now();
-      Options.Graph = 3;
+      Options.Graph = GraphMode::Pie;
       form.Chart().UpdatePieChart();
-      Options.Graph = 1;
+      Options.Graph = GraphMode::SizeBars;
       auto t4 = bench::Clock::now();
       disk.push_back(bench::Ms(t1 - t0));
       model.push_back(bench::Ms(t2 - t1));

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(1);
   for (int graph : {1, 2}) {
-    Options.Graph = graph;
+    Options.Graph = GraphMode{graph};
     std::vector<double> fill, scrollPaint, ruler;
     for (int i = 0; i < runs; ++i) {
       auto t0 = bench::Clock::now();

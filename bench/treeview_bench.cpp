@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     } orders[] = {{"by size, directories first", 2}, {"by name", 1}, {"by type", 4}, {"by date", 3}};
     for (const auto& order : orders) {
       SetDefaultOptions();
-      Options.Sort = order.sort;
+      Options.Sort = SortOrder{order.sort};
       const Timing shown = TimeRuns(form, big, runs, false);
       const Timing painted = TimeRuns(form, big, runs, true);
       std::printf("  %-34s %12.1f %12.1f\n", order.what, shown.into, shown.back);

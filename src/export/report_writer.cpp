@@ -79,7 +79,7 @@ void ReportWriter::WriteDirectoryBlock(const s_flinfo* directory, bool recurse) 
     pending.pop_back();
     // Showing directories only, a directory with nothing to list has no
     // block, and nothing below it is visited.
-    if (Options.Show == 2 && !HasShownChild(dir)) continue;
+    if (Options.Show == ShowKind::DirectoriesOnly && !HasShownChild(dir)) continue;
 
     const std::string path = WithSlash(NodeFullPath(dir, false));
     WriteTextLine(IsCsv() ? CsvField(path) : std::string(kDirLineText) + path);

@@ -1,7 +1,6 @@
 #include "fileops/shell_lookups.h"
 
 std::string QuickViewerPath;
-int OSPlatformId = 0;
 int OSMajorVersion = 0;
 
 int MajorVersionOf(std::string_view release) {

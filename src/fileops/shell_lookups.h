@@ -8,9 +8,6 @@
 // The quick viewer: the previewer's bus name, or empty when there is none.
 extern std::string QuickViewerPath;
 
-// Platform id 2 stood for the family of the system that, in its major version
-// 3, had no explorer; this system is never that one, so it keeps 0.
-extern int OSPlatformId;
 extern int OSMajorVersion;
 
 // The leading number of a kernel release such as "6.1.0-18-amd64"; 0 when

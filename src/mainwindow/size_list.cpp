@@ -48,7 +48,7 @@ std::string DateColumnSample(const LocaleFormat& locale) {
   return ShortDateText(day, locale);
 }
 
-bool SizeBarMode() { return Options.Graph == 1; }
+bool SizeBarMode() { return Options.Graph == GraphMode::SizeBars; }
 
 int64_t AutoScaleMax(int64_t largest) {
   int64_t scale = 1024;

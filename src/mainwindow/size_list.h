@@ -19,7 +19,7 @@ std::string SizeColumnSample(const LocaleFormat& locale, int64_t largest = 0);
 std::string DateColumnSample(const LocaleFormat& locale);
 inline constexpr int kTextColumnMargin = 10;
 
-// Options.Graph 1; every other value draws shares (3 leaves the bars to the pie).
+// GraphMode::SizeBars; every other value draws shares (the pie draws no bars).
 bool SizeBarMode();
 
 // The smallest 1024 times a power of two that is not less than `largest`.

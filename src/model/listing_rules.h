@@ -7,29 +7,40 @@
 
 #include <cstdint>
 
+// The numbers are the settings file's. A hand-edited file may hold any
+// other; such a value matches none of the names and is kept as read.
+enum class SortOrder : int32_t { Name = 1, Size = 2, Time = 3, Extension = 4 };
+// A file's own size, or what it occupies in clusters.
+enum class SizeKind : int32_t { File = 1, Cluster = 2 };
+enum class ShowKind : int32_t { DirectoriesAndFiles = 1, DirectoriesOnly = 2 };
+// Which time of a file its date shows (a directory always shows its ctime).
+enum class TimeKind : int32_t { Created = 1, Accessed = 2, Modified = 3 };
+// The drive's own allocation, or a chosen cluster size.
+enum class ClusterKind : int32_t { Drive = 1, Fixed = 2 };
+
 struct ListingRules {
-  int32_t Sort;
-  int32_t Size;
-  int32_t Show;
+  SortOrder Sort;
+  SizeKind Size;
+  ShowKind Show;
   bool DirFirst;
   bool FileAbove;
   int32_t FileAboveSize;
-  int32_t FileTime;
-  int32_t Cluster;
+  TimeKind FileTime;
+  ClusterKind Cluster;
   int32_t ClusterSize;
 
   friend bool operator==(const ListingRules&, const ListingRules&) = default;
 };
 
 inline constexpr ListingRules kDefaultListingRules{
-    .Sort = 2,
-    .Size = 1,
-    .Show = 1,
+    .Sort = SortOrder::Size,
+    .Size = SizeKind::File,
+    .Show = ShowKind::DirectoriesAndFiles,
     .DirFirst = true,
     .FileAbove = false,
     .FileAboveSize = 10,
-    .FileTime = 3,
-    .Cluster = 1,
+    .FileTime = TimeKind::Modified,
+    .Cluster = ClusterKind::Drive,
     .ClusterSize = 512,
 };
 

@@ -96,7 +96,7 @@ void ResetModel() { InitNode(&Root); }
 std::string NodeName(const s_flinfo* n) { return std::string(n->name()); }
 
 int64_t NodeSize(const s_flinfo* n) {
-  const bool clusters = RulesInForce->Size == 2;
+  const bool clusters = RulesInForce->Size == SizeKind::Cluster;
   if (IsDir(n)) return clusters ? n->totclsize() : n->totsize();
   return clusters ? ClusterOccupancy(n) : n->size;
 }
@@ -113,9 +113,9 @@ FileInstant NodeTime(const s_flinfo* n) {
     t = n->ctime;
   } else {
     switch (RulesInForce->FileTime) {
-      case 1: t = n->ctime; break;
-      case 2: t = n->atime; break;
-      case 3: t = n->mtime; break;
+      case TimeKind::Created: t = n->ctime; break;
+      case TimeKind::Accessed: t = n->atime; break;
+      case TimeKind::Modified: t = n->mtime; break;
       default: break;
     }
   }
@@ -165,7 +165,8 @@ int32_t CountDirs(const s_flinfo* n) {
 }
 
 int64_t EffectiveClusterSize(int64_t driveClusterBytes) {
-  const int64_t c = RulesInForce->Cluster == 1 ? driveClusterBytes : RulesInForce->ClusterSize;
+  const int64_t c =
+      RulesInForce->Cluster == ClusterKind::Drive ? driveClusterBytes : RulesInForce->ClusterSize;
   return c > 0 ? c : 1;
 }
 
@@ -185,7 +186,7 @@ int64_t AllocatedBytes(const s_flinfo* n) {
 }
 
 int64_t ClusterOccupancy(const s_flinfo* n) {
-  if (RulesInForce->Cluster == 1) return AllocatedBytes(n);
+  if (RulesInForce->Cluster == ClusterKind::Drive) return AllocatedBytes(n);
   const int64_t c = EffectiveClusterSize(0);
   if (IsDir(n)) return c;
   // Rounded up without overflowing near the largest size.

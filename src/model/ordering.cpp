@@ -56,15 +56,15 @@ int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
   if (RulesInForce->DirFirst && IsDir(a) != IsDir(b)) return IsDir(a) ? -1 : 1;
   int r = 0;
   switch (RulesInForce->Sort) {
-    case 1: return CompareNames(a, b);
-    case 2: r = CompareSizesLargestFirst(a, b); break;
-    case 3: {
+    case SortOrder::Name: return CompareNames(a, b);
+    case SortOrder::Size: r = CompareSizesLargestFirst(a, b); break;
+    case SortOrder::Time: {
       const FileInstant x = NodeTime(a);
       const FileInstant y = NodeTime(b);
       r = x < y ? -1 : (x > y ? 1 : 0);
       break;
     }
-    case 4: r = CompareNameKeys(ExtensionOf(a->name()), ExtensionOf(b->name())); break;
+    case SortOrder::Extension: r = CompareNameKeys(ExtensionOf(a->name()), ExtensionOf(b->name())); break;
     default: break;
   }
   return r != 0 ? r : CompareNames(a, b);
@@ -76,7 +76,7 @@ int CompareBySize(const s_flinfo* a, const s_flinfo* b) {
 }
 
 bool IsShown(const s_flinfo* n) {
-  if (RulesInForce->Show != 1 && !IsDir(n)) return false;
+  if (RulesInForce->Show != ShowKind::DirectoriesAndFiles && !IsDir(n)) return false;
   if (RulesInForce->FileAbove && NodeSize(n) <= int64_t{RulesInForce->FileAboveSize} * 1024) return false;
   return true;
 }

@@ -4,7 +4,7 @@ namespace {
 constexpr TOptions MakeDefaultOptions() {
   TOptions o{};
   static_cast<ListingRules&>(o) = kDefaultListingRules;
-  o.Graph = 1;
+  o.Graph = GraphMode::SizeBars;
   o.FontSize = 10;
   o.FixedScale = false;
   o.FixedScaleSize = 1024;

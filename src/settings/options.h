@@ -5,10 +5,13 @@
 
 #include "model/listing_rules.h"
 
+// The numbers are the settings file's; any other read from it is kept.
+enum class GraphMode : int32_t { SizeBars = 1, ShareBars = 2, Pie = 3 };
+
 // Sort, Size, Show, DirFirst, FileAbove, FileAboveSize, FileTime, Cluster and
 // ClusterSize are the model's listing rules.
 struct TOptions : ListingRules {
-  int32_t Graph;
+  GraphMode Graph;
   int32_t FontSize;
   bool FixedScale;
   int32_t FixedScaleSize;

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <array>
+#include <type_traits>
 
 #include "platform/settings_location.h"
 #include "settings/options.h"
@@ -11,24 +12,37 @@ constexpr const char* kGeneral = "GENERAL";
 constexpr const char* kOption = "OPTION";
 constexpr const char* kSaveText = "SAVETEXT";
 
-// One key of "OPTION": exactly one of the two members is set.
+// One key of "OPTION": an integer, a flag, or a choice (an enum kept as its
+// number); exactly one of them is set.
 struct OptionKey {
   const char* key;
   int32_t TOptions::*integer;
   bool TOptions::*boolean;
+  int32_t (*getChoice)(const TOptions&);
+  void (*setChoice)(TOptions&, int32_t);
 };
 
-constexpr OptionKey Int(const char* key, int32_t TOptions::*field) { return {key, field, nullptr}; }
-constexpr OptionKey Bool(const char* key, bool TOptions::*field) { return {key, nullptr, field}; }
+constexpr OptionKey Int(const char* key, int32_t TOptions::*field) {
+  return {key, field, nullptr, nullptr, nullptr};
+}
+constexpr OptionKey Bool(const char* key, bool TOptions::*field) {
+  return {key, nullptr, field, nullptr, nullptr};
+}
+template <auto field>
+constexpr OptionKey Choice(const char* key) {
+  using Enum = std::remove_cvref_t<decltype(TOptions{}.*field)>;
+  return {key, nullptr, nullptr, [](const TOptions& o) { return static_cast<int32_t>(o.*field); },
+          [](TOptions& o, int32_t number) { o.*field = static_cast<Enum>(number); }};
+}
 
 constexpr std::array kOptionKeys{
-    Int("Sort", &TOptions::Sort),
-    Int("Size", &TOptions::Size),
-    Int("Show", &TOptions::Show),
+    Choice<&TOptions::Sort>("Sort"),
+    Choice<&TOptions::Size>("Size"),
+    Choice<&TOptions::Show>("Show"),
     Bool("DirFirst", &TOptions::DirFirst),
     Bool("FileAbove", &TOptions::FileAbove),
     Int("FileAboveSize", &TOptions::FileAboveSize),
-    Int("Graph", &TOptions::Graph),
+    Choice<&TOptions::Graph>("Graph"),
     Int("FontSize", &TOptions::FontSize),
     Bool("FixedScale", &TOptions::FixedScale),
     Int("FixedScaleSize", &TOptions::FixedScaleSize),
@@ -39,8 +53,8 @@ constexpr std::array kOptionKeys{
     Int("GraphSizeRedSize", &TOptions::GraphSizeRedSize),
     Bool("OmitStart", &TOptions::OmitStart),
     Bool("ToolBar", &TOptions::ToolBar),
-    Int("FileTime", &TOptions::FileTime),
-    Int("Cluster", &TOptions::Cluster),
+    Choice<&TOptions::FileTime>("FileTime"),
+    Choice<&TOptions::Cluster>("Cluster"),
     Int("ClusterSize", &TOptions::ClusterSize),
 };
 
@@ -51,8 +65,10 @@ void ReadOptions(const TIniFile& ini) {
   for (const OptionKey& k : kOptionKeys) {
     if (k.integer)
       Options.*k.integer = ini.ReadInteger(kOption, k.key, defaults.*k.integer);
-    else
+    else if (k.boolean)
       Options.*k.boolean = ini.ReadBool(kOption, k.key, defaults.*k.boolean);
+    else
+      k.setChoice(Options, ini.ReadInteger(kOption, k.key, k.getChoice(defaults)));
   }
 }
 
@@ -60,8 +76,10 @@ void WriteOptions(TIniFile& ini) {
   for (const OptionKey& k : kOptionKeys) {
     if (k.integer)
       ini.WriteInteger(kOption, k.key, Options.*k.integer);
-    else
+    else if (k.boolean)
       ini.WriteBool(kOption, k.key, Options.*k.boolean);
+    else
+      ini.WriteInteger(kOption, k.key, k.getChoice(Options));
   }
 }
 

@@ -67,8 +67,8 @@ class HeadlessTest : public NcduModelTest {
   std::string DialogReport(int dir, int format, bool csv, const std::string& imported = {},
                            const std::string& current = {}) {
     SetDefaultOptions();
-    Options.Sort = 2;
-    Options.Size = 2;
+    Options.Sort = SortOrder::Size;
+    Options.Size = SizeKind::Cluster;
     ClearModel();
     if (imported.empty()) {
       EXPECT_EQ(ReadDrive(top_), ReadOk);

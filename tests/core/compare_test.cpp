@@ -140,7 +140,7 @@ TEST_F(CompareTest, FollowsTheSizeOptionAndLeavesOutSmallChanges) {
        Export("/srv", R"({"name":"grown","asize":100,"dsize":8192},{"name":"tiny","asize":2,"dsize":4096})"));
   EXPECT_EQ(Lines(Changes()),
             (std::vector<std::string>{"changed /srv/ 101 102 1", "changed /srv/tiny 1 2 1"}));
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   EXPECT_EQ(Lines(Changes()),
             (std::vector<std::string>{"changed /srv/ 8192 12288 4096", "changed /srv/grown 4096 8192 4096"}));
   const ChangeList large = Changes(4097);
@@ -194,7 +194,7 @@ TEST_F(CompareTest, FindsNothingChangedAgainstNcdusExportOfTheSameFolder) {
   ASSERT_EQ(ReadDrive(top), ReadOk);
   EXPECT_EQ(Lines(Changes()), (std::vector<std::string>{"changed " + top + "/ 22001 32001 10000",
                                                         "changed " + top + "/a 5000 15000 10000"}));
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   const ChangeList occupancy = Changes();
   ASSERT_EQ(occupancy.entries.size(), 2u) << testing::PrintToString(Lines(occupancy));
   EXPECT_EQ(occupancy.entries[1].path, top + "/a");

@@ -87,7 +87,7 @@ TEST_F(LargestFilesTest, BelowADirectoryALinkIsListedUnderTheFirstNameThere) {
 }
 
 TEST_F(LargestFilesTest, SizesFollowTheSizeOption) {
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   RecomputeOccupancy(&Root);
   const Ranking r = LargestFiles(&Root, 2);
   // Every file of 1 to 4096 bytes takes one cluster; the sparse file none.

@@ -138,7 +138,7 @@ TEST_F(ReportWriterTest, CurrentDirectoryOnlyListsSubdirectoriesAsEntries) {
 
 TEST_F(ReportWriterTest, DirectoriesOnlySkipsBlocksWithNothingListed) {
   BuildFixture();
-  Options.Show = 2;
+  Options.Show = ShowKind::DirectoriesOnly;
   SaveTextOptions.CSV = false;
 
   SaveTextOptions.FORMAT = 1;
@@ -205,10 +205,10 @@ TEST_F(ReportWriterTest, FormatOutsideTheListGivesNamesInTheFullPathLayout) {
 
 TEST_F(ReportWriterTest, ListingsFollowTheViewOptions) {
   BuildFixture();
-  Options.Sort = 1;
+  Options.Sort = SortOrder::Name;
   Options.DirFirst = false;
-  Options.Size = 2;
-  Options.Cluster = 2;
+  Options.Size = SizeKind::Cluster;
+  Options.Cluster = ClusterKind::Fixed;
   Options.ClusterSize = 4096;
   RecomputeOccupancy(&Root);
   SaveTextOptions.FORMAT = 1;

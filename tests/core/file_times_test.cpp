@@ -47,8 +47,8 @@ class FileTimesTest : public ModelTreeTest {
   static std::vector<std::string> NamesByDate(const s_flinfo* dir) {
     std::vector<const s_flinfo*> nodes;
     for (const s_flinfo* c = dir->child(); c != nullptr; c = c->next) nodes.push_back(c);
-    Options.Sort = 3;
-    Options.FileTime = 3;
+    Options.Sort = SortOrder::Time;
+    Options.FileTime = TimeKind::Modified;
     std::sort(nodes.begin(), nodes.end(),
               [](const s_flinfo* a, const s_flinfo* b) { return CompareNodes(a, b) < 0; });
     std::vector<std::string> names;

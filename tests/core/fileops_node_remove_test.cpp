@@ -19,7 +19,7 @@ class RemoveNodeTest : public ModelTreeTest {
  protected:
   void SetUp() override {
     ModelTreeTest::SetUp();
-    Options.Cluster = 2;
+    Options.Cluster = ClusterKind::Fixed;
     Options.ClusterSize = 4096;
     docs = AddDir(&Root, "docs");
     a = AddFile(docs, "a.txt", 5000);

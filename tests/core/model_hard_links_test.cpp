@@ -354,7 +354,7 @@ TEST_F(HardLinks, RecomputedOccupancyCountsEachInodeOnceUnderEveryOption) {
   } cases[] = {{2, 512}, {2, 65536}, {1, 512}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize);
-    Options.Cluster = c.cluster;
+    Options.Cluster = ClusterKind{c.cluster};
     Options.ClusterSize = c.clusterSize;
     RecomputeOccupancy(&Root);
     ExpectEveryDirectoryCountsEachInodeOnce();
@@ -368,7 +368,7 @@ TEST_F(HardLinks, ContentsAreTheSumOfTheEntriesNotTheTotal) {
   CountLinksOnce(links_);
   s_flinfo* a = Find("a");
   for (int32_t size : {1, 2}) {
-    Options.Size = size;
+    Options.Size = SizeKind{size};
     int64_t sum = 0;
     for (const s_flinfo* c = a->child(); c != nullptr; c = c->next) sum += NodeSize(c);
     EXPECT_EQ(ContentsSize(a), sum) << size;

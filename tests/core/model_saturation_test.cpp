@@ -89,9 +89,9 @@ class SaturationTest : public ::testing::Test {
       }
       EXPECT_EQ(d->totsize(), Limited(size)) << NodeFullPath(d, true);
       EXPECT_EQ(d->totclsize(), Limited(occupancy)) << NodeFullPath(d, true);
-      const int32_t shown = Options.Size;
+      const SizeKind shown = Options.Size;
       for (int32_t kind : {1, 2}) {
-        Options.Size = kind;
+        Options.Size = SizeKind{kind};
         for (const s_flinfo* c = d->child(); c != nullptr; c = c->next)
           EXPECT_LE(NodeSize(c), NodeSize(d)) << NodeFullPath(c, true) << " size kind " << kind;
       }
@@ -172,7 +172,7 @@ TEST_F(SaturationTest, TheOccupancyOptionsRecountASaturatedTree) {
   const struct { int32_t cluster, clusterSize; } cases[] = {{2, 512}, {2, 65536}, {1, 512}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize);
-    Options.Cluster = c.cluster;
+    Options.Cluster = ClusterKind{c.cluster};
     Options.ClusterSize = c.clusterSize;
     RecomputeOccupancy(&Root);
     ExpectTotalsOfTheDisk();

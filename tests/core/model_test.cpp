@@ -26,7 +26,7 @@ TEST_F(NodeModel, SizeAndContentsFollowTheSizeOption) {
   } cases[] = {
       {1, 1000, 1000, 1000}, {2, 3 * 4096, 4096, 2 * 4096}, {5, 1000, 1000, 1000}, {0, 1000, 1000, 1000}};
   for (const Case& c : cases) {
-    Options.Size = c.size;
+    Options.Size = SizeKind{c.size};
     SCOPED_TRACE(c.size);
     EXPECT_EQ(NodeSize(dir), c.dirSize);
     EXPECT_EQ(NodeSize(file), c.fileSize);
@@ -38,10 +38,10 @@ TEST_F(NodeModel, ContentsOfAnEmptyDirectoryAreZero) {
   s_flinfo* dir = AddDir(&Root, "empty");
   RecomputeOccupancy(&Root);
   for (int32_t size : {1, 2}) {
-    Options.Size = size;
+    Options.Size = SizeKind{size};
     EXPECT_EQ(ContentsSize(dir), 0) << size;
   }
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   EXPECT_EQ(NodeSize(dir), 4096);
 }
 
@@ -74,7 +74,7 @@ TEST_F(NodeModel, TimeFollowsTheFileTimeOption) {
       {0, 35, 35, 100, 120, 35}, {7, 35, 35, 100, 120, 35},
   };
   for (const Case& c : cases) {
-    Options.FileTime = c.fileTime;
+    Options.FileTime = TimeKind{c.fileTime};
     SCOPED_TRACE(c.fileTime);
     EXPECT_EQ(NodeTime(file), at(c.file));
     EXPECT_EQ(NodeTime(noCreation), at(c.noCreation));
@@ -116,7 +116,7 @@ TEST_F(NodeModel, ClusterOccupancyIsTheAllocationUnlessAClusterSizeIsChosen) {
       {2, 0, 0, 0, true, 1},
   };
   for (const Case& c : cases) {
-    Options.Cluster = c.cluster;
+    Options.Cluster = ClusterKind{c.cluster};
     Options.ClusterSize = c.clusterSize;
     s_flinfo* n = NewNode(ModelArena(), "n", c.dir);
     n->attr = c.dir ? kAttrDirectory : kAttrArchive;
@@ -147,7 +147,7 @@ TEST_F(NodeModel, RecomputeOccupancyFollowsTheOptionsAndKeepsTheAllocation) {
       {1, 4096, 4096, 4096, 0, 0, 4096},
   };
   for (const Case& c : cases) {
-    Options.Cluster = c.cluster;
+    Options.Cluster = ClusterKind{c.cluster};
     Options.ClusterSize = c.clusterSize;
     RecomputeOccupancy(&Root);
     SCOPED_TRACE(testing::Message() << "Cluster " << c.cluster << " ClusterSize " << c.clusterSize);
@@ -174,7 +174,7 @@ TEST_F(NodeModel, RecomputeOccupancyOfASubtreeLeavesTheRestAlone) {
   AddFile(d, "x", 10);
   s_flinfo* other = AddFile(&Root, "other", 10);
   RecomputeOccupancy(&Root);
-  Options.Cluster = 2;
+  Options.Cluster = ClusterKind::Fixed;
   Options.ClusterSize = 512;
   RecomputeOccupancy(d);
   EXPECT_EQ(d->totclsize(), 1024);
@@ -192,9 +192,9 @@ TEST_F(NodeModel, SumsStopAtTheLargestValue) {
   RecomputeOccupancy(&Root);
   EXPECT_EQ(d->totclsize(), INT64_MAX);
   EXPECT_EQ(Root.totclsize(), INT64_MAX);
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   EXPECT_EQ(ContentsSize(d), INT64_MAX);
-  Options.Size = 1;
+  Options.Size = SizeKind::File;
   EXPECT_EQ(ContentsSize(d), INT64_MAX);
 }
 
@@ -206,7 +206,7 @@ TEST_F(NodeModel, ContentsSizeIsTheSumOfTheEntries) {
   AddFile(d, "z", 0);
   RecomputeOccupancy(&Root);
   for (int32_t size : {1, 2}) {
-    Options.Size = size;
+    Options.Size = SizeKind{size};
     int64_t sum = 0;
     for (s_flinfo* c = FirstChild(d); c != nullptr; c = NextSibling(c)) sum += NodeSize(c);
     EXPECT_EQ(ContentsSize(d), sum) << size;
@@ -261,7 +261,7 @@ TEST_F(NodeModel, CountsCoverTheWholeSubtreeWhateverTheFilters) {
   s_flinfo* sub = AddDir(d, "sub");
   AddFile(sub, "x", 1);
   s_flinfo* y = AddFile(sub, "y", 2);
-  Options.Show = 2;
+  Options.Show = ShowKind::DirectoriesOnly;
   Options.FileAbove = true;
   EXPECT_EQ(CountFiles(empty), 0);
   EXPECT_EQ(CountDirs(empty), 0);

@@ -57,7 +57,7 @@ TEST_F(NodeSortTest, GivesTheStableOrderOfCompareNodesForEverySortOption) {
     for (int sort : {1, 2, 3, 4, 9}) {
       for (bool dirFirst : {true, false}) {
         SCOPED_TRACE(testing::Message() << "n " << n << " sort " << sort << " dirFirst " << dirFirst);
-        Options.Sort = sort;
+        Options.Sort = SortOrder{sort};
         Options.DirFirst = dirFirst;
         std::vector<Item> expected = items;
         std::stable_sort(expected.begin(), expected.end(),
@@ -77,7 +77,7 @@ TEST_F(NodeSortTest, GivesTheStableOrderOfCompareNodesForEverySortOption) {
 TEST_F(NodeSortTest, LeavesTheItemsBeforeTheFirstOneAlone) {
   std::vector<Item> items = MakeItems(50);
   const std::vector<Item> before = items;
-  Options.Sort = 1;
+  Options.Sort = SortOrder::Name;
   SortByNodes(items, 3, [](const Item& item) { return item.node; });
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(items[i].tag, before[i].tag);
   EXPECT_TRUE(std::is_sorted(items.begin() + 3, items.end(),

@@ -8,15 +8,26 @@ namespace {
 
 TEST(OptionDefaults, SetDefaultOptionsRestoresEveryField) {
   // Scramble every field first, so a field the reset forgets shows up.
-  Options = TOptions{{9, 9, 9, false, true, 9, 9, 9, 9}, 9, 9, true, 9, true, true, 9, true, 9, true, false};
+  Options = TOptions{{SortOrder{9}, SizeKind{9}, ShowKind{9}, false, true, 9, TimeKind{9}, ClusterKind{9}, 9},
+                     GraphMode{9},
+                     9,
+                     true,
+                     9,
+                     true,
+                     true,
+                     9,
+                     true,
+                     9,
+                     true,
+                     false};
   SetDefaultOptions();
-  EXPECT_EQ(Options.Sort, 2);
-  EXPECT_EQ(Options.Size, 1);
-  EXPECT_EQ(Options.Show, 1);
+  EXPECT_EQ(Options.Sort, SortOrder::Size);
+  EXPECT_EQ(Options.Size, SizeKind::File);
+  EXPECT_EQ(Options.Show, ShowKind::DirectoriesAndFiles);
   EXPECT_TRUE(Options.DirFirst);
   EXPECT_FALSE(Options.FileAbove);
   EXPECT_EQ(Options.FileAboveSize, 10);
-  EXPECT_EQ(Options.Graph, 1);
+  EXPECT_EQ(Options.Graph, GraphMode::SizeBars);
   EXPECT_EQ(Options.FontSize, 10);
   EXPECT_FALSE(Options.FixedScale);
   EXPECT_EQ(Options.FixedScaleSize, 1024);
@@ -27,8 +38,8 @@ TEST(OptionDefaults, SetDefaultOptionsRestoresEveryField) {
   EXPECT_EQ(Options.GraphSizeRedSize, 1024);
   EXPECT_FALSE(Options.OmitStart);
   EXPECT_TRUE(Options.ToolBar);
-  EXPECT_EQ(Options.FileTime, 3);
-  EXPECT_EQ(Options.Cluster, 1);
+  EXPECT_EQ(Options.FileTime, TimeKind::Modified);
+  EXPECT_EQ(Options.Cluster, ClusterKind::Drive);
   EXPECT_EQ(Options.ClusterSize, 512);
 }
 

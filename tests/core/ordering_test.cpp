@@ -88,14 +88,14 @@ TEST_F(OrderingTest, CompareNodesFollowsTheOptions) {
       {"sort 0 orders by name", 0, false, dir1k, abc, 1},
   };
   for (const Case& c : cases) {
-    Options.Sort = c.sort;
+    Options.Sort = SortOrder{c.sort};
     Options.DirFirst = c.dirFirst;
     EXPECT_EQ(CompareNodes(c.a, c.b), c.expected) << c.what;
     EXPECT_EQ(CompareNodes(c.b, c.a), -c.expected) << c.what << " (reversed)";
   }
   for (int32_t sort : {1, 2, 3, 4, 9})
     for (s_flinfo* n : {dir1k, file1m, readme}) {
-      Options.Sort = sort;
+      Options.Sort = SortOrder{sort};
       EXPECT_EQ(CompareNodes(n, n), 0) << sort;
     }
 }
@@ -106,20 +106,20 @@ TEST_F(OrderingTest, SizeAndDateKeysFollowTheSizeAndTimeOptions) {
   s_flinfo* small = File("a", 5000);
   s_flinfo* large = File("b", 8000);
   RecomputeOccupancy(&Root);
-  Options.Sort = 2;
-  Options.Size = 1;
+  Options.Sort = SortOrder::Size;
+  Options.Size = SizeKind::File;
   EXPECT_EQ(CompareNodes(small, large), 1);
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   EXPECT_EQ(CompareNodes(small, large), -1);
 
   small->ctime = At(1);
   small->mtime = At(9);
   large->ctime = At(5);
   large->mtime = At(6);
-  Options.Sort = 3;
-  Options.FileTime = 1;
+  Options.Sort = SortOrder::Time;
+  Options.FileTime = TimeKind::Created;
   EXPECT_EQ(CompareNodes(small, large), -1);
-  Options.FileTime = 3;
+  Options.FileTime = TimeKind::Modified;
   EXPECT_EQ(CompareNodes(small, large), 1);
 }
 
@@ -135,8 +135,8 @@ TEST_F(OrderingTest, DatesSortInTimeOrderAcross1900AndTheEpoch) {
                                   File("b1970", 1, UtcInstant(1969, 12, 31, 23, 59, 59, 999)),
                                   File("epoch", 1, At(0)),
                                   File("none", 1)};
-  Options.Sort = 3;
-  Options.FileTime = 3;
+  Options.Sort = SortOrder::Time;
+  Options.FileTime = TimeKind::Modified;
   std::sort(nodes.begin(), nodes.end(), NodesBefore{});
   std::vector<std::string> names;
   for (const s_flinfo* n : nodes) names.push_back(NodeName(n));
@@ -148,7 +148,7 @@ TEST_F(OrderingTest, DatesSortInTimeOrderAcross1900AndTheEpoch) {
 
 TEST_F(OrderingTest, SortedListingPutsDirectoriesFirstThenLargest) {
   std::vector<s_flinfo*> nodes = {File("small", 10), Dir("d", 5), File("big", 1000), Dir("e", 50)};
-  Options.Sort = 2;
+  Options.Sort = SortOrder::Size;
   std::sort(nodes.begin(), nodes.end(), NodesBefore{});
   std::vector<std::string> names;
   for (const s_flinfo* n : nodes) names.push_back(NodeName(n));
@@ -161,7 +161,7 @@ TEST_F(OrderingTest, CompareBySizeIgnoresSortAndDirectoriesFirst) {
   s_flinfo* b = File("b", 10);
   s_flinfo* a = File("A", 10);
   for (int32_t sort : {1, 3, 4}) {
-    Options.Sort = sort;
+    Options.Sort = SortOrder{sort};
     Options.DirFirst = true;
     EXPECT_EQ(CompareBySize(dir1k, file1m), 1);
     EXPECT_EQ(CompareBySize(file1m, dir1k), -1);
@@ -201,10 +201,10 @@ TEST_F(OrderingTest, IsShownFollowsShowAndTheSizeThreshold) {
       {"any Show but 1 hides files", 0, false, 10, 1, above, false},
   };
   for (const Case& c : cases) {
-    Options.Show = c.show;
+    Options.Show = ShowKind{c.show};
     Options.FileAbove = c.fileAbove;
     Options.FileAboveSize = c.aboveKb;
-    Options.Size = c.size;
+    Options.Size = SizeKind{c.size};
     EXPECT_EQ(IsShown(c.node), c.shown) << c.what;
   }
 }

@@ -136,7 +136,7 @@ TEST_F(PieSlicesTest, HiddenAndSurplusEntriesGoToTheGatheredSlices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Options.Show = c.show;
+    Options.Show = ShowKind{c.show};
     Options.FileAbove = c.fileAbove;
     Options.FileAboveSize = 1;
     PieDirectory d;
@@ -192,7 +192,7 @@ TEST_F(PieSlicesTest, NothingToShowGivesNoSlices) {
 }
 
 TEST_F(PieSlicesTest, ClusterOccupancyDecidesTheSharesInClusterMode) {
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   PieDirectory d;
   s_flinfo* small = d.AddFile("small", 1, 4096);
   s_flinfo* big = d.AddFile("big", 5000, 8192);

@@ -57,7 +57,7 @@ class ScanFilterTest : public ::testing::Test {
     ASSERT_FALSE(tmp.path().empty());
     CancelRequested = false;
     SetDefaultOptions();
-    Options.Cluster = 2;
+    Options.Cluster = ClusterKind::Fixed;
     Options.ClusterSize = 4096;
     MakeFile(tmp / "keep", 1000);
     ASSERT_EQ(link((tmp / "keep").c_str(), (tmp / "xlink").c_str()), 0);

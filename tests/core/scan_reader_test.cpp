@@ -27,7 +27,7 @@ class ScanReaderTest : public ::testing::Test {
     ASSERT_FALSE(tmp.path().empty());
     CancelRequested = false;
     SetDefaultOptions();
-    Options.Cluster = 2;  // a fixed cluster, whatever the drive
+    Options.Cluster = ClusterKind::Fixed;  // a fixed cluster, whatever the drive
     Options.ClusterSize = 4096;
   }
   void TearDown() override {

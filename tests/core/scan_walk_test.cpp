@@ -27,7 +27,7 @@ class ScanWalkTest : public ::testing::Test {
     ASSERT_FALSE(tmp.path().empty());
     CancelRequested = false;
     SetDefaultOptions();
-    Options.Cluster = 2;
+    Options.Cluster = ClusterKind::Fixed;
     Options.ClusterSize = 4096;
   }
   void TearDown() override {

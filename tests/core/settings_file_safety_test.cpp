@@ -73,7 +73,7 @@ TEST_F(SettingsSafetyTest, AnythingButARegularFileGivesTheDefaultsAndIsNeverWrit
     fs::remove(path_);
     c.make(path_);
     const ChildOutcome outcome = RunInChild([this] {
-      Options.Sort = 9;
+      Options.Sort = SortOrder{9};
       const TGeneralSettings general = ReadSettingsFile(path_);
       if (!(Options == DefaultOptions()) || general.Top != 5) return 1;
       return WriteSettingsFile(path_, general) ? 2 : 0;
@@ -107,7 +107,7 @@ TEST_F(SettingsSafetyTest, AReadOnlyFileIsNotReplacedEvenByRoot) {
   std::ofstream(path_) << lines;
   chmod(path_.c_str(), 0444);
   const ino_t inode = StatOf(path_).st_ino;
-  Options.Sort = 3;
+  Options.Sort = SortOrder::Time;
   EXPECT_FALSE(WriteSettingsFile(path_, TGeneralSettings{}));
   EXPECT_EQ(ReadWholeFile(path_), lines);
   EXPECT_EQ(StatOf(path_).st_ino, inode);
@@ -121,7 +121,7 @@ TEST_F(SettingsSafetyTest, ADriveTheFileCannotCarryIsLeftOutAndTheRestStored) {
     fs::remove(path_);
     if (fileHadADrive) std::ofstream(path_) << "[GENERAL]\nDRIVE=/old\n";
     SetDefaultOptions();
-    Options.Sort = 3;
+    Options.Sort = SortOrder::Time;
     TGeneralSettings general;
     general.Top = 42;
     general.Drive = "/mnt/a\nb";

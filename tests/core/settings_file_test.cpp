@@ -44,7 +44,7 @@ std::vector<std::string> Names(const std::string& text) {
 using SettingsFileTest = SettingsFolderTest;
 
 TEST_F(SettingsFileTest, NoFileGivesEveryDefaultAndSavingWritesAll31KeysInOrder) {
-  Options.Sort = 77;
+  Options.Sort = SortOrder{77};
   SaveTextOptions = {3, 2, false};
   const TGeneralSettings general = ReadSettingsFile(path_);
   EXPECT_EQ(general.Top, 5);
@@ -70,12 +70,12 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAndUnknownLinesSurviveARoundTrip) {
   std::ofstream(path_)
       << "; mine\n[GENERAL]\nVERSION=0.9\nDRIVE=data\nExtra=1\n[Other]\nx=y\n[OPTION]\nSort=9\n";
   ReadSettingsFile(path_);
-  EXPECT_EQ(Options.Sort, 9);
+  EXPECT_EQ(Options.Sort, SortOrder{9});
 
   Options.FontSize = 14;
   Options.ClusterSize = 0;
   Options.FixedScaleSize = 0;
-  Options.FileTime = 7;
+  Options.FileTime = TimeKind{7};
   Options.OmitStart = true;
   SaveTextOptions = {3, 2, false};
   const TOptions written = Options;
@@ -110,7 +110,7 @@ TEST_F(SettingsFileTest, EmptyDriveValueMeansTheRootDrive) {
 
 TEST_F(SettingsFileTest, AnUnreadableFileGivesTheDefaultsButKeepsTheReportChoices) {
   fs::create_directory(path_);  // reading a folder fails
-  Options.Sort = 9;
+  Options.Sort = SortOrder{9};
   SaveTextOptions = {3, 2, false};
   const TGeneralSettings general = ReadSettingsFile(path_);
   EXPECT_EQ(general.Top, 5);
@@ -128,7 +128,7 @@ TEST_F(SettingsFileTest, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
   std::ofstream(path_) << previous;
   ASSERT_EQ(mount("tmpfs", dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
 
-  Options.Sort = 3;
+  Options.Sort = SortOrder::Time;
   EXPECT_FALSE(WriteSettingsFile(path_, TGeneralSettings{}));
   EXPECT_EQ(ReadWholeFile(path_), previous);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)

@@ -48,7 +48,7 @@ TEST_F(SizeListBars, ScaleMaxCountsHiddenChildrenAndHonoursFixedScale) {
   AppendChild(&Root, dir);
   AddFile(dir, "small", 10);
   AddFile(dir, "big", 3000000);
-  Options.Show = 2;  // files hidden from listings still set the scale
+  Options.Show = ShowKind::DirectoriesOnly;  // files hidden from listings still set the scale
   EXPECT_EQ(ScaleMaxFor(dir), 4194304);
 
   Options.FixedScale = true;
@@ -87,20 +87,20 @@ TEST(ShareTenths, RoundsExactQuotientHalfToEven) {
 
 TEST_F(SizeListBars, ChildBarValueFollowsGraphMode) {
   s_flinfo* f = AddFile(&Root, "f", 250);
-  Options.Graph = 1;
+  Options.Graph = GraphMode::SizeBars;
   EXPECT_EQ(ChildBarValue(f, 1000), 250);
-  Options.Graph = 2;
+  Options.Graph = GraphMode::ShareBars;
   EXPECT_EQ(ChildBarValue(f, 1000), 250);  // 25.0 %
   EXPECT_EQ(ChildBarValue(f, 0), 0);
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   EXPECT_EQ(ChildBarValue(f, 500), 500);
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   f->clsize = 500;
   EXPECT_EQ(ChildBarValue(f, 500), 1000);
 }
 
 TEST_F(SizeListBars, BarWidthInSizeMode) {
-  Options.Graph = 1;
+  Options.Graph = GraphMode::SizeBars;
   const struct {
     int64_t value, scale;
     int cell, width;
@@ -115,7 +115,7 @@ TEST_F(SizeListBars, BarWidthInSizeMode) {
 }
 
 TEST_F(SizeListBars, BarWidthInShareMode) {
-  Options.Graph = 2;
+  Options.Graph = GraphMode::ShareBars;
   EXPECT_EQ(BarWidth(1000, 1024, 300), 300);
   EXPECT_EQ(BarWidth(500, 1024, 300), 150);
   EXPECT_EQ(BarWidth(1, 1024, 300), 0);   // 0.3 px
@@ -149,7 +149,7 @@ TEST_F(SizeListBars, RedRulesAreStrict) {
       {"size rule ignores share rule", 1, false, false, false, true, 999999, 1048576, false},
   };
   for (const Case& c : cases) {
-    Options.Graph = c.graph;
+    Options.Graph = GraphMode{c.graph};
     Options.FixedScale = c.fixed;
     Options.FixedScaleRed = c.fixedRed;
     Options.GraphSizeRed = c.sizeRed;

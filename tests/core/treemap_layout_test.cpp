@@ -129,7 +129,7 @@ TEST_F(TreemapLayoutTest, EntriesThatTakeNoSpaceAreNotDrawn) {
     for (const TreemapTile& t : layout.tiles) EXPECT_NE(t.node, n);
   }
   // Under cluster occupancy a directory takes its own cluster and is drawn.
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   const TreemapLayout occupied = LayoutTreemap(&Root, 100, 100, kFrame);
   EXPECT_NE(TileOf(occupied, notEntered), kNoTile);
   EXPECT_EQ(TileOf(occupied, empty), kNoTile);
@@ -146,7 +146,7 @@ TEST_F(TreemapLayoutTest, AreasFollowTheSizeOptionInForce) {
     return Area(layout.tiles[TileOf(layout, n)].rect) / Area(inside);
   };
   EXPECT_NEAR(shareOf(sparse), 1'000'000.0 / 1'100'000.0, 1e-4);
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   EXPECT_NEAR(shareOf(dense), 102'400.0 / (102'400.0 + 4096.0), 1e-4);
 }
 

@@ -73,7 +73,7 @@ TEST(CommandsBeforeARead, OnlyOptionAndHelpCommandsWork) {
 
   // An option command changes the option and its marks, and shows nothing.
   f.Commands().Action(CommandId::SortName)->trigger();
-  EXPECT_EQ(Options.Sort, 1);
+  EXPECT_EQ(Options.Sort, SortOrder::Name);
   EXPECT_TRUE(f.Commands().Action(CommandId::SortName)->isChecked());
   EXPECT_TRUE(f.Commands().Button(CommandId::SortName)->isChecked());
   EXPECT_EQ(f.State().CurrentNode(), nullptr);
@@ -87,59 +87,37 @@ struct EnablingCase {
   const char* current;   // "/" the Root, else a directory at the top
   const char* selected;  // a line's name, "/" the Root's, "" none
   int32_t show;
-  bool nt3;
   Enabled want;
 };
 
 // select, open, view, explore, delete, trash, save, up
 const EnablingCase kCases[] = {
-    {"root current, nothing selected",
-     "/",
-     "",
-     1,
-     false,
-     {false, false, false, false, false, false, true, false}},
-    {"root current and selected", "/", "/", 1, false, {false, true, false, true, false, false, true, false}},
-    {"a directory with entries", "/", "A", 1, false, {true, true, false, true, false, true, true, false}},
-    {"an empty directory", "/", "empty", 1, false, {true, true, false, true, true, true, true, false}},
-    {"a file", "/", "top.txt", 1, false, {false, true, true, true, true, true, true, false}},
-    {"a directory of hidden files",
-     "/",
-     "onlyfiles",
-     2,
-     false,
-     {true, true, false, true, false, true, true, false}},
-    {"a directory without explorer",
-     "/",
-     "empty",
-     1,
-     true,
-     {true, false, false, true, true, true, true, false}},
-    {"a file without explorer", "/", "top.txt", 1, true, {false, true, true, true, true, true, true, false}},
+    {"root current, nothing selected", "/", "", 1, {false, false, false, false, false, false, true, false}},
+    {"root current and selected", "/", "/", 1, {false, true, false, true, false, false, true, false}},
+    {"a directory with entries", "/", "A", 1, {true, true, false, true, false, true, true, false}},
+    {"an empty directory", "/", "empty", 1, {true, true, false, true, true, true, true, false}},
+    {"a file", "/", "top.txt", 1, {false, true, true, true, true, true, true, false}},
+    {"a directory of hidden files", "/", "onlyfiles", 2, {true, true, false, true, false, true, true, false}},
     {"current directory with entries selected",
      "A",
      "A",
      1,
-     false,
      {false, true, false, true, false, true, true, true}},
     {"root line below the current directory",
      "A",
      "/",
      1,
-     false,
      {true, true, false, true, false, false, true, true}},
     {"current empty directory selected",
      "empty",
      "empty",
      1,
-     false,
      {false, true, false, true, true, true, true, true}},
 };
 
 TEST_F(CommandsTest, EnablingFollowsTheSelectionAndTheCurrentDirectory) {
   for (const EnablingCase& c : kCases) {
-    Options.Show = c.show;
-    form->ShellCommands().SetNT3(c.nt3);
+    Options.Show = ShowKind{c.show};
     form->Tree().ShowDirectory(TopEntry(c.current));
     form->Tree().SelectTreeNode(*c.selected != '\0' ? Line(c.selected) : nullptr);
     // The toolbar follows the selection change; the menus as they open.

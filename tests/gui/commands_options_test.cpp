@@ -21,18 +21,19 @@ namespace {
 // them.
 void ExpectMarksFollowOptions(const TForm1& f, const std::string& label) {
   SCOPED_TRACE(label);
-  EXPECT_EQ(f.Commands().Action(CommandId::SortName)->isChecked(), Options.Sort == 1);
-  EXPECT_EQ(f.Commands().Action(CommandId::SortSize)->isChecked(), Options.Sort == 2);
-  EXPECT_EQ(f.Commands().Action(CommandId::SortTime)->isChecked(), Options.Sort == 3);
-  EXPECT_EQ(f.Commands().Action(CommandId::SortExt)->isChecked(), Options.Sort == 4);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortName)->isChecked(), Options.Sort == SortOrder::Name);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortSize)->isChecked(), Options.Sort == SortOrder::Size);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortTime)->isChecked(), Options.Sort == SortOrder::Time);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortExt)->isChecked(), Options.Sort == SortOrder::Extension);
   EXPECT_EQ(f.Commands().Action(CommandId::SortDirFirst)->isChecked(), Options.DirFirst);
-  EXPECT_EQ(f.Commands().Action(CommandId::GraphSize)->isChecked(), Options.Graph == 1);
-  EXPECT_EQ(f.Commands().Action(CommandId::GraphPer)->isChecked(), Options.Graph == 2);
-  EXPECT_EQ(f.Commands().Action(CommandId::GraphPie)->isChecked(), Options.Graph == 3);
-  EXPECT_EQ(f.Commands().Action(CommandId::SizeFile)->isChecked(), Options.Size == 1);
-  EXPECT_EQ(f.Commands().Action(CommandId::SizeCluster)->isChecked(), Options.Size == 2);
-  EXPECT_EQ(f.Commands().Action(CommandId::ShowFiles)->isChecked(), Options.Show == 1);
-  EXPECT_EQ(f.Commands().Action(CommandId::ShowDirs)->isChecked(), Options.Show == 2);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphSize)->isChecked(), Options.Graph == GraphMode::SizeBars);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphPer)->isChecked(), Options.Graph == GraphMode::ShareBars);
+  EXPECT_EQ(f.Commands().Action(CommandId::GraphPie)->isChecked(), Options.Graph == GraphMode::Pie);
+  EXPECT_EQ(f.Commands().Action(CommandId::SizeFile)->isChecked(), Options.Size == SizeKind::File);
+  EXPECT_EQ(f.Commands().Action(CommandId::SizeCluster)->isChecked(), Options.Size == SizeKind::Cluster);
+  EXPECT_EQ(f.Commands().Action(CommandId::ShowFiles)->isChecked(),
+            Options.Show == ShowKind::DirectoriesAndFiles);
+  EXPECT_EQ(f.Commands().Action(CommandId::ShowDirs)->isChecked(), Options.Show == ShowKind::DirectoriesOnly);
   EXPECT_EQ(f.Commands().Action(CommandId::Toolbar)->isChecked(), Options.ToolBar);
   const std::pair<QToolButton*, QAction*> pressed[] = {
       {f.Commands().Button(CommandId::SortName), f.Commands().Action(CommandId::SortName)},
@@ -58,31 +59,31 @@ struct OptionStep {
 TEST_F(CommandsTest, EveryOptionCommandSetsItsOptionMarksAndButtons) {
   const OptionStep steps[] = {
       {"menu: by type", [](TForm1& f) { f.Commands().Action(CommandId::SortExt)->trigger(); },
-       [] { return Options.Sort == 4; }},
+       [] { return Options.Sort == SortOrder::Extension; }},
       {"menu: by size", [](TForm1& f) { f.Commands().Action(CommandId::SortSize)->trigger(); },
-       [] { return Options.Sort == 2; }},
+       [] { return Options.Sort == SortOrder::Size; }},
       {"button: by date", [](TForm1& f) { f.Commands().Button(CommandId::SortTime)->click(); },
-       [] { return Options.Sort == 3; }},
+       [] { return Options.Sort == SortOrder::Time; }},
       {"button: by name", [](TForm1& f) { f.Commands().Button(CommandId::SortName)->click(); },
-       [] { return Options.Sort == 1; }},
+       [] { return Options.Sort == SortOrder::Name; }},
       {"menu: directories first", [](TForm1& f) { f.Commands().Action(CommandId::SortDirFirst)->trigger(); },
        [] { return !Options.DirFirst; }},
       {"button: directories first", [](TForm1& f) { f.Commands().Button(CommandId::SortDirFirst)->click(); },
        [] { return Options.DirFirst; }},
       {"menu: share bars", [](TForm1& f) { f.Commands().Action(CommandId::GraphPer)->trigger(); },
-       [] { return Options.Graph == 2; }},
+       [] { return Options.Graph == GraphMode::ShareBars; }},
       {"button: pie", [](TForm1& f) { f.Commands().Button(CommandId::GraphPie)->click(); },
-       [] { return Options.Graph == 3; }},
+       [] { return Options.Graph == GraphMode::Pie; }},
       {"button: size bars", [](TForm1& f) { f.Commands().Button(CommandId::GraphSize)->click(); },
-       [] { return Options.Graph == 1; }},
+       [] { return Options.Graph == GraphMode::SizeBars; }},
       {"menu: clusters", [](TForm1& f) { f.Commands().Action(CommandId::SizeCluster)->trigger(); },
-       [] { return Options.Size == 2; }},
+       [] { return Options.Size == SizeKind::Cluster; }},
       {"menu: file sizes", [](TForm1& f) { f.Commands().Action(CommandId::SizeFile)->trigger(); },
-       [] { return Options.Size == 1; }},
+       [] { return Options.Size == SizeKind::File; }},
       {"menu: directories only", [](TForm1& f) { f.Commands().Action(CommandId::ShowDirs)->trigger(); },
-       [] { return Options.Show == 2; }},
+       [] { return Options.Show == ShowKind::DirectoriesOnly; }},
       {"menu: with files", [](TForm1& f) { f.Commands().Action(CommandId::ShowFiles)->trigger(); },
-       [] { return Options.Show == 1; }},
+       [] { return Options.Show == ShowKind::DirectoriesAndFiles; }},
       {"menu: toolbar off", [](TForm1& f) { f.Commands().Action(CommandId::Toolbar)->trigger(); },
        [] { return !Options.ToolBar; }},
   };
@@ -139,20 +140,20 @@ TEST_F(CommandsTest, ChoosingTheSetValueRebuildsNothingButDirectoriesFirstAlways
 
 TEST_F(CommandsTest, PressedPieButtonClickedAgainChangesNothing) {
   form->Commands().Button(CommandId::GraphPie)->click();
-  ASSERT_EQ(Options.Graph, 3);
+  ASSERT_EQ(Options.Graph, GraphMode::Pie);
   QSignalSpy rebuilds(form->Tree().TreeItems(), &QAbstractItemModel::modelReset);
   form->Commands().Button(CommandId::GraphPie)->click();
   EXPECT_TRUE(form->Commands().Button(CommandId::GraphPie)->isChecked());
   EXPECT_FALSE(form->Commands().Button(CommandId::GraphSize)->isChecked());
   EXPECT_FALSE(form->Commands().Button(CommandId::GraphPer)->isChecked());
-  EXPECT_EQ(Options.Graph, 3);
+  EXPECT_EQ(Options.Graph, GraphMode::Pie);
   EXPECT_EQ(rebuilds.count(), 0);
 }
 
 TEST_F(CommandsTest, AValueOutsideTheChoicesMarksNone) {
   // As a hand-edited settings file may give them.
-  Options.Sort = 9;
-  Options.Graph = 0;
+  Options.Sort = SortOrder{9};
+  Options.Graph = GraphMode{0};
   form->Commands().UpdateCommandStates();
   ExpectMarksFollowOptions(*form, "no valid sort or graph");
   for (const QToolButton* b :
@@ -164,7 +165,7 @@ TEST_F(CommandsTest, AValueOutsideTheChoicesMarksNone) {
   }
   // Choosing one from there presses it alone.
   form->Commands().Button(CommandId::SortExt)->click();
-  EXPECT_EQ(Options.Sort, 4);
+  EXPECT_EQ(Options.Sort, SortOrder::Extension);
   ExpectMarksFollowOptions(*form, "sort chosen again");
 }
 

@@ -86,7 +86,7 @@ class BusyDocumentTest : public CommandsTest {
 TEST_F(BusyDocumentTest, CommandsDuringARereadOfTheCurrentDirectoryAreRefused) {
   s_flinfo* a = TopEntry("A");
   form->Tree().ShowDirectory(a);
-  const int32_t sort = Options.Sort;
+  const SortOrder sort = Options.Sort;
   const uint64_t generation = form->Doc().Generation();
   // The read lets events run; this is what a user does meanwhile.
   QObject::connect(&form->Events(), &DocumentEvents::busyChanged, form.get(), [&](bool busy) {

@@ -208,7 +208,7 @@ TEST_F(DeleteTest, HiddenFileAsksTheSecondQuestionToo) {
 }
 
 TEST_F(DeleteTest, DirectoryWhoseFilesTheFilterHidesIsNotEmpty) {
-  Options.Show = 2;  // directories only
+  Options.Show = ShowKind::DirectoriesOnly;  // directories only
   s_flinfo* work = Work();
   form->Tree().ShowDirectory(work);
   s_flinfo* onlyfiles = Child(work, "onlyfiles");
@@ -350,7 +350,7 @@ class PieDeleteTest : public FormWithTree {
 };
 
 TEST_F(PieDeleteTest, EleventhEntryMovesIntoTheTen) {
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   s_flinfo* pie = Child(&Root, "PIE");
   form->Tree().ShowDirectory(pie);
   s_flinfo* largest = Child(pie, "p01.bin");

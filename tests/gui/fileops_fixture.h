@@ -91,7 +91,7 @@ class FormWithTree : public ::testing::Test {
   // a 4096-byte cluster, shown at its root.
   void Read() {
     SetDefaultOptions();
-    Options.Cluster = 2;
+    Options.Cluster = ClusterKind::Fixed;
     Options.ClusterSize = 4096;
     ClearModel();
     InitNode(&Root);

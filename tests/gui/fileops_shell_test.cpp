@@ -132,9 +132,8 @@ TEST_F(ShellTest, NothingSelectedOrNoViewerStartsNothing) {
   EXPECT_TRUE(launcher.calls.empty());
 }
 
-TEST_F(ShellTest, SystemIsNeverTheOneWithoutExplorer) {
+TEST_F(ShellTest, TheSystemsMajorVersionIsRead) {
   form->ShellCommands().GetOSVersion();
-  EXPECT_FALSE(form->ShellCommands().IsNT3());
   EXPECT_GT(OSMajorVersion, 0);
 }
 

@@ -39,7 +39,7 @@ class PieChartTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
     // After the form has loaded its settings.
     SetDefaultOptions();
-    Options.Graph = 3;
+    Options.Graph = GraphMode::Pie;
 
     ReadFolder();
   }

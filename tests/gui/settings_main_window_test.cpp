@@ -53,7 +53,7 @@ class MainWindowSettingsTest : public SettingsFolderTest {
 };
 
 TEST_F(MainWindowSettingsTest, NoFileOpensAtTheDefaultsAndTheExitWritesAll31Keys) {
-  Options.Sort = 9;
+  Options.Sort = SortOrder{9};
   form_ = std::make_unique<TForm1>();
   EXPECT_EQ(form_->geometry(), QRect(5, 5, 580, 350));
   EXPECT_FALSE(form_->isMaximized());
@@ -113,7 +113,7 @@ TEST_F(MainWindowSettingsTest, StoredValuesAreAppliedAndWrittenBackAsRead) {
   EXPECT_TRUE(form_->isMaximized());
   EXPECT_EQ(form_->SizeList().BtnCenter()->x(), 220);
   EXPECT_EQ(form_->Drives().SelectedDrive(), "/");
-  EXPECT_EQ(Options.Sort, 9);
+  EXPECT_EQ(Options.Sort, SortOrder{9});
   for (QWidget* w :
        std::initializer_list<QWidget*>{form_->Tree().TreeView1(), form_->SizeList().GrdVal(),
                                        form_->Status().StatusBar1(), form_->SizeList().pntScale()})

@@ -125,7 +125,7 @@ TEST_F(OptionDialogTest, NumberEditsTakeAsciiDigitsOnly) {
 }
 
 TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRefreshes) {
-  Options.Cluster = 2;
+  Options.Cluster = ClusterKind::Fixed;
   Options.ClusterSize = 2048;
   Options.FileAboveSize = 77;
   Options.FixedScale = true;
@@ -155,12 +155,12 @@ TEST_F(OptionDialogTest, ShowsTheOptionsAndOkWithoutChangeNeitherRecomputesNorRe
 }
 
 TEST_F(OptionDialogTest, AChangeWhileADriveIsShownRecomputesAndShowsTheCurrentDirectory) {
-  Options.Cluster = 1;
+  Options.Cluster = ClusterKind::Drive;
   Open(&Root);
   QTest::mouseClick(dialog_->RdoClusterFix, Qt::LeftButton, {}, QPoint(5, 10));
   dialog_->CmbClusterFix->setEditText("1024");
   PressOk();
-  EXPECT_EQ(Options.Cluster, 2);
+  EXPECT_EQ(Options.Cluster, ClusterKind::Fixed);
   EXPECT_EQ(Options.ClusterSize, 1024);
   EXPECT_EQ(Root.totclsize(), 1024 + 1024) << "the Root's own cluster and the file's";
   EXPECT_EQ(heard_.count, 1);
@@ -213,16 +213,16 @@ TEST_F(OptionDialogTest, TheClusterSizeTextIsReadAsAnIntegerOr512) {
 }
 
 TEST_F(OptionDialogTest, AnUnknownFileTimeChecksNoButtonAndOkStoresZeroAsAChange) {
-  Options.FileTime = 7;
-  Options.Cluster = 5;
+  Options.FileTime = TimeKind{7};
+  Options.Cluster = ClusterKind{5};
   Open(&Root);
   for (QRadioButton* r : {dialog_->RdoTimeCreate, dialog_->RdoTimeAccess, dialog_->RdoTimeUpdate,
                           dialog_->RdoClusterDisk, dialog_->RdoClusterFix})
     EXPECT_FALSE(r->isChecked()) << r->text().toStdString();
   EXPECT_TRUE(dialog_->CmbClusterFix->isEnabled());
   EXPECT_EQ(PressOk(), 1);
-  EXPECT_EQ(Options.FileTime, 0);
-  EXPECT_EQ(Options.Cluster, 0);
+  EXPECT_EQ(Options.FileTime, TimeKind{0});
+  EXPECT_EQ(Options.Cluster, ClusterKind{0});
   EXPECT_EQ(heard_.count, 1);
 }
 
@@ -257,7 +257,7 @@ TEST_F(OptionDialogTest, TheStartShortcutIsApartFromTheOtherOptions) {
 TEST_F(OptionDialogTest, DisabledControlsFollowTheirSwitchesAndAreStillRead) {
   Options.FixedScale = true;
   Options.FixedScaleRed = true;
-  Options.Cluster = 2;
+  Options.Cluster = ClusterKind::Fixed;
   Open(&Root);
   QTest::mouseClick(dialog_->RdoClusterDisk, Qt::LeftButton, {}, QPoint(5, 10));
   EXPECT_FALSE(dialog_->CmbClusterFix->isEnabled());

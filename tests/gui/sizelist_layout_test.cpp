@@ -144,7 +144,7 @@ TEST_F(SizeListLayout, MinimumSizeKeepsRoomForListAndClientHeight) {
 TEST_F(SizeListLayout, HidingTheToolbarMovesTheViewsUpByItsHeight) {
   ShowFolder({{"a", 10}});
   TForm1* f = form.get();
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   f->Tree().ShowDirectory(f->State().CurrentNode());
   ASSERT_TRUE(Options.ToolBar);
   const int height = f->Commands().pnlToolbar()->height();

@@ -98,7 +98,7 @@ TEST_F(SizeListView_, ScaleAndColumnsAfterFill) {
                                                            form->SizeList().DateColumnWidth() - 25);
   EXPECT_EQ(form->SizeList().BarValue(0), 0);  // the root row has no bar
   EXPECT_EQ(form->SizeList().BarValue(RowOf("a")), 3000);
-  Options.Graph = 2;
+  Options.Graph = GraphMode::ShareBars;
   form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_EQ(form->SizeList().BarValue(RowOf("a")), 750);
 }
@@ -158,8 +158,8 @@ TEST_F(SizeListView_, BarColoursAtTheirThresholds) {
   };
   for (const Case& c : cases) {
     SetDefaultOptions();
-    Options.Sort = 1;
-    Options.Graph = c.graph;
+    Options.Sort = SortOrder::Name;
+    Options.Graph = GraphMode{c.graph};
     c.set();
     form->Tree().ShowDirectory(form->State().CurrentNode());
     EXPECT_EQ(BarPixel(form->SizeList().GrdVal(), RowOf(c.row)), c.colour) << c.what;
@@ -217,11 +217,11 @@ TEST_F(SizeListView_, RulerTicksOnlyInBarModesAndBlankWhileHidden) {
   for (const RulerTick& t : RulerTicks(left2, right2, ScaleRuler::kHeight)) expected.push_back(t.x);
   EXPECT_EQ(TickColumns(form->SizeList().pntScale()), expected);
 
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_TRUE(TickColumns(form->SizeList().pntScale()).empty());
 
-  Options.Graph = 1;
+  Options.Graph = GraphMode::SizeBars;
   form->Tree().ShowDirectory(form->State().CurrentNode());
   form->SizeList().HideSizeList();
   const QImage blank = form->SizeList().pntScale()->grab().toImage();

@@ -162,7 +162,7 @@ TEST_F(DarkPaletteTest, TheMessageAndTheDriveFiguresStandOut) {
 }
 
 TEST_F(DarkPaletteTest, ThePiesLinesAndItsUpArrowStandOut) {
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   form->Tree().ShowDirectory(Work());
   const QImage picture = ChartPicture(*form);
   const QColor base = form->Chart().pnlChart()->palette().color(QPalette::Base);
@@ -180,7 +180,7 @@ TEST_F(FormWithTree, APaletteTurnedDarkWhileRunningIsFollowed) {
   const QPalette saved = QApplication::palette();
   form->resize(760, 480);
   form->show();
-  Options.Graph = 3;
+  Options.Graph = GraphMode::Pie;
   form->Tree().ShowDirectory(Work());
   QApplication::setPalette(DarkerScheme());
   QApplication::processEvents();  // as a desktop's change comes, through the event loop

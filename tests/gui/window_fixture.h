@@ -69,7 +69,7 @@ class MainWindowTest : public ::testing::Test {
   void Create() {
     form = std::make_unique<TForm1>();
     SetDefaultOptions();
-    Options.Sort = 1;
+    Options.Sort = SortOrder::Name;
   }
   void ShowAndActivate() {
     form->show();

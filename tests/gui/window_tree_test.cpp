@@ -133,8 +133,8 @@ TEST_F(TreeViewTest, GoingDownUpSeveralLevelsAndRefreshingKeepTheInvariant) {
   ExpectTreeInvariant(*form);
 
   // A refresh after an option change re-sorts and refilters the same folder.
-  Options.Sort = 2;
-  Options.Show = 2;
+  Options.Sort = SortOrder::Size;
+  Options.Show = ShowKind::DirectoriesOnly;
   form->Tree().ShowDirectory(form->State().CurrentNode());
   EXPECT_EQ(CurrentName(), "A");
   ExpectTreeInvariant(*form);

@@ -18,9 +18,7 @@
 #include "ui/qt/tree_navigation.h"
 #include "ui/qt/window_state.h"
 
-namespace {
-constexpr int kPieMode = 3;
-}  // namespace
+namespace {}  // namespace
 
 ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree, DocumentEvents& document)
     : QObject(client->window()), state_(state), tree_(tree), pnlChart_(new QWidget(client)) {
@@ -60,12 +58,12 @@ ChartPane::ChartPane(QWidget* client, WindowState& state, TreeNavigation& tree, 
   pnlChart_->hide();
 
   connect(&state_, &WindowState::currentNodeChanged, this, [this](s_flinfo* dir) {
-    const bool pie = dir != nullptr && Options.Graph == kPieMode;
+    const bool pie = dir != nullptr && Options.Graph == GraphMode::Pie;
     SetChartVisible(pie);
     if (pie) UpdatePieChart();
   });
   connect(&document, &DocumentEvents::contentsChanged, this, [this] {
-    if (state_.CurrentNode() != nullptr && Options.Graph == kPieMode) UpdatePieChart();
+    if (state_.CurrentNode() != nullptr && Options.Graph == GraphMode::Pie) UpdatePieChart();
   });
 }
 

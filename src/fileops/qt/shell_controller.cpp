@@ -57,9 +57,7 @@ bool ShellController::FindQuickViewer() {
 
 void ShellController::GetOSVersion() {
   struct utsname system;
-  OSPlatformId = 0;
   OSMajorVersion = uname(&system) == 0 ? MajorVersionOf(system.release) : 0;
-  IsNT3_ = OSPlatformId == 2 && OSMajorVersion == 3;
 }
 
 void ShellController::OpenItem(s_flinfo* item) {

@@ -17,9 +17,6 @@ class ShellController {
   // Whether a quick viewer is there; false hides its commands.
   bool FindQuickViewer();
   void GetOSVersion();
-  // The system without an explorer, whose directories open nothing either.
-  bool IsNT3() const { return IsNT3_; }
-  void SetNT3(bool nt3) { IsNT3_ = nt3; }
 
   void OpenItem(s_flinfo* item);
   void QuickViewItem(s_flinfo* item);
@@ -31,5 +28,4 @@ class ShellController {
   QWidget* window_;
   const Document& document_;
   Launcher* ShellLauncher_ = nullptr;
-  bool IsNT3_ = false;
 };

@@ -129,7 +129,6 @@ void TForm1::FormCreate() {
   drives_->Prompt(QStringLiteral("ドライブを選択し、スタートボタンを押してください"));
   if (!shell_->FindQuickViewer()) commands_->HideQuickViewCommands();
   shell_->GetOSVersion();
-  if (shell_->IsNT3()) commands_->HideExploreCommands();
   layout_->ArrangeToolButtons();
   commands_->UpdateCommandStates();
 }

@@ -167,14 +167,14 @@ void CommandSet::CreateActions() {
   auto* graphGroup = new QActionGroup(this);
   auto* sizeGroup = new QActionGroup(this);
   auto* showGroup = new QActionGroup(this);
-  const auto sortBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Sort, v); }; };
-  const auto sortIs = [](int32_t v) { return [v] { return Options.Sort == v; }; };
-  const auto graphBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Graph, v); }; };
-  const auto graphIs = [](int32_t v) { return [v] { return Options.Graph == v; }; };
-  const auto sizeBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Size, v); }; };
-  const auto sizeIs = [](int32_t v) { return [v] { return Options.Size == v; }; };
-  const auto showBy = [this](int32_t v) { return [this, v] { ChangeOption(Options.Show, v); }; };
-  const auto showIs = [](int32_t v) { return [v] { return Options.Show == v; }; };
+  const auto sortBy = [this](SortOrder v) { return [this, v] { ChangeOption(Options.Sort, v); }; };
+  const auto sortIs = [](SortOrder v) { return [v] { return Options.Sort == v; }; };
+  const auto graphBy = [this](GraphMode v) { return [this, v] { ChangeOption(Options.Graph, v); }; };
+  const auto graphIs = [](GraphMode v) { return [v] { return Options.Graph == v; }; };
+  const auto sizeBy = [this](SizeKind v) { return [this, v] { ChangeOption(Options.Size, v); }; };
+  const auto sizeIs = [](SizeKind v) { return [v] { return Options.Size == v; }; };
+  const auto showBy = [this](ShowKind v) { return [this, v] { ChangeOption(Options.Show, v); }; };
+  const auto showIs = [](ShowKind v) { return [v] { return Options.Show == v; }; };
   const auto& t = targets_;
   const Row rows[] = {
       {CommandId::GoUp, "menuGoUp", u"上のﾃﾞｨﾚｸﾄﾘ(&U)", 0,
@@ -190,8 +190,7 @@ void CommandSet::CreateActions() {
        [&t] { t.read.ChooseFolderAndRead(); }},
       {CommandId::ReadAgain, "MenuReadAgain", u"再読込(&L)", kChangesDocument | kActsOnDisk, shown,
        [&t, selected] { t.read.ReadDirectoryAgain(selected()); }},
-      {CommandId::Open, "MenuOpen", u"開く(&O)", kActsOnDisk,
-       [&t, dir, file] { return file() || (dir() && !t.shell.IsNT3()); },
+      {CommandId::Open, "MenuOpen", u"開く(&O)", kActsOnDisk, [dir, file] { return file() || dir(); },
        [&t, selected] { t.shell.OpenItem(selected()); }},
       {CommandId::QuickView, "MenuView", u"ｸｲｯｸﾋﾞｭｰﾜ(&Q)", kActsOnDisk, file,
        [&t, selected] { t.shell.QuickViewItem(selected()); }},
@@ -243,32 +242,32 @@ void CommandSet::CreateActions() {
        u"名称順(&N)",
        kChangesDocument,
        {},
-       sortBy(1),
-       sortIs(1),
+       sortBy(SortOrder::Name),
+       sortIs(SortOrder::Name),
        sortGroup},
       {CommandId::SortExt,
        "MenuOptionSortExt",
        u"種類順(&T)",
        kChangesDocument,
        {},
-       sortBy(4),
-       sortIs(4),
+       sortBy(SortOrder::Extension),
+       sortIs(SortOrder::Extension),
        sortGroup},
       {CommandId::SortSize,
        "MenuOptionSortSize",
        u"ｻｲｽﾞ順(&S)",
        kChangesDocument,
        {},
-       sortBy(2),
-       sortIs(2),
+       sortBy(SortOrder::Size),
+       sortIs(SortOrder::Size),
        sortGroup},
       {CommandId::SortTime,
        "MenuOptionSortTime",
        u"日付順(&D)",
        kChangesDocument,
        {},
-       sortBy(3),
-       sortIs(3),
+       sortBy(SortOrder::Time),
+       sortIs(SortOrder::Time),
        sortGroup},
       {CommandId::SortDirFirst,
        "MenuOptionSortDir",
@@ -282,56 +281,56 @@ void CommandSet::CreateActions() {
        u"ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)",
        kChangesDocument,
        {},
-       graphBy(1),
-       graphIs(1),
+       graphBy(GraphMode::SizeBars),
+       graphIs(GraphMode::SizeBars),
        graphGroup},
       {CommandId::GraphPer,
        "MenuOptionGraphPer",
        u"割合を棒ｸﾞﾗﾌ表示(&W)",
        kChangesDocument,
        {},
-       graphBy(2),
-       graphIs(2),
+       graphBy(GraphMode::ShareBars),
+       graphIs(GraphMode::ShareBars),
        graphGroup},
       {CommandId::GraphPie,
        "MenuOptionGraphPie",
        u"割合を円ｸﾞﾗﾌ表示(&E)",
        kChangesDocument,
        {},
-       graphBy(3),
-       graphIs(3),
+       graphBy(GraphMode::Pie),
+       graphIs(GraphMode::Pie),
        graphGroup},
       {CommandId::SizeFile,
        "MenuOptionSizeFile",
        u"ﾌｧｲﾙｻｲｽﾞ(&F)",
        kChangesDocument,
        {},
-       sizeBy(1),
-       sizeIs(1),
+       sizeBy(SizeKind::File),
+       sizeIs(SizeKind::File),
        sizeGroup},
       {CommandId::SizeCluster,
        "MenuOptionSizeCluster",
        u"ｸﾗｽﾀｰ占有量(&C)",
        kChangesDocument,
        {},
-       sizeBy(2),
-       sizeIs(2),
+       sizeBy(SizeKind::Cluster),
+       sizeIs(SizeKind::Cluster),
        sizeGroup},
       {CommandId::ShowDirs,
        "MenuOptionShowDir",
        u"ﾃﾞｨﾚｸﾄﾘのみ(&D)",
        kChangesDocument,
        {},
-       showBy(2),
-       showIs(2),
+       showBy(ShowKind::DirectoriesOnly),
+       showIs(ShowKind::DirectoriesOnly),
        showGroup},
       {CommandId::ShowFiles,
        "MenuOptionShowFile",
        u"ﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ(&F)",
        kChangesDocument,
        {},
-       showBy(1),
-       showIs(1),
+       showBy(ShowKind::DirectoriesAndFiles),
+       showIs(ShowKind::DirectoriesAndFiles),
        showGroup},
       {CommandId::Toolbar,
        "menuOptionToolbar",
@@ -499,7 +498,8 @@ void CommandSet::UpdateCommandStates() {
   UpdateOptionChecks();
 }
 
-void CommandSet::ChangeOption(int32_t& field, int32_t value) {
+template <class Choice>
+void CommandSet::ChangeOption(Choice& field, Choice value) {
   if (field != value)
     document_.Doc().ChangeOptions(OptionChange::Listing, [&field, value] { field = value; });
   // A refused change leaves the checks where the options are.

@@ -111,7 +111,8 @@ class CommandSet : public QObject {
   void CreateKeys();
   void CreateToolbar(QWidget* client);
   bool Enabled(const Command& command) const;
-  void ChangeOption(int32_t& field, int32_t value);
+  template <class Choice>
+  void ChangeOption(Choice& field, Choice value);
   void ToggleOption(bool& field);
   void ToggleToolbar();
   void GoUp();

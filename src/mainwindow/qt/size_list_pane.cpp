@@ -149,7 +149,7 @@ int64_t SizeListPane::BarValue(int row) const {
 
 void SizeListPane::GrdValDrawCell(QPainter& painter, int column, int row, const QRect& rect) {
   if (column == 2) {
-    if (Options.Graph != 3) DrawBarCell(painter, column, row, rect);
+    if (Options.Graph != GraphMode::Pie) DrawBarCell(painter, column, row, rect);
   } else {
     DrawTextCell(painter, column, row, rect);
   }
@@ -281,7 +281,7 @@ void SizeListPane::PaintScaleRuler(QPainter& painter) {
         HeadingTop(height, metrics.height()), size);
   write(DateHeadingLeft(columnLeft(1), columnRight(1), metrics.horizontalAdvance(date)),
         HeadingTop(height, metrics.height()), date);
-  if (Options.Graph == 3) return;
+  if (Options.Graph == GraphMode::Pie) return;
   if (changes_) {
     // The change bars are relative to the largest change: no scale, a heading.
     const QString heading = QStringLiteral("増減");

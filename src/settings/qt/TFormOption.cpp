@@ -157,14 +157,14 @@ void TFormOption::FormShow() {
   // Radio buttons of a group cannot be unchecked again once one is checked;
   // the dialog is new at every showing, so none is checked yet.
   switch (Options.FileTime) {
-    case 1: RdoTimeCreate->setChecked(true); break;
-    case 2: RdoTimeAccess->setChecked(true); break;
-    case 3: RdoTimeUpdate->setChecked(true); break;
+    case TimeKind::Created: RdoTimeCreate->setChecked(true); break;
+    case TimeKind::Accessed: RdoTimeAccess->setChecked(true); break;
+    case TimeKind::Modified: RdoTimeUpdate->setChecked(true); break;
     default: break;
   }
   switch (Options.Cluster) {
-    case 1: RdoClusterDisk->setChecked(true); break;
-    case 2: RdoClusterFix->setChecked(true); break;
+    case ClusterKind::Drive: RdoClusterDisk->setChecked(true); break;
+    case ClusterKind::Fixed: RdoClusterFix->setChecked(true); break;
     default: break;
   }
   CmbClusterFix->setEditText(QString::number(Options.ClusterSize));
@@ -214,17 +214,20 @@ void TFormOption::OKBtnClick() {
   store(Options.FixedScale, chkFixedScale->isChecked());
   store(Options.FixedScaleSize, NumberEditValue(edtFixedScaleSize, Options.FixedScaleSize));
   store(Options.FixedScaleRed, chkFixedScaleRed->isChecked());
-  const int32_t fileTime = RdoTimeCreate->isChecked()   ? 1
-                           : RdoTimeAccess->isChecked() ? 2
-                           : RdoTimeUpdate->isChecked() ? 3
-                                                        : 0;
+  // None checked (the records held a value outside the choices) stores 0.
+  const TimeKind fileTime = RdoTimeCreate->isChecked()   ? TimeKind::Created
+                            : RdoTimeAccess->isChecked() ? TimeKind::Accessed
+                            : RdoTimeUpdate->isChecked() ? TimeKind::Modified
+                                                         : TimeKind{0};
   store(Options.FileTime, fileTime);
   bool omitStartChanged = false;
   if (Options.OmitStart != chkOmitStart->isChecked()) {
     Options.OmitStart = chkOmitStart->isChecked();
     omitStartChanged = true;
   }
-  const int32_t cluster = RdoClusterDisk->isChecked() ? 1 : RdoClusterFix->isChecked() ? 2 : 0;
+  const ClusterKind cluster = RdoClusterDisk->isChecked()  ? ClusterKind::Drive
+                              : RdoClusterFix->isChecked() ? ClusterKind::Fixed
+                                                           : ClusterKind{0};
   store(Options.Cluster, cluster);
   store(Options.ClusterSize,
         ParseIntegerText(CmbClusterFix->currentText().toStdString()).value_or(kUnparsedClusterSize));
