@@ -134,12 +134,14 @@ TGeneralSettings ReadSettingsFile(const std::string& path) {
   return general;
 }
 
-bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general) {
+bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general,
+                       const std::function<void(TIniFile&)>& writeMore) {
   TIniFile ini(path);
   // What cannot be read cannot be kept; replacing it would lose it.
   if (ini.Load() == IniLoadResult::Unreadable) return false;
   WriteGeneralSettings(ini, general);
   WriteOptions(ini);
   WriteSaveTextOptions(ini);
+  if (writeMore) writeMore(ini);
   return EnsureFolderOf(path) && ini.Save();
 }

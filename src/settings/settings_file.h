@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "settings/ini_file.h"
@@ -40,5 +41,7 @@ TGeneralSettings ReadSettingsFile(const std::string& path);
 // Writes all three sections over the file's present content, keeping its
 // other lines; false when the file could not be stored, which leaves it as
 // it was. A file that cannot be read (see TIniFile::Load) or is read-only
-// is never written over.
-bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general);
+// is never written over. `writeMore` adds the sections of the window's
+// other parts before the file is stored.
+bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general,
+                       const std::function<void(TIniFile&)>& writeMore = {});

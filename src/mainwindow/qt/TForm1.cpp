@@ -1,5 +1,6 @@
 #include "mainwindow/qt/TForm1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -8,6 +9,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include "chart/qt/chart_pane.h"
@@ -30,10 +32,14 @@
 #include "platform/settings_location.h"
 #include "scan/drive_info.h"
 #include "scan/qt/read_controller.h"
+#include "settings/ini_file.h"
 #include "settings/options.h"
 #include "settings/qt/option_controller.h"
 #include "settings/start_options.h"
 #include "settings/window_fit.h"
+#include "treemap/qt/treemap_band.h"
+#include "treemap/qt/treemap_pane.h"
+#include "treemap/treemap_settings.h"
 #include "ui/qt/app_setup.h"
 #include "ui/qt/help.h"
 #include "ui/qt/window_state.h"
@@ -68,6 +74,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   status_ = new StatusBar(client_, *state_, *events_);
   sizeList_ = new SizeListPane(client_, drives_->pnlTop(), *state_, *tree_, *events_);
   chart_ = new ChartPane(client_, *state_, *tree_, *events_);
+  treemap_ = new TreemapBand(client_, *state_, *tree_, *events_);
   read_ = std::make_unique<ReadController>(
       this, *document_, *state_,
       ReadController::DriveChoice{[this] { return drives_->SelectedDrive(); },
@@ -81,15 +88,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   jsonExport_ = std::make_unique<JsonExportController>(this, *state_, *document_);
   discover_ = std::make_unique<DiscoverController>(
       DiscoverTargets{this, *state_, *events_, *tree_, *delete_, *trash_, *shell_});
-  commands_ = new CommandSet(
-      this, client_, *state_, *events_,
-      {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_, *discover_});
+  commands_ = new CommandSet(this, client_, *state_, *events_,
+                             {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_,
+                              *discover_, *treemap_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);
   layout_->AlignTop(drives_->pnlTop(), 2);
   layout_->AlignLeft(tree_->TreeView1());
   layout_->AlignBottom(status_->StatusBar1());
+  layout_->AlignBottom(treemap_->Pane());
+  layout_->AlignBottom(treemap_->SplitterBar());
   // The prompt lies over the ruler's strip, which is blank while it shows.
   drives_->lblMsg()->raise();
 
@@ -107,6 +116,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
           [this](s_flinfo* node) { read_->ReadDirectoryAgain(node); });
   connect(tree_, &TreePane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(chart_, &ChartPane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
+  connect(treemap_, &TreemapBand::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
+  // F9 is the window's own key, as F5 and Delete are the tree's: the menu
+  // items carry no shortcut.
+  connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated,
+          commands_->Action(CommandId::Treemap), &QAction::trigger);
+  connect(treemap_, &TreemapBand::shownChanged, commands_, &CommandSet::UpdateOptionChecks);
+  connect(treemap_, &TreemapBand::placementChanged, layout_, [this] {
+    layout_->AlignControls();
+    layout_->ArrangeControls();
+  });
 
   const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
   resize(kDesignClientWidth, kDesignClientHeight + menuHeight);
@@ -194,6 +213,8 @@ void TForm1::LoadSettings() {
   // list's columns their widths.
   sizeList_->PlaceSplitter(general.Center, b.width);
   if (general.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  TIniFile ini(SettingsPath());
+  if (ini.Load() == IniLoadResult::Ok) treemap_->ApplySettings(ReadTreemapSettings(ini));
 }
 
 void TForm1::SaveSettings() {
@@ -207,7 +228,8 @@ void TForm1::SaveSettings() {
   general.Center = sizeList_->SplitterSetting();
   general.Maximized = isMaximized();
   const std::string path = SettingsPath();
-  if (!WriteSettingsFile(path, general))
+  const TreemapSettings treemap = treemap_->Settings();
+  if (!WriteSettingsFile(path, general, [&treemap](TIniFile& ini) { WriteTreemapSettings(ini, treemap); }))
     QMessageBox::critical(nullptr, QStringLiteral("Moltaru"),
                           QStringLiteral("Unable to write to %1").arg(QString::fromStdString(path)));
 }

@@ -24,6 +24,7 @@ class SizeListPane;
 class StatusBar;
 class TrashController;
 class TreePane;
+class TreemapBand;
 class WindowLayout;
 class WindowState;
 
@@ -55,6 +56,7 @@ class TForm1 : public QMainWindow {
   TreePane& Tree() const { return *tree_; }
   SizeListPane& SizeList() const { return *sizeList_; }
   ChartPane& Chart() const { return *chart_; }
+  TreemapBand& Treemap() const { return *treemap_; }
   StatusBar& Status() const { return *status_; }
   CommandSet& Commands() const { return *commands_; }
   WindowLayout& Layout() const { return *layout_; }
@@ -82,6 +84,7 @@ class TForm1 : public QMainWindow {
   StatusBar* status_;
   SizeListPane* sizeList_;
   ChartPane* chart_;
+  TreemapBand* treemap_;
   std::unique_ptr<ReadController> read_;
   std::unique_ptr<DeleteController> delete_;
   std::unique_ptr<TrashController> trash_;

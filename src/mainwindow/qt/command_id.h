@@ -36,6 +36,7 @@ enum class CommandId {
   ShowDirs,
   ShowFiles,
   Toolbar,
+  Treemap,
   Advanced,
   HelpHow,
   HelpTopics,

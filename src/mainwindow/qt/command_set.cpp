@@ -27,6 +27,7 @@
 #include "scan/qt/read_controller.h"
 #include "settings/options.h"
 #include "settings/qt/option_controller.h"
+#include "treemap/qt/treemap_band.h"
 #include "ui/qt/help.h"
 #include "ui/qt/tree_navigation.h"
 #include "ui/qt/window_state.h"
@@ -339,6 +340,13 @@ void CommandSet::CreateActions() {
        {},
        [this] { ToggleToolbar(); },
        [] { return Options.ToolBar; }},
+      {CommandId::Treemap,
+       "menuOptionTreemap",
+       u"ﾂﾘｰﾏｯﾌﾟ(&M)",
+       0,
+       {},
+       [&t] { t.treemap.Toggle(); },
+       [&t] { return t.treemap.Shown(); }},
       {CommandId::Advanced,
        "MenuOptionAdv",
        u"詳細ｵﾌﾟｼｮﾝ(&A)...",
@@ -404,7 +412,7 @@ void CommandSet::CreateMenus() {
   fill(MenuOptionSize_, kSizeMenu);
   MenuOptionShow_ = MenuOption_->addMenu(QStringLiteral("表示ｵﾌﾟｼｮﾝ(&D)"));
   fill(MenuOptionShow_, kShowMenu);
-  fill(MenuOption_, {CommandId::Toolbar, std::nullopt, CommandId::Advanced});
+  fill(MenuOption_, {CommandId::Toolbar, CommandId::Treemap, std::nullopt, CommandId::Advanced});
   for (QMenu* menu : {MenuOption_, MenuOptionSort_, MenuOptionGraph_, MenuOptionSize_, MenuOptionShow_}) {
     connect(menu, &QMenu::aboutToShow, this, &CommandSet::UpdateCommandStates);
   }

@@ -30,6 +30,7 @@ class ReadController;
 class SaveTextController;
 class ShellController;
 class TrashController;
+class TreemapBand;
 class TreeNavigation;
 class WindowState;
 struct CommandRow;
@@ -49,6 +50,7 @@ class CommandSet : public QObject {
     OptionController& options;
     JsonExportController& jsonExport;
     DiscoverController& discover;
+    TreemapBand& treemap;
   };
   CommandSet(QMainWindow* window, QWidget* client, WindowState& state, DocumentEvents& document,
              Targets targets);

@@ -1,0 +1,194 @@
+// The treemap in the main window: hidden by default, F9 shows and hides it
+// leaving the window as it was, and it follows the tree and the model.
+#include <QAction>
+#include <QImage>
+#include <QListView>
+#include <QTest>
+
+#include "fileops/qt/TDlgDelete.h"
+#include "fileops_fixture.h"
+#include "main_window_parts.h"
+#include "mainwindow/qt/size_list_view.h"
+#include "modal_answer.h"
+#include "platform/settings_location.h"
+#include "treemap/qt/treemap_band.h"
+#include "treemap/qt/treemap_pane.h"
+
+namespace fileops_test {
+namespace {
+
+class TreemapWindowTest : public FormWithTree {
+ protected:
+  void SetUp() override {
+    FormWithTree::SetUp();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));
+  }
+
+  TreemapPane* Pane() const { return form->Treemap().Pane(); }
+  QImage Window() const { return form->grab().toImage(); }
+  QImage Map() const { return Pane()->Canvas()->grab().toImage(); }
+  void PressF9() {
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : form.get(),
+                    Qt::Key_F9);
+    QApplication::processEvents();
+  }
+  QPoint Centre(const s_flinfo* n) const { return Pane()->TileRect(n).center().toPoint(); }
+  // The ring drawn around a highlighted tile: its outer pixel is black, the
+  // next white.
+  bool Ringed(const QImage& map, const s_flinfo* n) const {
+    const QRect r = Pane()->TileRect(n).toRect();
+    return !r.isEmpty() && map.pixel(r.left(), r.center().y()) == qRgb(0, 0, 0) &&
+           map.pixel(r.left() + 1, r.center().y()) == qRgb(255, 255, 255);
+  }
+};
+
+TEST_F(TreemapWindowTest, HiddenByDefaultAndF9TwiceGivesTheWindowBackAsItWas) {
+  EXPECT_TRUE(Pane()->isHidden());
+  EXPECT_FALSE(form->Commands().Action(CommandId::Treemap)->isChecked());
+  form->Tree().ShowDirectory(Work());
+  form->Tree().SelectTreeNode(Child(Work(), "b.txt"));
+  form->Tree().FocusTree();
+  QApplication::processEvents();
+  const QImage before = Window();
+  QWidget* focus = QApplication::focusWidget();
+  const int treeHeight = form->Tree().TreeView1()->height();
+
+  PressF9();
+  ASSERT_FALSE(Pane()->isHidden());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Treemap)->isChecked());
+  // A third of the client area, under the tree and the size list, across the window.
+  EXPECT_NEAR(Pane()->height(), form->ClientHeight() / 3, 1);
+  EXPECT_EQ(Pane()->width(), form->ClientWidth());
+  EXPECT_LE(form->Tree().TreeView1()->geometry().bottom(), Pane()->y());
+  EXPECT_LE(form->SizeList().GrdVal()->geometry().bottom(), Pane()->y());
+  EXPECT_LT(form->Tree().TreeView1()->height(), treeHeight);
+  EXPECT_EQ(Pane()->RootNode(), Work());
+  EXPECT_NE(Window(), before);
+
+  PressF9();
+  EXPECT_TRUE(Pane()->isHidden());
+  EXPECT_FALSE(form->Commands().Action(CommandId::Treemap)->isChecked());
+  EXPECT_EQ(Window(), before);
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  EXPECT_EQ(form->State().SelectedNode(), Child(Work(), "b.txt"));
+}
+
+TEST_F(TreemapWindowTest, ALineSelectedInTheTreeIsRingedInTheMap) {
+  form->Treemap().SetShown(true);
+  s_flinfo* work = Work();
+  Map();
+  // A click on WORK's line in the tree.
+  QListView* tree = form->Tree().TreeView1();
+  const QRect line = tree->visualRect(tree->model()->index(form->Tree().TreeRowOf(work), 0));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, line.center());
+  ASSERT_EQ(form->State().SelectedNode(), work);
+  EXPECT_EQ(Pane()->Highlighted(), work);
+  EXPECT_TRUE(Ringed(Map(), work));
+  form->Tree().SelectTreeNode(Child(&Root, "top.txt"));
+  const QImage map = Map();
+  EXPECT_TRUE(Ringed(map, Child(&Root, "top.txt")));
+  EXPECT_FALSE(Ringed(map, work));
+}
+
+TEST_F(TreemapWindowTest, AClickShowsTheEntrysDirectoryInTheTreeAndTheMapKeepsItsRoot) {
+  form->Treemap().SetShown(true);
+  Map();
+  s_flinfo* a = Child(Work(), "a.txt");
+  QTest::mouseClick(Pane()->Canvas(), Qt::LeftButton, {}, Centre(a));
+  EXPECT_EQ(form->State().CurrentNode(), Work());
+  EXPECT_EQ(form->State().SelectedNode(), a);
+  EXPECT_EQ(Pane()->RootNode(), &Root);
+  EXPECT_TRUE(Ringed(Map(), a));
+  // Up in the tree to the map's root keeps it; the map went nowhere.
+  form->Commands().Action(CommandId::GoUp)->trigger();
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+  EXPECT_EQ(Pane()->RootNode(), &Root);
+}
+
+TEST_F(TreemapWindowTest, ADoubleClickOnADirectoryEntersItAndGoingUpTakesTheMapUp) {
+  form->Treemap().SetShown(true);
+  Map();
+  s_flinfo* work = Work();
+  // Inside WORK's frame but on none of its entries: its frame's pixel.
+  const QRectF r = Pane()->TileRect(work);
+  const QPoint onFrame = r.topLeft().toPoint();
+  ASSERT_EQ(Pane()->EntryAt(onFrame), work);
+  QTest::mouseClick(Pane()->Canvas(), Qt::LeftButton, {}, onFrame);
+  QTest::mouseDClick(Pane()->Canvas(), Qt::LeftButton, {}, onFrame);
+  EXPECT_EQ(form->State().CurrentNode(), work);
+  EXPECT_EQ(Pane()->RootNode(), work);
+  Map();
+  EXPECT_FALSE(Pane()->TileRect(Child(work, "a.txt")).isEmpty());
+  EXPECT_TRUE(Pane()->TileRect(Child(&Root, "top.txt")).isEmpty());
+  form->Commands().Action(CommandId::GoUp)->trigger();
+  EXPECT_EQ(Pane()->RootNode(), &Root);
+  // A double-click on a file enters nothing.
+  Map();
+  QTest::mouseDClick(Pane()->Canvas(), Qt::LeftButton, {}, Centre(Child(&Root, "top.txt")));
+  EXPECT_EQ(form->State().CurrentNode(), &Root);
+}
+
+TEST_F(TreemapWindowTest, ItFollowsADeleteAndAnOptionChangeWithoutBeingToldByTheControllers) {
+  form->Treemap().SetShown(true);
+  form->Tree().ShowDirectory(Work());
+  Map();
+  s_flinfo* b = Child(Work(), "b.txt");
+  ASSERT_FALSE(Pane()->TileRect(b).isEmpty());
+  const int layouts = Pane()->LayoutCount();
+  AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
+  form->Deletion().DeleteItem(b);
+  ASSERT_FALSE(fs::exists(root / "WORK" / "b.txt"));
+  Map();
+  EXPECT_GT(Pane()->LayoutCount(), layouts);
+  EXPECT_TRUE(Pane()->TileRect(b).isEmpty());
+  // Cluster occupancy: onlyfiles' 10 bytes take a whole cluster, and the
+  // empty directory one.
+  const QRectF onlyFiles = Pane()->TileRect(Child(Work(), "onlyfiles"));
+  EXPECT_TRUE(Pane()->TileRect(Child(Work(), "empty")).isEmpty());
+  form->Commands().Action(CommandId::SizeCluster)->trigger();
+  Map();
+  EXPECT_NE(Pane()->TileRect(Child(Work(), "onlyfiles")), onlyFiles);
+  EXPECT_FALSE(Pane()->TileRect(Child(Work(), "empty")).isEmpty());
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(TreemapWindowTest, ShownOrNotAndItsHeightAreKeptInASectionOfTheirOwn) {
+  const std::string settings = SettingsFilePath(false);
+  form.reset();
+  EXPECT_EQ(FileText(settings).find("TREEMAP"), std::string::npos) << "never shown, never written";
+
+  form = std::make_unique<TForm1>();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
+  form->Treemap().SetShown(true);
+  // A drag of its splitter bar 20 pixels up.
+  const int height = Pane()->height();
+  form->Treemap().DragSplitterTo(form->Treemap().SplitterBar()->y() - 20);
+  EXPECT_EQ(Pane()->height(), height + 20);
+  EXPECT_EQ(form->Treemap().SplitterBar()->geometry().bottom() + 1, Pane()->y());
+  form.reset();
+  const std::string text = FileText(settings);
+  EXPECT_NE(text.find("[TREEMAP]\nShown=1\nHeight=" + std::to_string(height + 20) + "\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[OPTION]"), std::string::npos);
+
+  form = std::make_unique<TForm1>();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), 60000));
+  EXPECT_FALSE(Pane()->isHidden());
+  EXPECT_TRUE(form->Commands().Action(CommandId::Treemap)->isChecked());
+  EXPECT_EQ(Pane()->height(), height + 20);
+  form->Treemap().SetShown(false);
+  form.reset();
+  EXPECT_NE(FileText(settings).find("[TREEMAP]\nShown=0\nHeight=" + std::to_string(height + 20) + "\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace fileops_test
