@@ -15,9 +15,13 @@ struct Cushion {
 };
 
 constexpr float kTopHeight = 0.5f;
-constexpr float kHeightScale = 0.75f;  // each level's ridge against its parent's
+constexpr float kHeightScale = 0.9f;  // each level's ridge against its parent's
 // Light from the upper left, mostly from the front.
 constexpr float kLightX = 0.09759f, kLightY = 0.19518f, kLightZ = 0.97590f;
+// The light's cosine from which a pixel is shaded darkest: a cushion's rim
+// (its slope is 2 at the top level) lies about here, so rims are dark and
+// neighbours part clearly, while no pixel gets darker than kCushionDarkest.
+constexpr float kRimCosine = 0.3f;
 
 void AddRidge(float lo, float hi, float height, float& square, float& linear) {
   const float span = hi - lo;
@@ -42,7 +46,8 @@ void FillCushion(const TilePixels& p, const Cushion& s, uint32_t rgb, uint32_t* 
       const float cx = float(x) + 0.5f;
       const float nx = -(2 * s.a * cx + s.b);
       const float cosine = (nx * kLightX + ny * kLightY + kLightZ) / std::sqrt(nx * nx + ny * ny + 1);
-      line[x] = Shade(rgb, kCushionDarkest + (kCushionBrightest - kCushionDarkest) * std::max(0.0f, cosine));
+      const float lit = std::clamp((cosine - kRimCosine) / (1 - kRimCosine), 0.0f, 1.0f);
+      line[x] = Shade(rgb, kCushionDarkest + (kCushionBrightest - kCushionDarkest) * lit);
     }
   }
 }
