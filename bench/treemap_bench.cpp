@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -51,24 +52,25 @@ int main(int argc, char** argv) {
     paintMs.push_back(bench::Ms(t2 - t1));
   }
 
-  // The slowest of a grid of points, as a pointer over the deepest tiles.
-  double slowestHit = 0;
-  long onTiles = 0, points = 0;
+  // Every seventh pixel both ways, as a pointer over the map. The slowest
+  // call is printed beside the median and the 99.9th percentile: on a busy
+  // machine it is where the thread was preempted.
+  std::vector<double> hits;
+  long onTiles = 0;
   for (int y = 0; y < height; y += 7)
     for (int x = 0; x < width; x += 7) {
       const auto t0 = bench::Clock::now();
       onTiles += TileAt(layout, x, y) != kNoTile;
-      slowestHit = std::max(slowestHit, bench::Ms(bench::Clock::now() - t0));
-      ++points;
+      hits.push_back(bench::Ms(bench::Clock::now() - t0));
     }
   // A tile found from its node, as a selection in the tree asks: every
-  // thousandth tile.
-  double slowestFind = 0;
-  for (size_t i = 0; i < layout.tiles.size(); i += 1000) {
+  // hundredth tile.
+  std::vector<double> finds;
+  for (size_t i = 0; i < layout.tiles.size(); i += 100) {
     const auto t0 = bench::Clock::now();
     volatile uint32_t found = TileOf(layout, layout.tiles[i].node);
     (void)found;
-    slowestFind = std::max(slowestFind, bench::Ms(bench::Clock::now() - t0));
+    finds.push_back(bench::Ms(bench::Clock::now() - t0));
   }
   size_t files = 0;
   for (const TreemapTile& t : layout.tiles) files += t.kind == TileKind::kFile;
@@ -77,7 +79,13 @@ int main(int argc, char** argv) {
   std::printf("  layout   %8.1f ms  (%zu tiles, %zu of them files)\n", bench::Median(layoutMs),
               layout.tiles.size(), files);
   std::printf("  painting %8.1f ms\n", bench::Median(paintMs));
-  std::printf("  hit test %8.3f ms at the slowest of %ld points (%ld on a tile)\n", slowestHit, points, onTiles);
-  std::printf("  tile of a node %8.3f ms at the slowest\n", slowestFind);
+  const auto spread = [](const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::printf("  %-14s median %.4f ms, 99.9th percentile %.4f ms, slowest %.4f ms of %zu\n", what,
+                v[v.size() / 2], v[v.size() * 999 / 1000], v.back(), v.size());
+  };
+  spread("hit test", hits);
+  spread("tile of a node", finds);
+  std::printf("  (%ld of the points on a tile)\n", onTiles);
   return 0;
 }
