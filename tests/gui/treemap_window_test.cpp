@@ -153,6 +153,22 @@ TEST_F(TreemapWindowTest, ItFollowsADeleteAndAnOptionChangeWithoutBeingToldByThe
   EXPECT_FALSE(Pane()->TileRect(Child(Work(), "empty")).isEmpty());
 }
 
+TEST_F(TreemapWindowTest, AShrinkingWindowKeepsRoomForTheTreeAndTheMapItsChosenHeight) {
+  form->resize(700, 600);
+  QApplication::processEvents();
+  form->Treemap().SetShown(true);
+  form->Treemap().DragSplitterTo(form->Treemap().SplitterBar()->y() - 150);
+  const int chosen = Pane()->height();
+  form->resize(700, 380);
+  QApplication::processEvents();
+  EXPECT_LT(Pane()->height(), chosen);
+  EXPECT_LE(Pane()->height(), form->ClientHeight() * 2 / 3);
+  EXPECT_GT(form->Tree().TreeView1()->height(), 0);
+  form->resize(700, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(Pane()->height(), chosen);
+}
+
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

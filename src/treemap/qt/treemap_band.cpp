@@ -1,5 +1,6 @@
 #include "treemap/qt/treemap_band.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
@@ -50,6 +51,7 @@ TreemapBand::TreemapBand(QWidget* client, WindowState& state, TreeNavigation& tr
   for (QWidget* w : pane_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
   pane_->hide();
   splitter_->hide();
+  client_->installEventFilter(this);
 
   connect(&state_, &WindowState::currentNodeChanged, this, &TreemapBand::FollowCurrentDirectory);
   connect(&state_, &WindowState::selectionChanged, pane_, &TreemapPane::SetHighlight);
@@ -99,6 +101,17 @@ void TreemapBand::DragSplitterTo(int clientY) {
   height_ = std::clamp(bottom - (clientY + kSplitterBarHeight), kMinimumHeight, HeightLimit());
   pane_->resize(pane_->width(), height_);
   emit placementChanged();
+}
+
+bool TreemapBand::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize && Shown()) {
+    const int height = std::clamp(height_, kMinimumHeight, HeightLimit());
+    if (height != pane_->height()) {
+      pane_->resize(pane_->width(), height);
+      emit placementChanged();
+    }
+  }
+  return false;
 }
 
 void TreemapBand::ApplySettings(const TreemapSettings& s) {

@@ -36,6 +36,11 @@ class TreemapBand : public QObject {
   // A drag of the splitter bar to `clientY` of the client area.
   void DragSplitterTo(int clientY);
 
+ protected:
+  // A client area that shrinks below the map's height keeps room for the
+  // tree: the map gives way, its chosen height kept for when there is room.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // Shown, hidden or given another height: the window's layout follows.
   void placementChanged();
