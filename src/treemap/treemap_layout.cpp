@@ -8,6 +8,7 @@
 
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "model/saturating.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class DrawnFigures {
       for (const s_flinfo* a = link.node->parent; a != nullptr && !IsBelowOrSame(drawn, a); a = a->parent) {
         if (std::find(marked.begin(), marked.end(), a) != marked.end()) continue;
         marked.push_back(a);
-        lessBy_[a] += NodeSize(link.node);
+        lessBy_[a] = SaturatingAdd(lessBy_[a], NodeSize(link.node));
       }
     }
   }
@@ -147,7 +148,7 @@ TreemapLayout LayoutTreemap(const s_flinfo* root, int width, int height, int fra
         const int64_t figure = figures.Of(c);
         if (figure <= 0) continue;
         items.push_back({c, figure});
-        total += figure;
+        total = SaturatingAdd(total, figure);
       }
     }
     if (items.empty()) {
@@ -159,7 +160,7 @@ TreemapLayout LayoutTreemap(const s_flinfo* root, int width, int height, int fra
     const auto small = std::partition(items.begin(), items.end(),
                                       [scale](const Item& it) { return double(it.figure) * scale >= 1.0; });
     int64_t smallTotal = 0;
-    for (auto it = small; it != items.end(); ++it) smallTotal += it->figure;
+    for (auto it = small; it != items.end(); ++it) smallTotal = SaturatingAdd(smallTotal, it->figure);
     items.erase(small, items.end());
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.figure != b.figure) return a.figure > b.figure;
