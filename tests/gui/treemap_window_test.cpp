@@ -2,6 +2,7 @@
 // leaving the window as it was, and it follows the tree and the model.
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QTest>
 
@@ -151,6 +152,26 @@ TEST_F(TreemapWindowTest, ItFollowsADeleteAndAnOptionChangeWithoutBeingToldByThe
   Map();
   EXPECT_NE(Pane()->TileRect(Child(Work(), "onlyfiles")), onlyFiles);
   EXPECT_FALSE(Pane()->TileRect(Child(Work(), "empty")).isEmpty());
+}
+
+TEST_F(TreemapWindowTest, ItFollowsAReadAgainAndANewRead) {
+  form->Treemap().SetShown(true);
+  Map();
+  Write("WORK/new.bin", 20000);
+  form->Reading().ReadDirectoryAgain(Work());
+  Map();
+  s_flinfo* added = Child(Work(), "new.bin");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(Pane()->RootNode(), &Root);
+  EXPECT_FALSE(Pane()->TileRect(added).isEmpty());
+  QTest::mouseMove(Pane()->Canvas(), Centre(added));
+  EXPECT_EQ(Pane()->NameStrip()->text(), QStringLiteral("WORK/new.bin  20,000"));
+
+  form->Reading().ReadFolder(root.string());
+  Map();
+  EXPECT_EQ(Pane()->RootNode(), &Root);
+  const s_flinfo* top = Child(&Root, "top.txt");
+  EXPECT_EQ(Pane()->EntryAt(Centre(top)), top);
 }
 
 TEST_F(TreemapWindowTest, AShrinkingWindowKeepsRoomForTheTreeAndTheMapItsChosenHeight) {
