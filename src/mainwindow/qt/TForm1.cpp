@@ -1,6 +1,5 @@
 #include "mainwindow/qt/TForm1.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
@@ -9,7 +8,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
 #include "chart/qt/chart_pane.h"
@@ -117,10 +115,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(tree_, &TreePane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(chart_, &ChartPane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(treemap_, &TreemapBand::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
-  // F9 is the window's own key, as F5 and Delete are the tree's: the menu
-  // items carry no shortcut.
-  connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated,
-          commands_->Action(CommandId::Treemap), &QAction::trigger);
   connect(treemap_, &TreemapBand::shownChanged, commands_, &CommandSet::UpdateOptionChecks);
   connect(treemap_, &TreemapBand::placementChanged, layout_, [this] {
     layout_->AlignControls();

@@ -426,9 +426,10 @@ void CommandSet::CreateMenus() {
 
 void CommandSet::CreateKeys() {
   // Keys of the window, not of the items: no menu item shows a key.
-  const std::pair<QKeySequence::StandardKey, CommandId> keys[] = {
-      {QKeySequence::Copy, CommandId::CopyPath},
-      {QKeySequence::Find, CommandId::Search},
+  const std::pair<QKeySequence, CommandId> keys[] = {
+      {QKeySequence(QKeySequence::Copy), CommandId::CopyPath},
+      {QKeySequence(QKeySequence::Find), CommandId::Search},
+      {QKeySequence(Qt::Key_F9), CommandId::Treemap},
   };
   for (const auto& [sequence, id] : keys) {
     auto* shortcut = new QShortcut(sequence, window_);
