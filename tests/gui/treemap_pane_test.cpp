@@ -165,7 +165,7 @@ TEST_F(TreemapPaneTest, TheOutlineRingsTheHighlightedTileInBlackAndWhite) {
 TEST_F(TreemapPaneTest, TheSizeOptionChangesTheAreasOnRelayout) {
   Map();
   const QRectF fileSize = pane->TileRect(Find("notes.txt"));
-  Options.Size = 2;
+  Options.Size = SizeKind::Cluster;
   pane->Relayout();
   Map();
   // Under occupancy every file takes whole clusters and each directory one
