@@ -375,7 +375,9 @@ TEST_F(HeadlessTest, NamesTheDirectoriesItCouldNotReadAndSaysSoInItsStatus) {
     const std::string said = FileBytes(errors);
     EXPECT_EQ(child.code, c.status) << said;
     EXPECT_TRUE(said.starts_with(c.says)) << said;
-    if (c.says.empty()) EXPECT_EQ(said, "");
+    if (c.says.empty()) {
+      EXPECT_EQ(said, "");
+    }
     if (c.closed.size() == 7) {
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1 + 5) << "the first five by name: " << said;
     }

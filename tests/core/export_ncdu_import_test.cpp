@@ -198,9 +198,12 @@ TEST_F(NcduImportTest, TakesEveryNumberTheParserCanHoldAndRefusesTheRest) {
     const ImportOutcome outcome = ImportText(c.text);
     EXPECT_EQ(outcome.result, c.ok ? ImportResult::Ok : ImportResult::Damaged)
         << c.text.substr(0, 120) << ": " << ImportFailureText(outcome);
-    if (c.ok && outcome.result == ImportResult::Ok)
+    if (c.ok && outcome.result == ImportResult::Ok) {
       EXPECT_EQ(Root.totsize(), c.asize) << c.text.substr(0, 120);
-    if (!c.ok) EXPECT_EQ(Root.child(), nullptr);
+    }
+    if (!c.ok) {
+      EXPECT_EQ(Root.child(), nullptr);
+    }
   }
   // A fraction of a million zeros stops at the limit, not at its end.
   std::string many = "[1,0,{\"x\":0.";
@@ -386,7 +389,9 @@ TEST_F(NcduImportTest, ReadsCompressedFormsByTheirFirstBytes) {
     const ImportOutcome outcome = ImportNcduJsonFile(dir / form.name);
     EXPECT_EQ(outcome.result, form.ok ? ImportResult::Ok : ImportResult::Damaged)
         << form.name << ": " << ImportFailureText(outcome);
-    if (form.ok) EXPECT_EQ(Root.totsize(), size) << form.name;
+    if (form.ok) {
+      EXPECT_EQ(Root.totsize(), size) << form.name;
+    }
   }
   if (HaveTool("pzstd")) {
     RunTool("pzstd -q -p 2 -c " + plain + " > " + dir / "pzstd", status);
@@ -451,8 +456,9 @@ TEST_F(NcduImportTest, WaitsForAFifosWriterUntilCancelled) {
       const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
       EXPECT_GE(writer, 0);
       const std::string text = "[1,0,{},[{\"name\":\"/late\"},{\"name\":\"f\",\"asize\":9}]]";
-      if (c.writer == Writer::Writes)
+      if (c.writer == Writer::Writes) {
         EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      }
       close(writer);
     }
     import.join();

@@ -80,7 +80,9 @@ TEST_F(ScanHostileTreeTest, EveryInodeIsCountedOnceInEveryDirectory) {
     EXPECT_EQ(Root.totsize(), kAll);
     const s_flinfo* chain = nullptr;
     for (const s_flinfo* c = Root.child(); c != nullptr; c = c->next) {
-      if (c->name() == "top") EXPECT_EQ(c->totsize(), kAll);
+      if (c->name() == "top") {
+        EXPECT_EQ(c->totsize(), kAll);
+      }
       if (c->name() == "d") chain = c;
     }
     int levels = 0;

@@ -393,7 +393,9 @@ TEST_F(InPlaceTest, AWriteStoppedAtAnyPageBoundaryLeavesNoTornLine) {
         ASSERT_TRUE(torn.empty()) << "stopped at " << b << ": " << torn.front();
         // Once a rewrite in place laid the file out, the same lines stay
         // where they are.
-        if (c.sameLayout && second) ASSERT_TRUE(HoldsEveryKeepLine(stopped)) << b;
+        if (c.sameLayout && second) {
+          ASSERT_TRUE(HoldsEveryKeepLine(stopped)) << b;
+        }
       }
       old = written;
     }
