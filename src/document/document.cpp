@@ -9,8 +9,11 @@
 #include <new>
 #include <thread>
 
+#include "fileops/entry_location.h"
 #include "model/hard_links.h"
 #include "model/node.h"
+#include "model/node_insert.h"
+#include "platform/reach_entry.h"
 #include "scan/read_root.h"
 
 namespace {
@@ -114,27 +117,146 @@ void Document::EndLoading(ReadOrigin origin, const std::string& source) {
   Tell([](DocumentObserver& o) { o.DocumentReset(); });
 }
 
+namespace {
+
+// As a fresh read lists a directory that another mount covers: not entered,
+// no space of its own, the times of the mounted root.
+void EmptyAsMountPoint(s_flinfo* dir, s_flinfo* fresh, const ListedEntry& now) {
+  fresh->attr = kAttrDirectory;
+  RecomputeOccupancy(fresh);
+  ReplaceChildren(dir, fresh, {});
+  dir->attr |= kAttrOtherFileSystem;
+  SetEntryTimes(dir, now);
+}
+
+// The file that stands where the directory was takes its place at the end
+// of the listing, as a fresh read of the parent would show it.
+void TurnIntoFile(s_flinfo* dir, s_flinfo* file, const ListedEntry& now) {
+  s_flinfo* parent = dir->parent;
+  file->attr = EntryAttributes(now);
+  file->size = EntrySize(now);
+  SetAllocated(file, now.allocated);
+  SetEntryTimes(file, now);
+  RemoveSubtree(dir);
+  if (now.links > 1) {
+    const LinkedNode link{now.id.device, now.id.inode, file, now.links};
+    InsertNode(parent, file, {&link, 1});
+  } else {
+    InsertNode(parent, file, {});
+  }
+}
+
+}  // namespace
+
 ReadAgainResult Document::ReadAgain(s_flinfo* dir, const ReadProgress& progress) {
   if (busy_ || Imported()) return ReadAgainResult::Refused;
+  ReachedEntry there;
+  ReachEntry(LocationOf(dir), there);
+  const bool root = dir == &Root;
+  // What takes the directory's place, made before anything changes.
+  s_flinfo* replacement = nullptr;
+  try {
+    if (!root && (there.kind == ReachedKind::MountPoint || there.kind == ReachedKind::Other))
+      replacement = NewNode(ModelArena(), dir->name(), there.kind == ReachedKind::MountPoint);
+  } catch (const std::bad_alloc&) {
+    return ReadAgainResult::NoMemory;
+  }
+  switch (there.kind) {
+    case ReachedKind::Directory: {
+      const std::optional<ReadAgainResult> listed = ListAgain(dir, there, progress);
+      if (listed) return *listed;
+      break;  // swapped for another directory between the look and the read
+    }
+    case ReachedKind::Gone: break;
+    case ReachedKind::Failed: return ReadAgainResult::DriveError;
+    case ReachedKind::MountPoint:
+      if (root) return ReadAgainResult::DriveError;
+      return Replace(dir, [&] { EmptyAsMountPoint(dir, replacement, there.entry); });
+    case ReachedKind::Other:
+      if (root) return ReadAgainResult::DriveError;
+      return Replace(dir->parent, [&] { TurnIntoFile(dir, replacement, there.entry); });
+  }
+  if (root) return ReadAgainResult::DriveError;
+  TakeOut(dir);
+  return ReadAgainResult::Gone;
+}
+
+std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedEntry& there,
+                                                   const ReadProgress& progress) {
   BusyScope busy(*this);
   std::vector<LinkedNode> links;
-  ReadResult result;
+  std::optional<ReadResult> result;
   s_flinfo* fresh = nullptr;
   try {
     fresh = NewNode(ModelArena(), dir->name(), true);
     fresh->attr = kAttrDirectory;
-    result = ReadDirectory(NodeFullPath(dir, true), fresh, progress, 0, &links);
+    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, NodeFullPath(dir, true),
+                             fresh, progress, 0, &links);
   } catch (const std::bad_alloc&) {
     result = ReadNoMemory;
   }
-  switch (result) {
+  if (!result) return std::nullopt;
+  switch (*result) {
     case ReadOk: break;
     case ReadDriveError: return ReadAgainResult::DriveError;
     case ReadNoMemory: return ReadAgainResult::NoMemory;
     case ReadCancelled: return ReadAgainResult::Cancelled;
   }
+  Replace(dir, [&] {
+    ReplaceChildren(dir, fresh, links);
+    dir->attr &= ~kAttrOtherFileSystem;
+  });
+  return ReadAgainResult::Replaced;
+}
+
+ReadAgainResult Document::ReadAgainBelow(const std::vector<std::string>& names,
+                                         const ReadProgress& progress) {
+  if (busy_ || Imported()) return ReadAgainResult::Refused;
+  s_flinfo* dir = &Root;
+  for (const std::string& name : names) {
+    s_flinfo* c = dir->child();
+    while (c != nullptr && (c->name() != name || !IsDir(c))) c = c->next;
+    if (c == nullptr) return ReadNew(dir, name, progress);
+    dir = c;
+  }
+  return ReadAgain(dir, progress);
+}
+
+ReadAgainResult Document::ReadNew(s_flinfo* parent, const std::string& name, const ReadProgress& progress) {
+  EntryLocation where = LocationOf(parent);
+  where.names.push_back(name);
+  std::string path = NodeFullPath(parent, true);
+  if (path.empty() || path.back() != '/') path += '/';
+  ReachedEntry there;
+  ReachEntry(where, there);
+  if (there.kind == ReachedKind::Failed) return ReadAgainResult::DriveError;
+  if (there.kind != ReachedKind::Directory) return ReadAgainResult::Gone;
+  BusyScope busy(*this);
+  std::vector<LinkedNode> links;
+  std::optional<ReadResult> result;
+  s_flinfo* fresh = nullptr;
+  try {
+    fresh = NewNode(ModelArena(), name, true);
+    fresh->attr = EntryAttributes(there.entry);
+    SetEntryTimes(fresh, there.entry);
+    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, path + name, fresh, progress,
+                             0, &links);
+  } catch (const std::bad_alloc&) {
+    result = ReadNoMemory;
+  }
+  if (!result) return ReadAgainResult::Gone;
+  switch (*result) {
+    case ReadOk: break;
+    case ReadDriveError: return ReadAgainResult::DriveError;
+    case ReadNoMemory: return ReadAgainResult::NoMemory;
+    case ReadCancelled: return ReadAgainResult::Cancelled;
+  }
+  return Replace(parent, [&] { InsertNode(parent, fresh, links); });
+}
+
+ReadAgainResult Document::Replace(s_flinfo* dir, const std::function<void()>& change) {
   Tell([dir](DocumentObserver& o) { o.ChildrenAboutToBeReplaced(dir); });
-  ReplaceChildren(dir, fresh, links);
+  change();
   Tell([dir](DocumentObserver& o) { o.ChildrenReplaced(dir); });
   return ReadAgainResult::Replaced;
 }

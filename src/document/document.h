@@ -16,6 +16,7 @@
 #include "scan/reader.h"
 
 struct s_flinfo;
+struct ReachedEntry;
 
 enum class ReadOrigin { None, Drive, Folder, Import };
 
@@ -47,7 +48,8 @@ enum class OptionChange {
   Occupancy,  // the cluster options: every occupancy is computed again
 };
 
-enum class ReadAgainResult { Replaced, DriveError, NoMemory, Cancelled, Refused };
+// Gone: the directory is no longer there as the read found it, and was taken out.
+enum class ReadAgainResult { Replaced, Gone, DriveError, NoMemory, Cancelled, Refused };
 
 class Document {
  public:
@@ -94,8 +96,18 @@ class Document {
   // Replaces the tree by the export at `path` ("-": standard input), loaded
   // on a worker while `pump` runs here every few hundredths of a second.
   std::optional<ImportOutcome> Import(const std::string& path, const ImportPump& pump);
-  // Reads `dir` again in place; its old subtree stays unless the read is ok.
+  // Reads `dir` again in place, reaching it from the read's root one name at
+  // a time without following a link or leaving the read's mount; its old
+  // subtree stays unless the read is ok. A directory no longer reached so is
+  // taken out (Gone); one that a mount now covers stays, empty and not
+  // entered; one that is now a file is replaced by the file (the parent's
+  // children are then replaced). For the Root, all but a read are a
+  // DriveError.
   ReadAgainResult ReadAgain(s_flinfo* dir, const ReadProgress& progress);
+  // Reads again the directory at `names` below the Root as ReadAgain does;
+  // where the model lacks one of them, that one is read as new into its
+  // parent (Gone, changing nothing, when it is no directory of the read).
+  ReadAgainResult ReadAgainBelow(const std::vector<std::string>& names, const ReadProgress& progress);
   // Takes `node`, whose entry has left the disk, out of the tree. False when
   // refused or when the model was not as expected (the totals follow anyway).
   bool TakeOut(s_flinfo* node);
@@ -112,6 +124,12 @@ class Document {
 
  private:
   void SetBusy(bool busy);
+  // Empty when the directory was swapped for another before it was read.
+  std::optional<ReadAgainResult> ListAgain(s_flinfo* dir, const ReachedEntry& there,
+                                           const ReadProgress& progress);
+  ReadAgainResult ReadNew(s_flinfo* parent, const std::string& name, const ReadProgress& progress);
+  // Changes the children of `dir`, telling the observers around it.
+  ReadAgainResult Replace(s_flinfo* dir, const std::function<void()>& change);
   void ResetTree();
   // Ends a read that replaced the tree: the last reset, with or without one.
   void EndLoading(ReadOrigin origin, const std::string& source);

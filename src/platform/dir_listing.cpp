@@ -35,6 +35,26 @@ DirIdentity IdentityOf(const struct statx& st) {
 
 ListedTime TimeOf(const statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
 
+// What a listing keeps of an entry that could be examined.
+void FillEntry(const struct statx& st, ListedEntry& entry) {
+  const mode_t mode = st.stx_mode;
+  entry.statOk = true;
+  entry.isDirectory = S_ISDIR(mode);
+  entry.isRegular = S_ISREG(mode);
+  entry.isSymlink = S_ISLNK(mode);
+  entry.ownerWritable = (mode & S_IWUSR) != 0;
+  entry.size = static_cast<int64_t>(st.stx_size);
+  entry.allocated = static_cast<int64_t>(st.stx_blocks) * 512;
+  entry.links = st.stx_nlink;
+  entry.id = IdentityOf(st);
+  // Exactly 0 s 0 ns is the file system's "not recorded", not 1970.
+  entry.hasBirthTime =
+      (st.stx_mask & STATX_BTIME) != 0 && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0);
+  if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
+  entry.accessTime = TimeOf(st.stx_atime);
+  entry.writeTime = TimeOf(st.stx_mtime);
+}
+
 OpenResult FailureOf(int error) {
   switch (error) {
     case EMFILE:
@@ -64,7 +84,8 @@ OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity*
     return OpenResult::Unreadable;
   }
   const DirIdentity id = IdentityOf(st);
-  if (expected != nullptr && (id.device != expected->device || id.inode != expected->inode)) {
+  if (expected != nullptr && (id.device != expected->device || id.inode != expected->inode ||
+                              (expected->mountId != 0 && id.mountId != expected->mountId))) {
     close(fd);
     return OpenResult::Vanished;
   }
@@ -116,24 +137,18 @@ bool DirectoryListing::Next(ListedEntry& entry) {
       unexamined_ = true;
       return true;
     }
-    const mode_t mode = st.stx_mode;
-    entry.statOk = true;
-    entry.isDirectory = S_ISDIR(mode);
-    entry.isRegular = S_ISREG(mode);
-    entry.isSymlink = S_ISLNK(mode);
-    entry.ownerWritable = (mode & S_IWUSR) != 0;
-    entry.size = static_cast<int64_t>(st.stx_size);
-    entry.allocated = static_cast<int64_t>(st.stx_blocks) * 512;
-    entry.links = st.stx_nlink;
-    entry.id = IdentityOf(st);
-    // Exactly 0 s 0 ns is the file system's "not recorded", not 1970.
-    entry.hasBirthTime =
-        (st.stx_mask & STATX_BTIME) != 0 && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0);
-    if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
-    entry.accessTime = TimeOf(st.stx_atime);
-    entry.writeTime = TimeOf(st.stx_mtime);
+    FillEntry(st, entry);
     return true;
   }
+}
+
+bool ExamineEntry(int dirFd, const char* name, ListedEntry& entry) {
+  struct statx st;
+  if (statx(dirFd, name, kStatxFlags, kStatxMask, &st) != 0) return false;
+  entry = ListedEntry{};
+  entry.name = std::string_view(name);
+  FillEntry(st, entry);
+  return true;
 }
 
 void SetListingHook(std::function<void(int dirFd, const char* name)> hook) { listingHook = std::move(hook); }

@@ -52,9 +52,9 @@ class DirectoryListing {
 
   // Opens the directory `path` (relative to the directory descriptor `atFd`,
   // or AT_FDCWD), never following a symbolic link in its place. With
-  // `expected`, a directory of another device or inode has vanished; without,
-  // the opened directory's identity is put in `found` and the space allocated
-  // for it in `allocated`.
+  // `expected`, a directory of another device or inode, or of another mount
+  // where its mount id is not 0, has vanished. The opened directory's
+  // identity is put in `found` and the space allocated for it in `allocated`.
   OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr,
                   int64_t* allocated = nullptr);
   int fd() const { return fd_; }
@@ -79,6 +79,10 @@ class DirectoryListing {
   bool readFailed_ = false;
   bool unexamined_ = false;
 };
+
+// The entry `name` in the directory `dirFd` (a link itself, not its target),
+// as Next() gives a listed one; false, with errno, when it cannot be examined.
+bool ExamineEntry(int dirFd, const char* name, ListedEntry& entry);
 
 // Test seam: called with the directory's descriptor and each entry's name
 // after the name is listed and before the entry is examined. Set it only

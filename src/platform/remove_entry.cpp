@@ -61,16 +61,29 @@ UniqueFd StepInto(int dir, const std::string& name, const DirectoryIdentity& roo
 
 }  // namespace
 
-UniqueFd OpenParentOfEntry(const EntryLocation& where) {
-  if (where.names.empty() || !where.rootAtRead.known) return UniqueFd(-1);
-  for (const std::string& name : where.names)
-    if (!IsPlainName(name)) return UniqueFd(-1);
-  UniqueFd dir(open(where.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.ok()) return dir;
-  if (IdentityOf(dir.get()) != where.rootAtRead) {
+UniqueFd OpenReadRoot(const EntryLocation& where) {
+  if (!where.rootAtRead.known) {
     errno = ESTALE;
     return UniqueFd(-1);
   }
+  UniqueFd dir(open(where.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok() && IdentityOf(dir.get()) != where.rootAtRead) {
+    errno = ESTALE;
+    return UniqueFd(-1);
+  }
+  return dir;
+}
+
+UniqueFd OpenParentOfEntry(const EntryLocation& where) {
+  if (where.names.empty()) return UniqueFd(-1);
+  for (const std::string& name : where.names) {
+    if (!IsPlainName(name)) {
+      errno = EINVAL;
+      return UniqueFd(-1);
+    }
+  }
+  UniqueFd dir = OpenReadRoot(where);
+  if (!dir.ok()) return dir;
   for (size_t i = 0; dir.ok() && i + 1 < where.names.size(); ++i)
     dir = StepInto(dir.get(), where.names[i], where.rootAtRead);
   return dir;

@@ -37,6 +37,9 @@ struct EntryLocation {
   DirectoryIdentity rootAtRead{};  // the root when the tree was read; nothing is done without it
 };
 
+// The root (O_PATH), if it is still the one that was read (else ESTALE).
+UniqueFd OpenReadRoot(const EntryLocation& where);
+
 // The directory that holds the entry (O_PATH), reached as told at the top;
 // not ok when the root is not the one that was read, a name is not one
 // plain component, or a step fails or would leave the mount.

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -46,6 +47,12 @@ struct ReadScope {
   std::string topPath;  // ends in "/"
   TreeBuilder builder;
   DirIdentity id;  // the top's, once it is open
+  // Where the top is opened from: by its path, or by a name in a directory
+  // already reached, then as `topExpected` says it is.
+  int topAt = AT_FDCWD;
+  const char* topName = nullptr;
+  const DirIdentity* topExpected = nullptr;
+  bool topVanished = false;  // written by the one worker that opens the top
 };
 
 // Whether a listed directory is to be entered: not when it could not be
@@ -294,9 +301,7 @@ class Walk {
       facts.inode = e.id.inode;
       s_flinfo* node = scope_.builder.Add(open, sink, facts);
       if (node == nullptr) continue;
-      node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
-      node->atime = TimeOrNone(e.statOk, e.accessTime);
-      node->mtime = TimeOrNone(e.statOk, e.writeTime);
+      SetEntryTimes(node, e);
       if (enters && TreeBuilder::ToEnter(node)) ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
     }
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined() || open.full)
@@ -314,8 +319,10 @@ class Walk {
       OpenResult r;
       if (item.anchor == nullptr) {
         int64_t allocated = 0;
-        r = listing.Open(AT_FDCWD, scope_.topPath.c_str(), nullptr, &scope_.id, &allocated);
+        const char* top = scope_.topName != nullptr ? scope_.topName : scope_.topPath.c_str();
+        r = listing.Open(scope_.topAt, top, scope_.topExpected, &scope_.id, &allocated);
         if (r == OpenResult::Opened) SetAllocated(item.dir, allocated);
+        scope_.topVanished = r == OpenResult::Vanished;
       } else {
         // Spared descriptors are given back only while this worker waits.
         const Anchor* from = item.anchor->fd >= 0 ? item.anchor : item.anchor->kept;
@@ -545,10 +552,10 @@ unsigned DefaultReaderThreads() {
   return std::clamp(2 * cores + 4, 8u, 64u);
 }
 
-ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
-                         unsigned threads, std::vector<LinkedNode>* links, ReadTally* tally,
-                         const EntryFilter* filter) {
-  ReadScope scope{dir, path, TreeBuilder(dir, links != nullptr, filter), {}};
+namespace {
+
+ReadResult ReadFromScope(ReadScope& scope, const ReadProgress& progress, unsigned threads,
+                         std::vector<LinkedNode>* links, ReadTally* tally) {
   if (scope.topPath.empty() || scope.topPath.back() != '/') scope.topPath.push_back('/');
   if (threads == 0) threads = DefaultReaderThreads();
   std::vector<ThreadState> states(threads);
@@ -568,6 +575,32 @@ ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgr
   if (tally != nullptr) *tally = SumTallies(states);
   if (failure == Walk::Failure::NoDescriptor) return ReadDriveError;
   return CancelRequested.load() ? ReadCancelled : ReadOk;
+}
+
+}  // namespace
+
+ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress,
+                         unsigned threads, std::vector<LinkedNode>* links, ReadTally* tally,
+                         const EntryFilter* filter) {
+  ReadScope scope{dir, path, TreeBuilder(dir, links != nullptr, filter), {}};
+  return ReadFromScope(scope, progress, threads, links, tally);
+}
+
+std::optional<ReadResult> ReadDirectoryAt(int atFd, const char* name, const DirIdentity& expected,
+                                          const std::string& path, s_flinfo* dir,
+                                          const ReadProgress& progress, unsigned threads,
+                                          std::vector<LinkedNode>* links, ReadTally* tally,
+                                          const EntryFilter* filter) {
+  ReadScope scope{dir, path, TreeBuilder(dir, links != nullptr, filter), {}, atFd, name, &expected};
+  const ReadResult result = ReadFromScope(scope, progress, threads, links, tally);
+  if (scope.topVanished) return std::nullopt;
+  return result;
+}
+
+void SetEntryTimes(s_flinfo* node, const ListedEntry& e) {
+  node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
+  node->atime = TimeOrNone(e.statOk, e.accessTime);
+  node->mtime = TimeOrNone(e.statOk, e.writeTime);
 }
 
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads,

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,20 @@ ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress
 ReadResult ReadDirectory(const std::string& path, s_flinfo* dir, const ReadProgress& progress = {},
                          unsigned threads = 0, std::vector<LinkedNode>* links = nullptr,
                          ReadTally* tally = nullptr, const EntryFilter* filter = nullptr);
+
+// As ReadDirectory, for the directory `name` in the directory open as `atFd`
+// (which must stay open meanwhile), only if it is still the directory that
+// `expected` names (device, inode and, where not 0, mount). `path` (ending in
+// "/") names it for progress only. Empty when it was no longer that
+// directory (nothing was read).
+std::optional<ReadResult> ReadDirectoryAt(int atFd, const char* name, const DirIdentity& expected,
+                                          const std::string& path, s_flinfo* dir,
+                                          const ReadProgress& progress = {}, unsigned threads = 0,
+                                          std::vector<LinkedNode>* links = nullptr,
+                                          ReadTally* tally = nullptr, const EntryFilter* filter = nullptr);
+
+// Gives a node the times of its listed entry.
+void SetEntryTimes(s_flinfo* node, const ListedEntry& entry);
 
 // The size that a listed entry's node keeps.
 inline int64_t EntrySize(const ListedEntry& entry) { return entry.size; }

@@ -182,6 +182,24 @@ TEST_F(ReadCommandsTest, ADirectoryThatIsGoneIsTakenOut) {
   EXPECT_EQ(form->State().CurrentNode(), &Root) << "its parent is shown";
 }
 
+TEST_F(ReadCommandsTest, ADirectoryThatBecameAFileIsShownInItsParent) {
+  REQUIRE_TMPFS(drive_);
+  Create();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  s_flinfo* work = ChildNamed(&Root, "work");
+  ASSERT_NE(work, nullptr);
+  form->Tree().ShowDirectory(ChildNamed(work, "deep"));
+  std::filesystem::remove_all(Path("work/deep"));
+  drive_.File("work/deep", 45000);
+  Release(Qt::Key_F5);
+  EXPECT_EQ(form->State().CurrentNode(), work) << "the parent is shown";
+  s_flinfo* file = ChildNamed(work, "deep");
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(IsDir(file));
+  EXPECT_EQ(work->totsize(), 100 + 200 + 45000);
+  EXPECT_EQ(Root.totsize(), 1000 + 100 + 200 + 45000);
+}
+
 class ImportTest : public ReadCommandsTest {
  protected:
   // An export of this drive's own folder, so that every path in it exists.

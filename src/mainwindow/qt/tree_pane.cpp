@@ -28,12 +28,14 @@ std::vector<std::string> NamesBelow(const s_flinfo* top, const s_flinfo* n) {
   return {};
 }
 
-// The node at `names` below `top`, or the deepest one that is still there.
-s_flinfo* Follow(s_flinfo* top, const std::vector<std::string>& names) {
+// The node at `names` below `top`, or the deepest one that is still there;
+// with `directories`, the deepest directory (a directory may have become a
+// file of the same name).
+s_flinfo* Follow(s_flinfo* top, const std::vector<std::string>& names, bool directories = false) {
   s_flinfo* n = top;
   for (const std::string& name : names) {
     s_flinfo* c = n->child();
-    while (c != nullptr && c->name() != name) c = c->next;
+    while (c != nullptr && (c->name() != name || (directories && !IsDir(c)))) c = c->next;
     if (c == nullptr) break;
     n = c;
   }
@@ -114,7 +116,7 @@ void TreePane::NotePlace(s_flinfo* dir) {
 }
 
 void TreePane::ComeBack(s_flinfo* dir) {
-  s_flinfo* shown = place_.currentBelow ? Follow(dir, place_.toCurrent) : state_.CurrentNode();
+  s_flinfo* shown = place_.currentBelow ? Follow(dir, place_.toCurrent, true) : state_.CurrentNode();
   ShowDirectory(shown == &Root ? nullptr : shown);
   SetTreeTopRow(place_.topRow);
   if (place_.selectedBelow) {

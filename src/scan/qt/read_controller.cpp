@@ -1,12 +1,7 @@
 #include "scan/qt/read_controller.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QFileDialog>
-#include <cerrno>
 
 #include "cli/start_path.h"
 #include "document/document.h"
@@ -93,21 +88,12 @@ void ReadController::ReadDirectoryAgain(s_flinfo* item) {
   s_flinfo* current = view_.CurrentNode();
   if (document_.Busy() || document_.Imported() || current == nullptr) return;
   s_flinfo* dir = item != nullptr && IsDir(item) ? item : current;
-  const std::string path = NodeFullPath(dir, true);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 ? (errno == ENOENT || errno == ENOTDIR) : !S_ISDIR(st.st_mode)) {
-    if (dir == &Root) {
-      ShowInfMsg(window_, kDriveError);
-    } else {
-      document_.TakeOut(dir);
-    }
-    return;
-  }
   WithProgress([&] {
     switch (document_.ReadAgain(dir, ReadProgressForUi())) {
       case ReadAgainResult::DriveError: ShowInfMsg(window_, kDriveError); break;
       case ReadAgainResult::NoMemory: ShowInfMsg(window_, kNoMemory); break;
       case ReadAgainResult::Replaced:
+      case ReadAgainResult::Gone:       // it leaves the tree without a word
       case ReadAgainResult::Cancelled:  // the old subtree stays
       case ReadAgainResult::Refused: break;
     }
