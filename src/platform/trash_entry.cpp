@@ -35,8 +35,11 @@ UniqueFd OpenOwnDirectory(int at, const std::string& name, uid_t uid, uint64_t m
   if (mkdirat(at, name.c_str(), 0700) != 0 && errno != EEXIST) return {};
   UniqueFd dir(openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct statx sx;
-  if (!dir.ok() || !StatAt(dir.get(), "", AT_EMPTY_PATH, sx) || sx.stx_uid != uid || sx.stx_mnt_id != mountId)
+  if (!dir.ok() || !StatAt(dir.get(), "", AT_EMPTY_PATH, sx)) return {};
+  if (sx.stx_uid != uid || sx.stx_mnt_id != mountId) {
+    errno = sx.stx_uid != uid ? EPERM : EXDEV;
     return {};
+  }
   return dir;
 }
 
@@ -106,19 +109,27 @@ bool WriteAll(int fd, const std::string& text) {
 
 // The Trash of the entry's volume: .Trash/$uid under a sticky .Trash that is
 // no link, else .Trash-$uid.
-bool OpenVolumeTrash(const std::string& top, uid_t uid, uint64_t mountId, TrashFolders& out) {
+// `folder` is set to the one chosen, below `top`.
+bool OpenVolumeTrash(const std::string& top, uid_t uid, uint64_t mountId, TrashFolders& out,
+                     std::string& folder) {
   UniqueFd topDir(open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct statx sx;
-  if (!topDir.ok() || !StatAt(topDir.get(), "", AT_EMPTY_PATH, sx) || sx.stx_mnt_id != mountId) return false;
+  if (!topDir.ok() || !StatAt(topDir.get(), "", AT_EMPTY_PATH, sx)) return false;
+  if (sx.stx_mnt_id != mountId) {
+    errno = EXDEV;
+    return false;
+  }
   const std::string own = std::to_string(uid);
   if (StatAt(topDir.get(), ".Trash", 0, sx) && S_ISDIR(sx.stx_mode) && (sx.stx_mode & S_ISVTX) != 0) {
     UniqueFd shared(openat(topDir.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (shared.ok()) {
       UniqueFd mine = OpenOwnDirectory(shared.get(), own, uid, mountId);
+      folder = Join(top, {".Trash", own});
       if (mine.ok() && OpenFolders(mine.get(), uid, mountId, out)) return true;
     }
   }
   UniqueFd mine = OpenOwnDirectory(topDir.get(), ".Trash-" + own, uid, mountId);
+  folder = Join(top, {".Trash-" + own});
   return mine.ok() && OpenFolders(mine.get(), uid, mountId, out);
 }
 
@@ -142,6 +153,7 @@ bool MoveInto(const TrashFolders& trash, int parent, const std::string& name, co
       return true;
     const int error = errno;
     unlinkat(trash.info.get(), infoName.c_str(), 0);
+    errno = error;
     if (!written || error != EEXIST) return false;
   }
   return false;
@@ -179,18 +191,24 @@ std::string PercentEncodePath(const std::string& bytes) {
 }
 
 bool MoveEntryToTrash(const EntryLocation& where, EntryKind expected, const std::string& homeTrash,
-                      std::time_t when) {
+                      std::time_t when, std::string* trashFolder) {
+  errno = 0;
   const UniqueFd parent = OpenParentOfEntry(where);
   struct statx sx;
   if (!parent.ok() || !StatAt(parent.get(), "", AT_EMPTY_PATH, sx)) return false;
   const uint64_t mountId = sx.stx_mnt_id;
   const std::string& name = where.names.back();
-  if (!StatAt(parent.get(), name.c_str(), 0, sx) || !IsKind(sx.stx_mode, expected)) return false;
+  if (!StatAt(parent.get(), name.c_str(), 0, sx)) return false;
+  if (!IsKind(sx.stx_mode, expected)) {
+    errno = 0;  // not a failure of the system: the entry changed
+    return false;
+  }
 
   const uid_t uid = geteuid();
   TrashFolders trash;
   std::string original;
   MakeDirectories(homeTrash);
+  std::string folder = homeTrash;
   UniqueFd home(open(homeTrash.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (home.ok() && StatAt(home.get(), "", AT_EMPTY_PATH, sx) && sx.stx_mnt_id == mountId &&
       OpenFolders(home.get(), uid, mountId, trash)) {
@@ -198,11 +216,12 @@ bool MoveEntryToTrash(const EntryLocation& where, EntryKind expected, const std:
   } else {
     // The volume's Trash names the entry relative to the top of the volume.
     const std::string top = TopDirectory(where.root, mountId);
-    if (!OpenVolumeTrash(top, uid, mountId, trash)) return false;
+    if (!OpenVolumeTrash(top, uid, mountId, trash, folder)) return false;
     const std::string below = where.root.substr(std::min(top.size(), where.root.size()));
     original = Join(below.empty() || below.front() != '/' ? below : below.substr(1), where.names);
   }
   const std::string info =
       "[Trash Info]\nPath=" + PercentEncodePath(original) + "\nDeletionDate=" + LocalTimeText(when) + "\n";
+  if (trashFolder != nullptr) *trashFolder = folder;
   return MoveInto(trash, parent.get(), name, info);
 }

@@ -19,9 +19,11 @@ std::string HomeTrashDirectory();
 // time `when` in local time) is made before the entry is moved, and taken
 // away again when the move fails. The entry is reached as Delete reaches it
 // (OpenParentOfEntry). Fails, moving nothing, when the entry is gone or no
-// longer of the expected kind.
+// longer of the expected kind; errno then tells the system's reason (0 when
+// the entry only changed). `trashFolder`, if given, is set to the path of the
+// Trash chosen (the folder holding files/ and info/) once one is open.
 bool MoveEntryToTrash(const EntryLocation& where, EntryKind expected, const std::string& homeTrash,
-                      std::time_t when);
+                      std::time_t when, std::string* trashFolder = nullptr);
 
 // The bytes of a path escaped as in URLs: every byte but the unreserved
 // characters and "/" as %XX.

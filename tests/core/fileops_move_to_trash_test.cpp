@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fileops/move_to_trash.h"
 #include "model/hard_links.h"
@@ -115,7 +116,7 @@ TEST_F(MoveToTrashTest, AFileLeavesTheModelAndLandsInTheDrivesTrash) {
   const Totals before = Of(&Root);
   s_flinfo* a = FindChild(Work(), "a.txt");
   const int64_t occupancy = a->clsize;
-  ASSERT_EQ(MoveNodeToTrash(a, RemoveSubtree), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(a, RemoveSubtree).outcome, TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), "a.txt"), nullptr);
   EXPECT_EQ(Of(&Root), (Totals{before.size - 5000, before.occupancy - occupancy, before.count}));
@@ -125,7 +126,7 @@ TEST_F(MoveToTrashTest, AFileLeavesTheModelAndLandsInTheDrivesTrash) {
 }
 
 TEST_F(MoveToTrashTest, ADirectoryGoesWholeAndAHardLinkOutsideItStaysCounted) {
-  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), "sub"), RemoveSubtree), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), "sub"), RemoveSubtree).outcome, TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), "sub"), nullptr);
   EXPECT_EQ(Of(Work()).size, 5000 + 700 + 900);
@@ -136,7 +137,7 @@ TEST_F(MoveToTrashTest, ADirectoryGoesWholeAndAHardLinkOutsideItStaysCounted) {
 }
 
 TEST_F(MoveToTrashTest, ANameThatIsNotUtf8MovesItselfAndNotItsLookAlike) {
-  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), kRaw), RemoveSubtree), TrashOutcome::Moved);
+  ASSERT_EQ(MoveNodeToTrash(FindChild(Work(), kRaw), RemoveSubtree).outcome, TrashOutcome::Moved);
 
   EXPECT_EQ(FindChild(Work(), kRaw), nullptr);
   ASSERT_NE(FindChild(Work(), kDecoded), nullptr);
@@ -155,10 +156,34 @@ TEST_F(MoveToTrashTest, AnEntryThatChangedOnTheDiskStaysInTheModel) {
   fs::remove(drive + "/WORK/a.txt");
   MakeDir(drive + "/WORK/a.txt");
   const Totals before = Of(&Root);
-  EXPECT_EQ(MoveNodeToTrash(a, RemoveSubtree), TrashOutcome::NotMoved);
+  EXPECT_EQ(MoveNodeToTrash(a, RemoveSubtree).outcome, TrashOutcome::NotMoved);
   EXPECT_EQ(FindChild(Work(), "a.txt"), a);
   EXPECT_EQ(Of(&Root), before);
   EXPECT_TRUE(fs::is_directory(drive + "/WORK/a.txt"));
 }
 
 }  // namespace
+
+TEST(LiesInTrash, OnlyWhatIsBelowATrashsFilesFolder) {
+  struct Case {
+    const char* root;
+    std::vector<std::string> names;
+    bool inTrash;
+  } cases[] = {
+      {"/home/u/.local/share", {"Trash", "files", "a.txt"}, true},
+      {"/home/u/.local/share/Trash/files", {"dir", "deep"}, true},
+      {"/mnt/usb", {".Trash-1000", "files", "x"}, true},
+      {"/mnt/usb", {".Trash", "1000", "files", "x"}, true},
+      {"/mnt/usb", {".Trash-1000", "files"}, false},
+      {"/mnt/usb", {".Trash-1000", "info", "x.trashinfo"}, false},
+      {"/mnt/usb", {".Trash-abc", "files", "x"}, false},
+      {"/mnt/usb", {"1000", "files", "x"}, false},
+      {"/", {"srv", "files", "x"}, false},
+  };
+  for (const Case& c : cases) {
+    EntryLocation where;
+    where.root = c.root;
+    where.names = c.names;
+    EXPECT_EQ(LiesInTrash(where), c.inTrash) << c.root << " " << testing::PrintToString(c.names);
+  }
+}

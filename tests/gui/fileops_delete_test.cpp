@@ -230,20 +230,23 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
     const char* what;
     const char* name;
     std::function<void()> change;
+    int reason;  // what the system said, on the message's second line; 0: nothing
   };
   const Case cases[] = {
       {"file became a directory", "b.txt",
        [this] {
          fs::remove(root / "WORK" / "b.txt");
          fs::create_directory(root / "WORK" / "b.txt");
-       }},
+       },
+       0},
       {"file became a link", "a.txt",
        [this] {
          fs::remove(root / "WORK" / "a.txt");
          fs::create_symlink(root / "top.txt", root / "WORK" / "a.txt");
-       }},
-      {"directory filled since the read", "filled", [this] { Write("WORK/filled/late.txt", 1); }},
-      {"already gone", "gone", [this] { fs::remove(root / "WORK" / "gone"); }},
+       },
+       0},
+      {"directory filled since the read", "filled", [this] { Write("WORK/filled/late.txt", 1); }, ENOTEMPTY},
+      {"already gone", "gone", [this] { fs::remove(root / "WORK" / "gone"); }, ENOENT},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -262,7 +265,9 @@ TEST_F(DeleteTest, EntryThatChangedOnTheDiskIsLeftAndReported) {
     form->Deletion().DeleteItem(entry);
 
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(message, kNotDeleted);
+    EXPECT_EQ(message, k.reason == 0 ? kNotDeleted
+                                     : kNotDeleted + QLatin1Char('\n') +
+                                           QString::fromLocal8Bit(std::strerror(k.reason)));
     EXPECT_EQ(Root.totsize(), rootSize);
     EXPECT_EQ(Root.totclsize(), rootOcc);
     EXPECT_EQ(form->Tree().TreeRowCount(), rows);
@@ -313,6 +318,7 @@ TEST_F(DeleteTest, ReadOnlyFileOnAReadOnlyMountReportsTheAttributeFailure) {
     ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
   } unmount{mountPoint};
   Write("ro.txt", 10);
+  Write("plain.txt", 10);
   fs::permissions(root / "ro.txt", fs::perms::owner_read);
   ASSERT_EQ(mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
@@ -334,7 +340,16 @@ TEST_F(DeleteTest, ReadOnlyFileOnAReadOnlyMountReportsTheAttributeFailure) {
   EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(message, QStringLiteral("なぜかわかりませんが、ファイル属性変更に失敗しました"));
   EXPECT_TRUE(fs::exists(root / "ro.txt"));
-  EXPECT_EQ(Root.count(), 1);
+
+  // A writable file fails at the removal: the system's reason follows.
+  AnswerModal<TDlgDelete>([&](TDlgDelete* d) {
+    ExpectMessage(&message);
+    Click(d, QStringLiteral("OK"));
+  });
+  form->Deletion().DeleteItem(Child(&Root, "plain.txt"));
+  EXPECT_EQ(message, kNotDeleted + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(EROFS)));
+  EXPECT_TRUE(fs::exists(root / "plain.txt"));
+  EXPECT_EQ(Root.count(), 2);
 }
 
 class PieDeleteTest : public FormWithTree {

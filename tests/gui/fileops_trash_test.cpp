@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../core/program_output.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "fileops_fixture.h"
 #include "main_window_parts.h"
@@ -63,10 +64,13 @@ class TrashTest : public FormWithTree {
   bool mounted_ = false;
 };
 
-TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeAndEveryTotalFollows) {
+// The drive's Trash lies inside the read: the move is a rename, so the bytes
+// stay on the drive and the Trash folder is shown as the disk has it.
+TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeIntoTheTrashTheReadShows) {
+  Options.Cluster = 1;  // the allocated space, as du counts it
+  RecomputeOccupancy(&Root);
   s_flinfo* work = Work();
-  const int64_t rootSize = Root.totsize(), rootOcc = Root.totclsize();
-  const int64_t workSize = work->totsize(), workOcc = work->totclsize();
+  const int64_t workSize = work->totsize();
   form->Tree().SelectTreeNode(work);
   form->Commands().UpdateCommandEnabling();
   ASSERT_TRUE(form->Commands().Action(CommandId::Trash)->isEnabled());
@@ -80,12 +84,52 @@ TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeAndEveryTotalFollows) {
   EXPECT_FALSE(fs::exists(root / "WORK"));
   EXPECT_EQ(fs::file_size(trash / "files" / "WORK" / "onlyfiles" / "x.txt"), 10u);
   EXPECT_TRUE(fs::exists(trash / "info" / "WORK.trashinfo"));
-  EXPECT_EQ(Root.totsize(), rootSize - workSize);
-  EXPECT_EQ(Root.totclsize(), rootOcc - workOcc);
-  EXPECT_EQ(Root.count(), 1);
+  s_flinfo* shown = Child(&Root, trash.filename().string());
+  ASSERT_NE(shown, nullptr);
+  s_flinfo* files = Child(shown, "files");
+  s_flinfo* info = Child(shown, "info");
+  ASSERT_TRUE(files != nullptr && info != nullptr);
+  ASSERT_NE(Child(files, "WORK"), nullptr);
+  EXPECT_EQ(Child(files, "WORK")->totsize(), workSize);
+  EXPECT_EQ(Child(info, "WORK.trashinfo")->size, int64_t(fs::file_size(trash / "info" / "WORK.trashinfo")));
+  for (const auto& [node, path] : {std::pair{&Root, root}, {shown, trash}, {files, trash / "files"}})
+    EXPECT_EQ(node->totclsize(), DuBytes(path.string())) << path;
+  EXPECT_EQ(Root.count(), 2);
   EXPECT_EQ(form->State().CurrentNode(), &Root);
   EXPECT_EQ(form->Tree().TreeRowOf(work), -1);
-  EXPECT_EQ(Counts(), QString::fromStdString(StatusCountsText(1, 0)));
+
+  // A second move finds the Trash in the model and reads it again.
+  Answer(QStringLiteral("OK"), &asked);
+  form->Trash().TrashItem(Child(&Root, "top.txt"));
+  EXPECT_NE(Child(Child(Child(&Root, trash.filename().string()), "files"), "top.txt"), nullptr);
+  EXPECT_EQ(Root.count(), 1);
+  EXPECT_EQ(Root.totclsize(), DuBytes(root.string()));
+}
+
+TEST_F(TrashTest, AnEntryInATrashIsRefusedAndDeleteStillRemovesIt) {
+  fs::create_directories(trash / "files" / "old");
+  fs::create_directories(trash / "info");
+  Write(trash.filename().string() + "/files/old/left.txt", 300);
+  Read();
+  s_flinfo* left = Child(Child(Child(Child(&Root, trash.filename().string()), "files"), "old"), "left.txt");
+  ASSERT_NE(left, nullptr);
+  QString message;
+  AnswerModal<TDlgDelete>([&message](TDlgDelete* dialog) {
+    AnswerModal<TDlgMsg>([&message](TDlgMsg* shown) {
+      message = shown->lblMsg->text();
+      Click(shown, QStringLiteral("OK"));
+    });
+    Click(dialog, QStringLiteral("OK"));
+  });
+  form->Trash().TrashItem(left);
+  EXPECT_EQ(message, QStringLiteral("ゴミ箱の中のファイルはゴミ箱へ移動できません"));
+  EXPECT_TRUE(fs::exists(trash / "files" / "old" / "left.txt"));
+  EXPECT_TRUE(fs::is_empty(trash / "info"));
+
+  QStringList asked;
+  Answer(QStringLiteral("OK"), &asked);
+  form->Deletion().DeleteItem(left);
+  EXPECT_FALSE(fs::exists(trash / "files" / "old" / "left.txt"));
 }
 
 // Trashing the current directory or a path line above it shows that entry's
@@ -146,6 +190,23 @@ TEST_F(TrashTest, CancelMovesNothingAndAFailureShowsTheDeleteMessage) {
   NoModalAllowed guard;
   form->Trash().TrashItem(&Root);
   form->Trash().TrashItem(nullptr);
+}
+
+TEST_F(TrashTest, AFailureOfTheSystemAddsItsReason) {
+  ASSERT_EQ(mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  QString message;
+  AnswerModal<TDlgDelete>([&message](TDlgDelete* dialog) {
+    AnswerModal<TDlgMsg>([&message](TDlgMsg* shown) {
+      message = shown->lblMsg->text();
+      Click(shown, QStringLiteral("OK"));
+    });
+    Click(dialog, QStringLiteral("OK"));
+  });
+  form->Trash().TrashItem(Child(&Root, "top.txt"));
+  EXPECT_EQ(message, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした\n") +
+                         QString::fromLocal8Bit(std::strerror(EROFS)));
+  EXPECT_TRUE(fs::exists(root / "top.txt"));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "fileops/qt/delete_controller.h"
 
+#include <cerrno>
+
 #include "document/document.h"
 #include "fileops/entry_location.h"
 #include "fileops/qt/TDlgDelete.h"
+#include "fileops/qt/failure_reason.h"
 #include "model/display_text.h"
 #include "model/node.h"
 #include "platform/remove_entry.h"
@@ -61,8 +64,10 @@ void DeleteController::DeleteItem(s_flinfo* item) {
   if (!document_.Stands(item, generation) || document_.Busy()) return;
   // The entry must still be what the model says it is; otherwise nothing on
   // the disk is touched.
+  errno = 0;
   if (!RemoveEntry(LocationOf(item), KindOf(item))) {
-    ShowInfMsg(window_, QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"));
+    ShowInfMsg(window_,
+               WithReason(QStringLiteral("なぜかわかりませんが、ファイルが削除できませんでした"), errno));
     return;
   }
   if (!document_.TakeOut(item)) ShowInfMsg(window_, QStringLiteral("内部メモリーエラー（多分バグです）"));

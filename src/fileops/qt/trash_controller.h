@@ -2,6 +2,9 @@
 // it out of the model and has the views follow.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class Document;
 class QWidget;
 struct s_flinfo;
@@ -13,6 +16,9 @@ class TrashController {
   void TrashItem(s_flinfo* item);
 
  private:
+  // The Trash folder at `names` below the Root, read as it is now.
+  void ReadTrashAgain(const std::vector<std::string>& names);
+
   QWidget* window_;
   Document& document_;
 };
