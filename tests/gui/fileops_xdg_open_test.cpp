@@ -27,6 +27,12 @@ class XdgOpenTest : public ::testing::Test {
         "printf '%s\\n' \"$PWD\" \"$#\" \"$@\" > \"$FAKE_XDG_RECORD\"\nexit \"$FAKE_XDG_EXIT\"\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile mime(bin_.filePath(QStringLiteral("xdg-mime")));
+    ASSERT_TRUE(mime.open(QIODevice::WriteOnly));
+    mime.write("#!/bin/sh\nprintf '%s\\n' \"$FAKE_XDG_DEFAULT\"\n");
+    mime.close();
+    mime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FAKE_XDG_DEFAULT", "org.gnome.Nautilus.desktop");
     savedPath_ = qgetenv("PATH");
     qputenv("PATH", bin_.path().toLocal8Bit() + ":" + savedPath_);
     record_ = bin_.filePath(QStringLiteral("record")).toStdString();
@@ -37,6 +43,7 @@ class XdgOpenTest : public ::testing::Test {
     qputenv("PATH", savedPath_);
     qunsetenv("FAKE_XDG_RECORD");
     qunsetenv("FAKE_XDG_EXIT");
+    qunsetenv("FAKE_XDG_DEFAULT");
   }
 
   // The working directory, the argument count and the arguments, one a line.
@@ -75,6 +82,22 @@ TEST_F(XdgOpenTest, AFolderGoesToXdgOpenWhenNoFileManagerAnswers) {
   DesktopLauncher launcher(QStringLiteral("no-such-connection"));
   EXPECT_EQ(ReplyOf(launcher, "open", "/tmp", "", "/"), true);
   EXPECT_EQ(Recorded(), "/\n1\nfile:///tmp\n");
+}
+
+// Where this program's own entry is the desktop's default for folders,
+// xdg-open would start a second one: the folder is not opened at all.
+TEST_F(XdgOpenTest, AFolderIsNeverHandedToThisProgramsOwnEntry) {
+  qputenv("FAKE_XDG_DEFAULT", "io.moltaru.Moltaru.desktop");
+  for (const char* verb : {"open", "explore"}) {
+    SCOPED_TRACE(verb);
+    DesktopLauncher launcher(QStringLiteral("no-such-connection"));
+    EXPECT_EQ(ReplyOf(launcher, verb, "/tmp", "", "/"), false);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(record_)));
+  }
+  // A file still goes to xdg-open, whatever handles folders.
+  DesktopLauncher launcher(QStringLiteral("no-such-connection"));
+  EXPECT_EQ(ReplyOf(launcher, "open", "/tmp/a.txt", "", "/"), true);
+  EXPECT_EQ(Recorded(), "/\n1\nfile:///tmp/a.txt\n");
 }
 
 // The stand-in waits until the test lets it end: the launcher returns first.

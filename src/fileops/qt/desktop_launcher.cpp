@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+#include "mainwindow/qt/desktop_identity.h"
+
 namespace {
 
 // The previewer and the file manager may have to be started by the bus first.
@@ -79,7 +81,7 @@ void DesktopLauncher::Execute(const std::string& verb, const std::string& target
       if (shown) {
         reply(true);
       } else {
-        RunXdgOpen(target, workingDirectory, reply);
+        RunXdgOpenOnFolder(target, workingDirectory, reply);
       }
     });
     return;
@@ -176,6 +178,40 @@ void RunTerminal(const std::string& directory, Launcher::Reply reply) {
   if (command.isEmpty() || directory.empty()) return reply(false);
   const QString program = command.takeFirst();
   StartProgram(program, command, directory, directory, std::move(reply));
+}
+
+void RunXdgOpenOnFolder(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply) {
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return RunXdgOpen(path, workingDirectory, std::move(reply));
+  auto* process = new QProcess;
+  process->setProgram(query);
+  process->setArguments(
+      {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("inode/directory")});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  auto once = std::make_shared<Launcher::Reply>(std::move(reply));
+  const auto go = [path, workingDirectory, once](bool maybeOurs) {
+    if (!*once) return;
+    Launcher::Reply reply = std::exchange(*once, nullptr);
+    if (maybeOurs) return reply(false);
+    RunXdgOpen(path, workingDirectory, std::move(reply));
+  };
+  QObject::connect(process, &QProcess::errorOccurred, process, [process, go](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    go(false);
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::finished, process, [process, go] {
+    const QString handler = QString::fromLocal8Bit(process->readAllStandardOutput()).trimmed();
+    go(handler == QLatin1String(kDesktopFileName) + QLatin1String(".desktop"));
+    process->deleteLater();
+  });
+  // A query that does not answer leaves it unknown whose the default is.
+  QTimer::singleShot(kOpenWaitMs, process, [process, go] {
+    go(true);
+    process->kill();
+  });
+  process->start();
 }
 
 void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply) {

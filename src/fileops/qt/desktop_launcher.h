@@ -59,3 +59,7 @@ void RunTerminal(const std::string& directory, Launcher::Reply reply);
 // it ran and did not report failure; one that is still busy after a short
 // wait counts as started and is left to run.
 void RunXdgOpen(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply);
+
+// xdg-open on a folder, unless the desktop's default for folders is this
+// program's own entry (it would start a second one): then a failure.
+void RunXdgOpenOnFolder(const std::string& path, const std::string& workingDirectory, Launcher::Reply reply);
