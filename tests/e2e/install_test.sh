@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(realpath "$1")"
 # shellcheck source=tests/e2e/x_session.sh
 source "$here/x_session.sh"
-require_tools cmake man xprop desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare timeout
+require_tools cmake man xprop desktop-file-validate appstreamcli Xvfb xdpyinfo xdotool import compare identify timeout
 
 work="$(mktemp -d)"
 on_exit "rm -rf '$work'"
@@ -20,10 +20,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake 
 
 app=io.moltaru.Moltaru
 for file in bin/moltaru share/moltaru/Moltaru.hlp "share/applications/$app.desktop" \
-  "share/icons/hicolor/scalable/apps/$app.svg" "share/metainfo/$app.metainfo.xml" share/man/man1/moltaru.1 \
+  "share/icons/hicolor/scalable/apps/$app.svg" "share/icons/hicolor/48x48/apps/$app.png" "share/metainfo/$app.metainfo.xml" share/man/man1/moltaru.1 \
   share/doc/moltaru/LICENSE; do
   [[ -s "$prefix/$file" ]] || fail "$file was not installed"
 done
+size="$(identify -format '%wx%h' "$prefix/share/icons/hicolor/48x48/apps/$app.png")"
+[[ "$size" == 48x48 ]] || fail "the theme's 48 px icon is $size"
 desktop-file-validate "$prefix/share/applications/$app.desktop" || fail "the desktop entry is not valid"
 for key in 'Name\[ja\]=' 'Exec=moltaru %f$' 'MimeType=inode/directory;$' 'StartupWMClass=Moltaru$'; do
   grep -q "^$key" "$prefix/share/applications/$app.desktop" || fail "the desktop entry has no $key"
