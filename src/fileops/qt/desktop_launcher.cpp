@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-#include "mainwindow/qt/desktop_identity.h"
+#include "ui/qt/desktop_identity.h"
 
 namespace {
 
