@@ -118,7 +118,7 @@ TEST_F(ReadAgainTest, ADirectoryCoveredByAMountStaysListedUnentered) {
     EXPECT_EQ(b->child(), nullptr);
     EXPECT_EQ(b->totsize(), 0);
     EXPECT_EQ(CompareUpFrom(b), "");
-    const double mtime = b->mtime;
+    const FileInstant mtime = b->mtime;
     // The Root read again lists it the same way, and so does a fresh read.
     EXPECT_EQ(document_.ReadAgain(&Root, {}), ReadAgainResult::Replaced);
     EXPECT_EQ(CompareUpFrom(At("b")), "");
