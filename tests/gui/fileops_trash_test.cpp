@@ -67,7 +67,7 @@ class TrashTest : public FormWithTree {
 // The drive's Trash lies inside the read: the move is a rename, so the bytes
 // stay on the drive and the Trash folder is shown as the disk has it.
 TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeIntoTheTrashTheReadShows) {
-  Options.Cluster = 1;  // the allocated space, as du counts it
+  Options.Cluster = ClusterKind::Drive;  // the allocated space, as du counts it
   RecomputeOccupancy(&Root);
   s_flinfo* work = Work();
   const int64_t workSize = work->totsize();
