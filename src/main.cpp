@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/command_exclusions.h"
 #include "cli/command_line.h"
 #include "cli/headless.h"
 #include "cli/start_path.h"
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
     }
     case CommandKind::Window: break;
   }
+  ExcludeRules commandExclusions;
+  std::string failedFile;
+  if (const int error = CommandExclusions(command, commandExclusions, failedFile); error != 0) {
+    std::fprintf(stderr, "moltaru: %s: %s\n", failedFile.c_str(), std::strerror(error));
+    return 1;
+  }
   std::string path;
   if (!command.path.empty()) {
     if (const int error = ResolveStartPath(command.path, path); error != 0)
@@ -81,6 +88,8 @@ int main(int argc, char** argv) {
   SetHelpFile(QStringLiteral("Moltaru.hlp"));
   LoadSystemLocale();
   TForm1 form;
+  // After the settings file gave the saved ones.
+  if (command.ExcludesGiven()) RunExclusions = std::move(commandExclusions);
   form.StartWith(path, command.importFile);
   form.show();
   return app.exec();

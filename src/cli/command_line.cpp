@@ -19,7 +19,8 @@ CommandLine Invalid(std::string why) {
 
 bool TakesValue(std::string_view option) {
   return option == "--report" || option == "--export" || option == "--import" || option == "--scope" ||
-         option == "--dir" || option == "--compare" || option == "--min-change" || option == "--top";
+         option == "--dir" || option == "--compare" || option == "--min-change" || option == "--top" ||
+         option == "--exclude" || option == "--exclude-from";
 }
 
 // A count of bytes as digits alone; false when it is not one or too large.
@@ -64,8 +65,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.fileKinds = true;
       continue;
     }
-    if (arg == "--csv" || arg == "--full-paths") {
-      bool& flag = arg == "--csv" ? c.csv : c.fullPaths;
+    if (arg == "--csv" || arg == "--full-paths" || arg == "--exclude-caches") {
+      bool& flag = arg == "--csv" ? c.csv : arg == "--full-paths" ? c.fullPaths : c.excludeCaches;
       if (flag) return Invalid(std::string(arg) + " given twice");
       flag = true;
       continue;
@@ -107,6 +108,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!ParseCount(value, c.largestFiles)) return Invalid("--top takes a number of files, 1 or more");
       continue;
     }
+    if (option == "--exclude" || option == "--exclude-from") {
+      (option == "--exclude" ? c.excludePatterns : c.excludeFiles).emplace_back(value);
+      continue;
+    }
     std::string& target = option == "--report"    ? c.reportFile
                           : option == "--export"  ? c.exportFile
                           : option == "--dir"     ? c.directory
@@ -134,6 +139,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
   if (headless && !pathGiven && c.importFile.empty())
     return Invalid("--report, --export, --compare, --top and --kinds need PATH or --import");
+  if (headless && !pathGiven && c.ExcludesGiven())
+    return Invalid("--exclude, --exclude-from and --exclude-caches go with a read of PATH");
   if (c.reportFile == "-" && c.exportFile == "-") return Invalid("--report and --export cannot both be -");
   if ((c.largestFiles != 0) + c.fileKinds + comparing > 1)
     return Invalid("--top, --kinds and --compare all write to standard output: give one");
@@ -186,6 +193,10 @@ std::string UsageText() {
          "  --kinds              write the files' kinds to standard output, one a\n"
          "                       line: extension, count, size and share, the\n"
          "                       largest first\n"
+         "  --exclude PATTERN    list entries whose path matches PATTERN without\n"
+         "                       reading them (may be given more than once)\n"
+         "  --exclude-from FILE  the same for each line of FILE\n"
+         "  --exclude-caches     the same for directories with a CACHEDIR.TAG\n"
          "  --help               show this text\n"
          "  --version            show the version\n"
          "\n"
@@ -195,7 +206,8 @@ std::string UsageText() {
          "failure on standard error; a wrong option, or a --dir that is no\n"
          "directory of the read, exits with 2. A read of PATH that could not\n"
          "read some directories writes what it could, names them on standard\n"
-         "error and exits with 3.\n";
+         "error and exits with 3. The exclude options replace, for this run,\n"
+         "the patterns saved in the settings file.\n";
 }
 
 std::string VersionText() { return "moltaru " MOLTARU_VERSION "\n"; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class CommandKind { Window, Help, Version, Headless, Invalid };
 enum class ReportScope { Current, Below, Drive };
@@ -40,6 +41,12 @@ struct CommandLine {
   size_t largestFiles = 0;
   // --kinds: the table of file kinds to standard output.
   bool fileKinds = false;
+  // For the reads of this run only, never saved.
+  std::vector<std::string> excludePatterns;
+  std::vector<std::string> excludeFiles;
+  bool excludeCaches = false;
+
+  bool ExcludesGiven() const { return !excludePatterns.empty() || !excludeFiles.empty() || excludeCaches; }
 };
 
 // argv[0] is the program; the rest are options and at most one PATH. "--"

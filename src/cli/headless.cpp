@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/command_exclusions.h"
 #include "cli/discover_lines.h"
 #include "cli/start_path.h"
 #include "compare/change_list.h"
@@ -108,6 +109,11 @@ int ReportCode(const CommandLine& command, const s_flinfo* current, const Locale
 
 int RunHeadless(const CommandLine& command, const std::string& settingsPath, const LocaleFormat& locale) {
   LoadOptions(settingsPath);
+  if (command.ExcludesGiven()) {
+    std::string failedFile;
+    if (const int error = CommandExclusions(command, RunExclusions, failedFile); error != 0)
+      return Fail(failedFile, std::strerror(error));
+  }
   // The earlier read first: a file that cannot be compared with fails
   // before a long read.
   SeparateRead earlier;

@@ -11,17 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// What the user asked to leave out of a read.
-struct ExcludeRules {
-  std::vector<std::string> patterns;
-  // Leave out every directory that holds a valid CACHEDIR.TAG.
-  bool caches = false;
-
-  bool Empty() const { return patterns.empty() && !caches; }
-  bool operator==(const ExcludeRules&) const = default;
-};
-
-// The patterns of ExcludeRules, prepared once per read and asked per entry;
+// Exclude patterns, prepared once per read and asked per entry;
 // asked from several threads at once.
 class ExcludeMatcher {
  public:

@@ -159,6 +159,13 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
   WriteString(section, key, value ? "1" : "0");
 }
 
+bool TIniFile::HasSection(std::string_view section) const { return FindSection(section) != npos; }
+
+void TIniFile::EraseKey(std::string_view section, std::string_view key) {
+  KeyLine k;
+  if (FindKey(section, key, k)) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k.line));
+}
+
 std::string TIniFile::Text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\n";

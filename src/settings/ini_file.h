@@ -36,6 +36,9 @@ class TIniFile {
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
+  bool HasSection(std::string_view section) const;
+  // Takes the key's line out, if the section has the key.
+  void EraseKey(std::string_view section, std::string_view key);
 
   // Replaces the file with the present content (see ReplaceFileContents);
   // false when it could not be stored.

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/settings_location.h"
+#include "settings/exclude_settings.h"
 #include "settings/options.h"
 
 namespace {
@@ -126,11 +127,13 @@ TGeneralSettings ReadSettingsFile(const std::string& path) {
   TIniFile ini(path);
   if (ini.Load() == IniLoadResult::Unreadable) {
     SetDefaultOptions();
+    SavedExclusions = {};
     return TGeneralSettings{};
   }
   TGeneralSettings general = ReadGeneralSettings(ini);
   ReadOptions(ini);
   ReadSaveTextOptions(ini);
+  SavedExclusions = ReadExcludeSettings(ini);
   return general;
 }
 
@@ -142,6 +145,7 @@ bool WriteSettingsFile(const std::string& path, const TGeneralSettings& general,
   WriteGeneralSettings(ini, general);
   WriteOptions(ini);
   WriteSaveTextOptions(ini);
+  WriteExcludeSettings(ini, SavedExclusions);
   if (writeMore) writeMore(ini);
   return EnsureFolderOf(path) && ini.Save();
 }

@@ -34,11 +34,12 @@ TGeneralSettings ReadGeneralSettings(const TIniFile& ini);
 // out; every other value is written.
 void WriteGeneralSettings(TIniFile& ini, const TGeneralSettings& general);
 
-// Reads the whole file into the option records and returns "GENERAL". A file
-// that exists but cannot be read gives the default placement and drive and
-// SetDefaultOptions; SaveTextOptions then keep what they hold.
+// Reads the whole file into the option records and SavedExclusions and
+// returns "GENERAL". A file that exists but cannot be read gives the default
+// placement and drive, SetDefaultOptions and no exclusions; SaveTextOptions
+// then keep what they hold.
 TGeneralSettings ReadSettingsFile(const std::string& path);
-// Writes all three sections over the file's present content, keeping its
+// Writes all three sections (and "EXCLUDE" where WriteExcludeSettings says) over the file's present content, keeping its
 // other lines; false when the file could not be stored, which leaves it as
 // it was. A file that cannot be read (see TIniFile::Load) or is read-only
 // is never written over. `writeMore` adds the sections of the window's

@@ -6,8 +6,9 @@
 
 #include "settings/settings_file.h"
 
-// Reads the settings file at `path` into Options and SaveTextOptions and
-// returns its "GENERAL" section, which only the window uses.
+// Reads the settings file at `path` into Options, SaveTextOptions and
+// SavedExclusions, makes the saved exclusions the run's, and returns its
+// "GENERAL" section, which only the window uses.
 TGeneralSettings LoadOptions(const std::string& path);
 
 // A size beyond these makes the window unusable: a minimum width of

@@ -166,3 +166,41 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, TakesExcludeOptionsForAnyRead) {
+  const CommandLine c = Parse({"--exclude", "*.o", "--exclude-from=list", "--exclude=.git",
+                               "--exclude-caches", "--exclude-from", "more", "--report", "-", "/srv"});
+  EXPECT_EQ(c.kind, CommandKind::Headless);
+  EXPECT_EQ(c.excludePatterns, (std::vector<std::string>{"*.o", ".git"}));
+  EXPECT_EQ(c.excludeFiles, (std::vector<std::string>{"list", "more"}));
+  EXPECT_TRUE(c.excludeCaches);
+  EXPECT_TRUE(c.ExcludesGiven());
+  EXPECT_FALSE(Parse({"/srv"}).ExcludesGiven());
+
+  const CommandLine window = Parse({"--exclude-caches"});
+  EXPECT_EQ(window.kind, CommandKind::Window) << "the window's reads follow them";
+  EXPECT_TRUE(window.ExcludesGiven());
+  EXPECT_EQ(Parse({"--import", "in.json", "--exclude", "x"}).kind, CommandKind::Window);
+
+  struct Wrong {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Wrong wrong[] = {
+      {{"--exclude"}, "--exclude needs a value"},
+      {{"--exclude="}, "--exclude needs a value"},
+      {{"--exclude-from"}, "--exclude-from needs a value"},
+      {{"--exclude-caches", "--exclude-caches"}, "--exclude-caches given twice"},
+      {{"--import", "in.json", "--export", "-", "--exclude", "x"},
+       "--exclude, --exclude-from and --exclude-caches go with a read of PATH"},
+  };
+  for (const Wrong& w : wrong) {
+    const CommandLine c = Parse(w.args);
+    EXPECT_EQ(c.kind, CommandKind::Invalid) << w.error;
+    EXPECT_EQ(c.error, w.error);
+  }
+}
+
+}  // namespace

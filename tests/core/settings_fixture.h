@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/exclude_settings.h"
 #include "settings/options.h"
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
@@ -30,12 +31,14 @@ class SettingsFolderTest : public ::testing::Test {
     path_ = (dir_ / "Moltaru.ini").string();
     savedOptions_ = Options;
     savedSaveText_ = SaveTextOptions;
+    savedExclusions_ = SavedExclusions;
   }
   void TearDown() override {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount(it->c_str());
     std::filesystem::remove_all(dir_);
     Options = savedOptions_;
     SaveTextOptions = savedSaveText_;
+    SavedExclusions = savedExclusions_;
   }
   // A tmpfs of `size` at `at`; false (the test then skips) when not root.
   bool MountTmpfs(const std::filesystem::path& at, const char* size) {
@@ -52,4 +55,5 @@ class SettingsFolderTest : public ::testing::Test {
   std::vector<std::filesystem::path> mounts_;
   TOptions savedOptions_;
   TSaveTextOptions savedSaveText_;
+  ExcludeRules savedExclusions_;
 };
