@@ -18,6 +18,7 @@
 #include "model/node.h"
 #include "model/node_lookup.h"
 #include "scan/drive_info.h"
+#include "scan/exclude_filter.h"
 #include "scan/reader.h"
 #include "settings/options.h"
 #include "settings/start_options.h"
@@ -46,7 +47,8 @@ bool LoadRead(const CommandLine& command) {
     Fail(command.path, std::strerror(error));
     return false;
   }
-  switch (ReadDrive(resolved)) {
+  const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(resolved, &Root);
+  switch (ReadDrive(resolved, {}, 0, nullptr, filter.get())) {
     case ReadOk: return true;
     case ReadNoMemory: Fail(resolved, "not enough memory for the read"); return false;
     case ReadCancelled:

@@ -14,6 +14,7 @@
 #include "model/node.h"
 #include "model/node_insert.h"
 #include "platform/reach_entry.h"
+#include "scan/exclude_filter.h"
 #include "scan/read_root.h"
 
 namespace {
@@ -74,7 +75,8 @@ std::optional<ReadResult> Document::Read(const std::string& path, ReadOrigin ori
   loading_ = origin;
   ResetTree();
   RememberReadRoot(path);
-  const ReadResult result = there ? ReadDrive(path, progress) : ReadDriveError;
+  const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(path, &Root);
+  const ReadResult result = there ? ReadDrive(path, progress, 0, nullptr, filter.get()) : ReadDriveError;
   EndLoading(result == ReadOk ? origin : ReadOrigin::None, path);
   return result;
 }
@@ -190,8 +192,10 @@ std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedE
   try {
     fresh = NewNode(ModelArena(), dir->name(), true);
     fresh->attr = kAttrDirectory;
-    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, NodeFullPath(dir, true),
-                             fresh, progress, 0, &links);
+    const std::string path = NodeFullPath(dir, true);
+    const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(path, fresh);
+    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, path, fresh, progress, 0, &links,
+                             nullptr, filter.get());
   } catch (const std::bad_alloc&) {
     result = ReadNoMemory;
   }

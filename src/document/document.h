@@ -89,17 +89,19 @@ class Document {
   // linked in the tree; never reads a node of an older generation.
   bool Stands(const s_flinfo* node, uint64_t generation) const;
 
-  // Replaces the tree by a read of the drive or folder at `path`; `there`
-  // false fails it as a drive that went away. Empty when refused.
+  // Replaces the tree by a read of the drive or folder at `path`, leaving out
+  // what the run's exclusions name; `there` false fails it as a drive that
+  // went away. Empty when refused.
   std::optional<ReadResult> Read(const std::string& path, ReadOrigin origin, bool there,
                                  const ReadProgress& progress);
   // Replaces the tree by the export at `path` ("-": standard input), loaded
   // on a worker while `pump` runs here every few hundredths of a second.
   std::optional<ImportOutcome> Import(const std::string& path, const ImportPump& pump);
-  // Reads `dir` again in place, reaching it from the read's root one name at
-  // a time without following a link or leaving the read's mount; its old
-  // subtree stays unless the read is ok. A directory no longer reached so is
-  // taken out (Gone); one that a mount now covers stays, empty and not
+  // Reads `dir` again in place, under the run's exclusions (dir itself is
+  // read even when it was left out), reaching it from the read's root one
+  // name at a time without following a link or leaving the read's mount; its
+  // old subtree stays unless the read is ok. A directory no longer reached so
+  // is taken out (Gone); one that a mount now covers stays, empty and not
   // entered; one that is now a file is replaced by the file (the parent's
   // children are then replaced). For the Root, all but a read are a
   // DriveError.

@@ -153,14 +153,14 @@ bool IsBelowOrSame(const s_flinfo* n, const s_flinfo* top) {
 int32_t CountFiles(const s_flinfo* n) {
   int32_t files = 0;
   for (const s_flinfo* p = NextInSubtree(n, n); p != nullptr; p = NextInSubtree(p, n))
-    if (!IsDir(p)) ++files;
+    if (!IsDir(p) && !IsExcluded(p)) ++files;
   return files;
 }
 
 int32_t CountDirs(const s_flinfo* n) {
   int32_t dirs = 0;
   for (const s_flinfo* p = NextInSubtree(n, n); p != nullptr; p = NextInSubtree(p, n))
-    if (IsDir(p)) ++dirs;
+    if (IsDir(p) && !IsExcluded(p)) ++dirs;
   return dirs;
 }
 
@@ -186,6 +186,8 @@ int64_t AllocatedBytes(const s_flinfo* n) {
 }
 
 int64_t ClusterOccupancy(const s_flinfo* n) {
+  // Under any cluster size: what was not read takes nothing.
+  if (IsExcluded(n)) return 0;
   if (RulesInForce->Cluster == ClusterKind::Drive) return AllocatedBytes(n);
   const int64_t c = EffectiveClusterSize(0);
   if (IsDir(n)) return c;

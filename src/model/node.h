@@ -25,7 +25,8 @@ inline constexpr uint32_t kAttrSymlink = 0x400;
 inline constexpr uint32_t kAttrHardLink = 0x100000;
 // A directory that could not be listed, whole or in part.
 inline constexpr uint32_t kAttrUnreadable = 0x200000;
-// An entry that a read's filter left out: listed, of size 0, not entered.
+// An entry that a read's filter left out: listed with no size or occupancy,
+// never entered, in no file or directory count.
 inline constexpr uint32_t kAttrExcluded = 0x400000;
 // A directory that is another file system's mount point: listed, not entered.
 inline constexpr uint32_t kAttrOtherFileSystem = 0x800000;
@@ -121,6 +122,8 @@ int64_t ContentsSize(const s_flinfo* d);
 // chosen time; its modification time where that one is none.
 FileInstant NodeTime(const s_flinfo* n);
 std::string NodeFullPath(const s_flinfo* n, bool withDrive);
+inline bool IsExcluded(const s_flinfo* n) { return (n->attr & kAttrExcluded) != 0; }
+// The files and directories below n, excluded entries left out.
 int32_t CountFiles(const s_flinfo* n);
 int32_t CountDirs(const s_flinfo* n);
 
@@ -133,7 +136,8 @@ int64_t EffectiveClusterSize(int64_t driveClusterBytes);
 void SetAllocated(s_flinfo* n, int64_t bytes);
 int64_t AllocatedBytes(const s_flinfo* n);
 // Under the drive's cluster size (the default) the allocated bytes; under a
-// chosen cluster size what n would take on a drive with that cluster size.
+// chosen cluster size what n would take on a drive with that cluster size;
+// 0 for an excluded entry.
 int64_t ClusterOccupancy(const s_flinfo* n);
 // Every clsize and totclsize of the subtree under n again, under the options
 // in force, each linked inode counted once in every directory below n (its

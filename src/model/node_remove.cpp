@@ -33,6 +33,8 @@ bool RemoveSubtree(s_flinfo* n) {
 
 void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode> links) {
   SubtractSubtree(dir);
+  // A directory read on request is no longer one left out.
+  dir->attr = (dir->attr & ~(kAttrUnreadable | kAttrExcluded)) | (fresh->attr & kAttrUnreadable);
   // dir keeps its name and times; its own space is the one read now, unless
   // the directory could not be read this time.
   if ((fresh->attr & kAttrUnreadable) == 0) SetAllocated(dir, AllocatedBytes(fresh));
@@ -44,7 +46,6 @@ void ReplaceChildren(s_flinfo* dir, s_flinfo* fresh, std::span<const LinkedNode>
   dir->set_count(fresh->count());
   dir->set_totsize(size);
   dir->set_totclsize(occupancy);
-  dir->attr = (dir->attr & ~kAttrUnreadable) | (fresh->attr & kAttrUnreadable);
   fresh->set_child(nullptr);
   fresh->set_count(0);
   for (s_flinfo* a = dir->parent; a != nullptr; a = a->parent) {

@@ -2,16 +2,16 @@
 
 void TreeBuilder::AddExcluded(OpenListing& listing, s_flinfo* node) const {
   node->attr |= kAttrExcluded;
+  // Under every cluster size an excluded entry takes nothing.
   SetAllocated(node, 0);
-  // A directory still takes its own occupancy in force, as a mount point does.
-  if (node->hasDirPart) node->set_totclsize(node->clsize);
-  listing.occupancy = SaturatingAdd(listing.occupancy, ClusterOccupancy(node));
+  if (node->hasDirPart) node->set_totclsize(0);
+  ++listing.excluded;
 }
 
 void TreeBuilder::Close(OpenListing& listing, BuildSink& sink) const {
   s_flinfo* dir = listing.dir;
   dir->set_count(listing.count);
-  sink.tally.entries += static_cast<uint64_t>(listing.count);
+  sink.tally.entries += static_cast<uint64_t>(listing.count - listing.excluded);
   SaturatingAddShared(dir->Dir()->totsize, listing.size);
   SaturatingAddShared(dir->Dir()->totclsize, listing.occupancy);
   Release(dir);

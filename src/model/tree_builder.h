@@ -24,8 +24,8 @@
 #include "model/saturating.h"
 
 // What a build listed below its top: every entry, and the directories among
-// them (as CountFiles and CountDirs of the top would find them afterwards),
-// counted on the way.
+// them, excluded ones left out (as CountFiles and CountDirs of the top would
+// find them afterwards), counted on the way.
 struct ReadTally {
   uint64_t entries = 0;
   uint64_t directories = 0;
@@ -33,8 +33,8 @@ struct ReadTally {
 
 enum class EntryVerdict {
   Take,
-  // Listed, marked kAttrExcluded, of size 0 and not entered, as a mount
-  // point is listed.
+  // Listed, marked kAttrExcluded, with no size or occupancy, not entered
+  // and in no count, as a mount point is listed.
   Exclude,
   // Not listed at all.
   Omit,
@@ -81,6 +81,7 @@ struct OpenListing {
   bool full = false;
   int64_t size = 0;
   int64_t occupancy = 0;
+  int32_t excluded = 0;  // of count
 };
 
 class TreeBuilder {
@@ -123,11 +124,11 @@ class TreeBuilder {
     }
     listing.tail = node;
     ++listing.count;
-    if (e.directory) ++sink.tally.directories;
     if (verdict == EntryVerdict::Exclude) [[unlikely]] {
       AddExcluded(listing, node);
       return node;
     }
+    if (e.directory) ++sink.tally.directories;
     if (!e.directory) {
       node->size = e.size;
       SetAllocated(node, e.allocated);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,47 @@ inline std::vector<std::string> DescribeTree() {
     if (n->attr & kAttrUnreadable) line += " unreadable";
     if (n->attr & kAttrHardLink) line += " hardlink";
     if (n->attr & kAttrOtherFileSystem) line += " otherfs";
+    if (n->attr & kAttrExcluded) line += " excluded";
     if (!IsDir(n) && (n->attr & kAttrArchive) == 0) line += " notreg";
     if (n->mtime.known()) line += " t" + std::to_string(n->mtime.seconds());
     lines.push_back(line);
   }
   return lines;
+}
+
+// The name of an item line of ncdu's export; names in these trees need no
+// JSON escape.
+inline std::string NcduItemName(const std::string& line) {
+  const size_t start = line.find("\"name\":\"") + 8;
+  return line.substr(start, line.find('"', start) - start);
+}
+
+// The paths that ncdu's export marks as excluded by a pattern: it writes one
+// item a line, a directory opening with "[" and closing with "]" after it.
+inline std::set<std::string> NcduExcluded(const std::string& options, const std::string& dir,
+                                          const char* locale) {
+  int status = 0;
+  const std::string json = RunTool(
+      std::string("LC_ALL=") + locale + " ncdu -o- " + options + " " + ShellQuoted(dir) + " 2>/dev/null",
+      status);
+  std::set<std::string> excluded;
+  std::vector<std::string> stack;
+  size_t at = 0;
+  while (at < json.size()) {
+    size_t end = json.find('\n', at);
+    if (end == std::string::npos) end = json.size();
+    std::string line = json.substr(at, end - at);
+    at = end + 1;
+    if (line.starts_with("[1,")) continue;
+    const bool opens = line.starts_with("[{");
+    if (opens) line.erase(0, 1);
+    if (!line.starts_with("{")) continue;
+    const std::string name = NcduItemName(line);
+    const std::string path = stack.empty() ? name : stack.back() + "/" + name;
+    if (line.find("\"excluded\":\"pattern\"") != std::string::npos) excluded.insert(path);
+    if (opens) stack.push_back(path);
+    for (size_t i = line.rfind('}') + 1; i < line.size() && line[i] == ']' && !stack.empty(); ++i)
+      stack.pop_back();
+  }
+  return excluded;
 }

@@ -56,42 +56,6 @@ void CollectExcluded(const ExcludeMatcher& m, const std::string& dir, PathSet& o
   closedir(d);
 }
 
-// The name of an item line of ncdu's export; names in these trees need no
-// JSON escape.
-std::string ItemName(const std::string& line) {
-  const size_t start = line.find("\"name\":\"") + 8;
-  return line.substr(start, line.find('"', start) - start);
-}
-
-// The paths that ncdu's export marks as excluded by a pattern: it writes one
-// item a line, a directory opening with "[" and closing with "]" after it.
-PathSet NcduExcluded(const std::string& options, const std::string& dir, const char* locale) {
-  int status = 0;
-  const std::string json = RunTool(
-      std::string("LC_ALL=") + locale + " ncdu -o- " + options + " " + ShellQuoted(dir) + " 2>/dev/null",
-      status);
-  PathSet excluded;
-  std::vector<std::string> stack;
-  size_t at = 0;
-  while (at < json.size()) {
-    size_t end = json.find('\n', at);
-    if (end == std::string::npos) end = json.size();
-    std::string line = json.substr(at, end - at);
-    at = end + 1;
-    if (line.starts_with("[1,")) continue;
-    const bool opens = line.starts_with("[{");
-    if (opens) line.erase(0, 1);
-    if (!line.starts_with("{")) continue;
-    const std::string name = ItemName(line);
-    const std::string path = stack.empty() ? name : stack.back() + "/" + name;
-    if (line.find("\"excluded\":\"pattern\"") != std::string::npos) excluded.insert(path);
-    if (opens) stack.push_back(path);
-    for (size_t i = line.rfind('}') + 1; i < line.size() && line[i] == ']' && !stack.empty(); ++i)
-      stack.pop_back();
-  }
-  return excluded;
-}
-
 std::string Show(const PathSet& paths, const std::string& top) {
   std::string text;
   for (const std::string& p : paths) text += " " + p.substr(top.size());

@@ -99,7 +99,7 @@ TEST_F(ScanFilterTest, ExcludedEntriesAreListedEmptyAndNotEnteredOmittedOnesAreN
       EXPECT_EQ(x->child(), nullptr);
     }
     EXPECT_NE(Child(top, "xdir")->attr & kAttrDirectory, 0u);
-    EXPECT_EQ(Child(top, "xdir")->totclsize(), 4096) << "its own cluster, as a mount point takes";
+    EXPECT_EQ(Child(top, "xdir")->totclsize(), 0) << "nothing, under a chosen cluster size too";
     EXPECT_EQ(Child(top, "keep")->attr & kAttrExcluded, 0u);
     ASSERT_EQ(links.size(), 1u) << "an excluded link is not one to count";
     EXPECT_EQ(links[0].node, Child(top, "keep"));
@@ -108,7 +108,7 @@ TEST_F(ScanFilterTest, ExcludedEntriesAreListedEmptyAndNotEnteredOmittedOnesAreN
     EXPECT_EQ(sub->totsize(), 300);
     EXPECT_EQ(sub->count(), 2);
     EXPECT_EQ(top->totsize(), 1000 + 300);
-    EXPECT_EQ(top->totclsize(), 4096 * 3 + 4096 * 2) << "top, sub, xdir; keep, inner";
+    EXPECT_EQ(top->totclsize(), 4096 * 2 + 4096 * 2) << "top, sub; keep, inner";
     EXPECT_EQ(top->count(), 5);
     EXPECT_EQ(tally.entries, static_cast<uint64_t>(CountFiles(top) + CountDirs(top)));
     EXPECT_EQ(tally.directories, static_cast<uint64_t>(CountDirs(top)));
