@@ -98,7 +98,12 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
   w.Field("dsize", AllocatedBytes(n));
   if (!IsDir(n) && (n->attr & (kAttrSymlink | kAttrSystem)) != 0) w.Raw(",\"notreg\":true");
   if (IsDir(n) && (n->attr & kAttrUnreadable) != 0) w.Raw(",\"read_error\":true");
-  if (IsDir(n) && (n->attr & kAttrOtherFileSystem) != 0) w.Raw(",\"excluded\":\"otherfs\"");
+  // One mark at most: what the user left out was never looked at further.
+  if (IsExcluded(n)) {
+    w.Raw(",\"excluded\":\"pattern\"");
+  } else if (IsDir(n) && (n->attr & kAttrOtherFileSystem) != 0) {
+    w.Raw(",\"excluded\":\"otherfs\"");
+  }
   // Unsigned, as ncdu writes and reads it: a time before 1970 as its two's
   // complement, which this program's import takes back.
   if (n->mtime.known()) w.Field("mtime", static_cast<uint64_t>(n->mtime.seconds()));

@@ -156,9 +156,10 @@ struct EntryInfo {
   bool hlnkc = false, readError = false, notreg = false;
   // An entry on another file system or a kernel file system: a directory
   // that was not entered, as a read leaves a mount point (a kernel file
-  // system's is written back as another file system's). An entry excluded by
-  // a pattern: a file of size 0.
-  bool excludedDir = false, excludedFile = false;
+  // system's is written back as another file system's). An entry the user
+  // excluded ("pattern", or a value this program does not know): listed
+  // excluded, a file unless it opens a directory.
+  bool excludedDir = false, excludedByUser = false;
 
   void Reset() {
     name.clear();
@@ -167,7 +168,7 @@ struct EntryInfo {
     dev = ino = nlink = 0;
     mtime = 0;
     mode = 0;
-    hlnkc = readError = notreg = excludedDir = excludedFile = false;
+    hlnkc = readError = notreg = excludedDir = excludedByUser = false;
   }
 };
 
@@ -218,7 +219,7 @@ class ImportHandler {
         if (text == "otherfs" || text == "othfs" || text == "kernfs" || text == "frmlnk") {
           info_.excludedDir = true;
         } else {
-          info_.excludedFile = true;
+          info_.excludedByUser = true;
         }
         break;
       case Field::Other: break;
@@ -425,13 +426,14 @@ class ImportHandler {
     ListedFacts facts;
     facts.name = info_.name;
     facts.attr = Attributes(directory);
+    if (info_.excludedByUser) facts.attr |= kAttrExcluded;
     facts.directory = directory;
     facts.enter = enter;
-    const bool excluded = directory ? info_.excludedDir : info_.excludedFile;
+    const bool excluded = info_.excludedByUser || (directory && info_.excludedDir);
     facts.size = excluded ? 0 : info_.asize;
     // A directory's own occupancy is its dsize; its own size is 0, as in a read.
     facts.allocated = excluded ? 0 : info_.dsize;
-    facts.linked = !directory && (info_.hlnkc || info_.nlink > 1) && info_.hasIno;
+    facts.linked = !directory && (info_.hlnkc || info_.nlink > 1) && info_.hasIno && !info_.excludedByUser;
     facts.device = info_.hasDev ? info_.dev : frames_.back().dev;
     facts.inode = info_.ino;
     facts.linkCount = static_cast<uint32_t>(std::min<uint64_t>(info_.nlink, UINT32_MAX));

@@ -110,6 +110,10 @@ class TreeBuilder {
       verdict = filter_->Judge(listing.dir, e.name, e.directory);
       if (verdict == EntryVerdict::Omit) return nullptr;
     }
+    // An import's entry that a read excluded comes marked; one whose listing
+    // follows keeps the mark but is built as a directory to enter.
+    if ((e.attr & kAttrExcluded) != 0 && !e.enter) [[unlikely]]
+      verdict = EntryVerdict::Exclude;
     if (listing.count == kMaxEntries) [[unlikely]] {
       listing.full = true;
       return nullptr;
