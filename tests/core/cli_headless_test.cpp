@@ -395,4 +395,33 @@ TEST_F(HeadlessTest, LeavesAMissingSettingsFileMissing) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none"));
 }
 
+// The command line's exclusions replace the saved ones for the run; the
+// saved ones rule a run that gives none. An excluded directory is reported
+// as a folder that was not entered: a line of size 0 and an empty block.
+TEST_F(HeadlessTest, ExcludesWhatTheCommandLineOrElseTheSettingsFileNames) {
+  std::ofstream(settings_, std::ios::app) << "[EXCLUDE]\nCount=1\nPattern1=deep\n";
+  settingsBefore_ = FileBytes(settings_);
+  std::ofstream(dir_ / "patterns") << "a.txt\n";
+  const std::string out = dir_ / "report.csv";
+  ASSERT_EQ(Run({"--report", out, "--csv", "--exclude=sub", "--exclude-from", dir_ / "patterns", top_}), 0)
+      << errors_;
+  const std::string report = FileBytes(out);
+  const std::string zero = "\"" + std::string(14, ' ') + "0\"";
+  EXPECT_NE(report.find("\"sub\",\"Dir\"," + zero + ","), std::string::npos) << report;
+  EXPECT_NE(report.find("\"a.txt\",\"File\"," + zero + ","), std::string::npos) << report;
+  EXPECT_NE(report.find("\"/sub/\"\r\n\"\",\"Total\"," + zero + "\r\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("deep"), std::string::npos) << report;
+
+  const std::string exported = dir_ / "read.json";
+  ASSERT_EQ(Run({"--export", exported, top_}), 0) << errors_;
+  ASSERT_EQ(ImportNcduJsonFile(exported).result, ImportResult::Ok);
+  const s_flinfo* deep = FindChild(FindChild(&Root, "sub"), "deep");
+  ASSERT_NE(deep, nullptr);
+  EXPECT_TRUE(IsExcluded(deep)) << "the saved pattern";
+  EXPECT_EQ(Root.totsize(), 5 + 5000);
+
+  EXPECT_EQ(Run({"--export", exported, "--exclude-from", dir_ / "missing", top_}), 1);
+  EXPECT_NE(errors_.find("missing: No such file"), std::string::npos) << errors_;
+}
+
 }  // namespace
