@@ -43,7 +43,7 @@ void ExpectTreeInvariant(const TForm1& form) {
     const s_flinfo* n = form.Tree().TreeNodeAt(row);
     EXPECT_NE(std::find(children.begin(), children.end(), n), children.end()) << "line " << row;
     EXPECT_EQ(form.Tree().TreeLevel(row), level + 1);
-    EXPECT_EQ(form.Tree().TreePicture(row), IsDir(n) ? ClosedFolderImage(n->attr) : kImageBlankPage);
+    EXPECT_EQ(form.Tree().TreePicture(row), IsDir(n) ? ClosedFolderImage(n->attr) : PageImage(n->attr));
     if (row > level + 1) {
       EXPECT_LE(CompareNodes(form.Tree().TreeNodeAt(row - 1), n), 0) << "order at line " << row;
     }
@@ -255,6 +255,33 @@ TEST_F(TreeViewTest, AnUnreadableDirectoryHasItsOwnPicture) {
   form->Tree().ShowDirectory(FindChildIn(a, "B"));
   EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageUnreadableFolder);
   EXPECT_EQ(ClosedFolderImage(kAttrDirectory), kImageClosedFolder);
+}
+
+// An entry the exclusions left unread: a picture of its own and grey text,
+// wherever its line stands; the other lines keep the palette's text colour.
+TEST_F(TreeViewTest, AnExcludedEntryIsGreyWithAPictureOfItsOwn) {
+  s_flinfo* a = form->Tree().TreeNodeAt(RowNamed("A"));
+  a->attr |= kAttrExcluded;
+  form->Tree().TreeNodeAt(RowNamed("Zeta.txt"))->attr |= kAttrExcluded;
+  form->Tree().ShowDirectory(&Root);
+  ExpectTreeInvariant(*form);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageExcludedFolder);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("Zeta.txt")), kImageExcludedPage);
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("small.txt")), kImageBlankPage);
+  const QAbstractItemModel* lines = form->Tree().TreeView1()->model();
+  const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  for (const char* name : {"A", "Zeta.txt"})
+    EXPECT_EQ(lines->index(RowNamed(name), 0).data(Qt::ForegroundRole).value<QBrush>().color(), grey) << name;
+  EXPECT_FALSE(lines->index(RowNamed("small.txt"), 0).data(Qt::ForegroundRole).isValid());
+  form->Tree().ShowDirectory(FindChildIn(a, "B"));
+  EXPECT_EQ(form->Tree().TreePicture(RowNamed("A")), kImageExcludedFolder) << "as a path line";
+  for (int i : {kImageExcludedFolder, kImageExcludedPage}) {
+    for (int other = 0; other < kFolderImageCount; ++other) {
+      if (other != i) {
+        EXPECT_NE(FolderImage(i).toImage(), FolderImage(other).toImage()) << i << " " << other;
+      }
+    }
+  }
 }
 
 TEST(FolderImages, TheUnreadableFolderIsTheClosedFolderWithARedMark) {

@@ -1,5 +1,8 @@
 #include "mainwindow/qt/tree_model.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include "mainwindow/node_sort.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -19,6 +22,10 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
       return QString::fromUtf8(name.data(), qsizetype(name.size()));
     }
     case Qt::DecorationRole: return FolderIcon(row.picture);
+    // Grey as the palette draws what cannot be used, light or dark.
+    case Qt::ForegroundRole:
+      if (IsExcluded(row.node)) return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      return {};
     case LevelRole: return Level(index.row());
     case PictureRole: return row.picture;
     default: return {};

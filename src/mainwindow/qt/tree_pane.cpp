@@ -207,7 +207,7 @@ void TreePane::AddTreeItem([[maybe_unused]] s_flinfo* parent, s_flinfo* node) {
     return;
   }
   // Lines are only ever added below the last path line.
-  TreeItems_->AppendChildRow(node, IsDir(node) ? ClosedFolderImage(node->attr) : kImageBlankPage);
+  TreeItems_->AppendChildRow(node, IsDir(node) ? ClosedFolderImage(node->attr) : PageImage(node->attr));
 }
 
 void TreePane::SelectDirectory(s_flinfo* item) {

@@ -15,6 +15,7 @@ constexpr int kSize = 16;
 
 const QColor kOutline(64, 64, 64);
 const QColor kFolderYellow(240, 200, 64);
+const QColor kExcludedGrey(200, 200, 200);
 
 // A drive body: a flat box seen slightly from above, with a light.
 void DrawDriveBox(QPainter& p, int top, const QColor& body, const QColor& light, const QColor& outline) {
@@ -114,6 +115,28 @@ void DrawUnreadableFolder(QPainter& p, const QColor& outline) {
   p.drawRect(QRectF(10, 10.5, 4, 1.5));
 }
 
+// A grey disc with a white bar at the lower right, over a greyed folder or
+// page: left out on purpose, not failed.
+void DrawExcludedMark(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(96, 96, 96));
+  p.setBrush(QColor(150, 150, 150));
+  p.drawEllipse(QRectF(8.5, 7.5, 7, 7));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(10, 10.5, 4, 1.5));
+}
+
+void DrawExcludedFolder(QPainter& p, const QColor& outline) {
+  DrawClosedFolder(p, kExcludedGrey, outline);
+  DrawExcludedMark(p);
+}
+
+void DrawExcludedPage(QPainter& p, const QColor& outline) {
+  DrawPage(p, kExcludedGrey, outline);
+  DrawExcludedMark(p);
+}
+
 // The outline is dark grey, or the palette's light text where the ground is
 // dark, so that a dark slice colour still stands out from it.
 QColor Outline(const QColor& ink) { return ink.lightness() > 128 ? ink : kOutline; }
@@ -137,6 +160,8 @@ std::array<PictureDrawing, kFolderImageCount> MakeDrawings() {
   drawings[kImageBlankPage] = Coloured(DrawPage, Qt::white);
   drawings[kImageOpenFolder] = Plain(DrawOpenFolder);
   drawings[kImageUnreadableFolder] = Plain(DrawUnreadableFolder);
+  drawings[kImageExcludedFolder] = Plain(DrawExcludedFolder);
+  drawings[kImageExcludedPage] = Plain(DrawExcludedPage);
   for (int i = 0; i < 10; ++i) {
     drawings[size_t(kImageSlicePage + i)] = Coloured(DrawPage, SliceColour(i));
     drawings[size_t(kImageSliceFolder + i)] = Coloured(DrawClosedFolder, SliceColour(i));
@@ -156,8 +181,11 @@ QColor SliceColour(int slice) {
 }
 
 int ClosedFolderImage(uint32_t attr) {
+  if ((attr & kAttrExcluded) != 0) return kImageExcludedFolder;
   return (attr & kAttrUnreadable) != 0 ? kImageUnreadableFolder : kImageClosedFolder;
 }
+
+int PageImage(uint32_t attr) { return (attr & kAttrExcluded) != 0 ? kImageExcludedPage : kImageBlankPage; }
 
 QPixmap FolderImage(int index) {
   if (index < 0 || index >= kFolderImageCount) return QPixmap();

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cstdint>
 
-inline constexpr int kFolderImageCount = 29;
+inline constexpr int kFolderImageCount = 31;
 inline constexpr int kImageHardDisk = 0;
 inline constexpr int kImageFloppy = 1;
 inline constexpr int kImageNetwork = 2;
@@ -21,14 +21,19 @@ inline constexpr int kImageSlicePage = 8;
 inline constexpr int kImageSliceFolder = 18;
 // A directory that could not be listed: the closed folder with a red mark.
 inline constexpr int kImageUnreadableFolder = 28;
+// An entry the user's exclusions left unread: grey, with a grey bar across.
+inline constexpr int kImageExcludedFolder = 29;
+inline constexpr int kImageExcludedPage = 30;
 
 // The picture of a directory's line that is not the current directory.
 int ClosedFolderImage(uint32_t attr);
+// The picture of a file's line.
+int PageImage(uint32_t attr);
 
 // The ten slice colours, in slice order.
 QColor SliceColour(int slice);
 
-// Picture `index` (0..28); a null pixmap for any other index.
+// Picture `index` (0..30); a null pixmap for any other index.
 QPixmap FolderImage(int index);
 
 // The picture as an icon that looks the same when its line is selected (a

@@ -111,6 +111,7 @@ QString HelpTopicOfContext(int context) {
     case kHelpContextMain: return QStringLiteral("main");
     case kHelpContextOptionAdv: return QStringLiteral("optionadv");
     case kHelpContextSaveText: return QStringLiteral("savetext");
+    case kHelpContextExclude: return QStringLiteral("exclude");
     default: return {};
   }
 }

@@ -9,6 +9,7 @@ class QWidget;
 inline constexpr int kHelpContextMain = 30;
 inline constexpr int kHelpContextOptionAdv = 40;
 inline constexpr int kHelpContextSaveText = 50;
+inline constexpr int kHelpContextExclude = 60;
 
 // Names the help file; it is looked for beside the program, then among the
 // installed data files.
@@ -18,7 +19,8 @@ QString HelpFilePath();
 // Whether the help file found is the installed one (not beside the program).
 bool HelpFileInstalled();
 
-// Shows the topic ("main", "index", "version", "optionadv", "savetext") in
+// Shows the topic ("main", "index", "version", "optionadv", "savetext",
+// "exclude") in
 // the help window and returns at once.
 void ShowHelpTopic(const QString& topic);
 void CloseHelp();
