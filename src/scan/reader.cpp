@@ -88,6 +88,10 @@ struct Pending {
 // What one thread reuses from directory to directory.
 struct ThreadState {
   BuildSink sink;
+  uint64_t bytes = 0;  // of the files listed
+  // sink.tally.entries and bytes after the latest directory, for the
+  // reading thread's counts.
+  std::atomic<uint64_t> shownEntries{0}, shownBytes{0};
   std::string path;
   std::vector<const s_flinfo*> chain;
   std::vector<Pending> subdirs;  // of the directory just listed, in listing order
@@ -232,12 +236,14 @@ class Walk {
   }
 
   // Called by the reading thread while workers run, until they have run dry.
-  void Wait(const ReadProgress& progress) {
+  template <class Counts>
+  void Wait(const ReadProgress& progress, Counts&& counts) {
     std::unique_lock lock(mutex_);
     while (!(pending_.empty() && busy_ == 0)) {
       doneCv_.wait_for(lock, kWaitSlice);
       const s_flinfo* shown = std::exchange(latestProgress_, nullptr);
       lock.unlock();
+      if (progress.counts) progress.counts(counts());
       if (shown != nullptr && progress.update) {
         progress.update(ProgressPath(scope_, shown));
       } else if (progress.pump) {
@@ -307,6 +313,9 @@ class Walk {
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined() || open.full)
       dir->attr |= kAttrUnreadable;
     scope_.builder.Close(open, sink);
+    ts.bytes += static_cast<uint64_t>(open.size);
+    ts.shownEntries.store(sink.tally.entries, std::memory_order_relaxed);
+    ts.shownBytes.store(ts.bytes, std::memory_order_relaxed);
     return Failure::None;
   }
 
@@ -488,6 +497,15 @@ void HandOver(std::vector<ThreadState>& states) {
   for (ThreadState& ts : states) AdoptArena(std::move(ts.sink.arena));
 }
 
+ReadCounts SumCounts(const std::vector<ThreadState>& states) {
+  ReadCounts sum;
+  for (const ThreadState& ts : states) {
+    sum.entries += ts.shownEntries.load(std::memory_order_relaxed);
+    sum.bytes += ts.shownBytes.load(std::memory_order_relaxed);
+  }
+  return sum;
+}
+
 ReadTally SumTallies(const std::vector<ThreadState>& states) {
   ReadTally sum;
   for (const ThreadState& ts : states) {
@@ -522,7 +540,7 @@ bool WalkInParallel(Walk& walk, const ReadProgress& progress, std::vector<Thread
     }
   }
   if (workers.empty()) return false;
-  walk.Wait(progress);
+  walk.Wait(progress, [&states] { return SumCounts(states); });
   for (std::thread& t : workers) t.join();
   return true;
 }
@@ -564,6 +582,7 @@ ReadResult ReadFromScope(ReadScope& scope, const ReadProgress& progress, unsigne
     Walk walk(scope, threads);
     if (threads == 1 || !WalkInParallel(walk, progress, states)) {
       walk.Work(states.front(), [&](const s_flinfo* d) {
+        if (progress.counts) progress.counts(SumCounts(states));
         if (progress.update) progress.update(ProgressPath(scope, d));
       });
     }

@@ -26,7 +26,14 @@ extern std::atomic<bool> CancelRequested;
 // Directories entered, over every read of the program run.
 extern std::atomic<uint32_t> DirsRead;
 
-// Called on the thread that reads. Either may be empty.
+// What a read has listed so far: the entries (as ReadTally counts them) and
+// the bytes of the files among them.
+struct ReadCounts {
+  uint64_t entries = 0;
+  uint64_t bytes = 0;
+};
+
+// Called on the thread that reads. Any may be empty.
 struct ReadProgress {
   // Every tenth directory entered, with that directory's path ending in "/".
   // When the workers outrun the caller, only the latest such path is given.
@@ -34,6 +41,10 @@ struct ReadProgress {
   // Between updates, at least every few tens of milliseconds while the
   // workers run, so that the caller can handle its pending events.
   std::function<void()> pump;
+  // With what the workers have listed so far, each directory complete: at
+  // every wait slice while workers run (every tenth directory on one
+  // thread). The counts are the workers' own, read without a lock.
+  std::function<void(const ReadCounts&)> counts;
 };
 
 // threads: 0 sizes the workers for the machine; 1 is the plain depth-first

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -45,7 +46,8 @@ TEST_F(ProcessingDialogTest, ShowProgressOpensTheModelessDialog) {
   EXPECT_FALSE(form->isModal());
   EXPECT_EQ(form->parentWidget(), &owner);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("読み込み処理中"));
-  EXPECT_EQ(form->size(), QSize(371, 69));
+  // The seed's dialog and one line more, for the counts.
+  EXPECT_EQ(form->size(), QSize(371, 69 + 22));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(form->windowFlags() & Qt::WindowSystemMenuHint);
@@ -56,7 +58,10 @@ TEST_F(ProcessingDialogTest, ShowProgressOpensTheModelessDialog) {
   EXPECT_TRUE(form->Label1->text().isEmpty());
   EXPECT_EQ(form->Label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
   EXPECT_EQ(form->Label1->font().pixelSize(), 15);
-  EXPECT_EQ(form->btnCancel->geometry(), QRect(144, 40, 75, 25));
+  EXPECT_EQ(form->lblCounts->pos(), QPoint(8, 30));
+  EXPECT_TRUE(form->lblCounts->text().isEmpty());
+  EXPECT_EQ(form->lblCounts->font(), form->Label1->font());
+  EXPECT_EQ(form->btnCancel->geometry(), QRect(144, 40 + 22, 75, 25));
   EXPECT_EQ(form->btnCancel->text(), QStringLiteral("Cancel"));
 }
 
@@ -116,11 +121,13 @@ TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
 
   ShowProgress(&owner);
   QPointer<TFormProcessing> form = FormProcessing.data();
-  QString shown;
+  QString shown, counts;
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [form, &shown, &poll] {
-    if (!form || form->Label1->text().isEmpty()) return;
+  // The counts come from the workers' tallies while the read waits.
+  QObject::connect(&poll, &QTimer::timeout, [form, &shown, &counts, &poll] {
+    if (!form || form->Label1->text().isEmpty() || form->lblCounts->text().isEmpty()) return;
     shown = form->Label1->text();
+    counts = form->lblCounts->text();
     form->btnCancel->click();
     poll.stop();
   });
@@ -134,6 +141,13 @@ TEST_F(ProcessingDialogTest, CancelIsHeardWhileTheWorkersRead) {
   EXPECT_EQ(r, ReadCancelled);
   EXPECT_LT(took, kDeadline);
   EXPECT_TRUE(shown.startsWith(QString::fromStdString(tmp.path() + "/"))) << shown.toStdString();
+  // The root's 60 entries at least, and the files are empty.
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^([0-9,]+) 項目  0 ﾊﾞｲﾄ  [0-9]+:[0-5][0-9]$")).match(counts);
+  ASSERT_TRUE(m.hasMatch()) << counts.toStdString();
+  const int listed = m.captured(1).remove(QLatin1Char(',')).toInt();
+  EXPECT_GE(listed, 60) << counts.toStdString();
+  EXPECT_LE(listed, 60 + 60 * 20) << counts.toStdString();
   EXPECT_TRUE(shown.endsWith('/')) << shown.toStdString();
 }
 

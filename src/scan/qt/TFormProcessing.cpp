@@ -9,11 +9,19 @@
 
 #include "scan/reader.h"
 
+namespace {
+
+// The counts' line under the path: the dialog grows by it, and the Cancel
+// button moves down by it.
+constexpr int kCountsLine = 22;
+
+}  // namespace
+
 TFormProcessing::TFormProcessing(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("読み込み処理中"));
-  setFixedSize(371, 69);
+  setFixedSize(371, 69 + kCountsLine);
   setCursor(Qt::WaitCursor);
 
   Label1 = new QLabel(this);
@@ -25,9 +33,15 @@ TFormProcessing::TFormProcessing(QWidget* owner)
   // The label runs to the dialog's right edge; longer paths are cut there.
   Label1->setGeometry(8, 8, width() - 8, 20);
 
+  lblCounts = new QLabel(this);
+  lblCounts->setObjectName(QStringLiteral("lblCounts"));
+  lblCounts->setFont(font);
+  lblCounts->setTextFormat(Qt::PlainText);
+  lblCounts->setGeometry(8, 8 + kCountsLine, width() - 8, 20);
+
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setGeometry(144, 40, 75, 25);
+  btnCancel->setGeometry(144, 40 + kCountsLine, 75, 25);
   btnCancel->setAutoDefault(false);
   connect(btnCancel, &QPushButton::clicked, this, &TFormProcessing::btnCancelClick);
 

@@ -1,5 +1,5 @@
-// The progress dialog of a read: the directory being read and a Cancel
-// button. Modeless; it cannot be closed from its title bar or with Escape,
+// The progress dialog of a read: the directory being read, under it how far
+// the read has come, and a Cancel button. Modeless; it cannot be closed from its title bar or with Escape,
 // only by CloseProgress, and it deletes itself when closed.
 #pragma once
 
@@ -15,6 +15,7 @@ class TFormProcessing : public QDialog {
   explicit TFormProcessing(QWidget* owner);
 
   QLabel* Label1;
+  QLabel* lblCounts;
   QPushButton* btnCancel;
 
   // Closes the dialog for good (it then deletes itself).

@@ -1,11 +1,24 @@
 #include "scan/qt/progress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include "model/display_text.h"
+#include "model/text_format.h"
+#include "scan/read_counts.h"
 
 QPointer<TFormProcessing> FormProcessing;
+
+namespace {
+
+// The counts are shown at most this often.
+constexpr qint64 kCountsEveryMs = 100;
+
+QElapsedTimer sinceShown;
+qint64 countsShownAt = -1;
+
+}  // namespace
 
 void ShowProgress(QWidget* owner) {
   CancelRequested = false;
@@ -13,6 +26,9 @@ void ShowProgress(QWidget* owner) {
   if (FormProcessing) FormProcessing->CloseForGood();
   FormProcessing = new TFormProcessing(owner);
   FormProcessing->Label1->clear();
+  FormProcessing->lblCounts->clear();
+  sinceShown.start();
+  countsShownAt = -1;
   FormProcessing->show();
   FormProcessing->raise();
 }
@@ -22,6 +38,15 @@ void UpdateProgress(const QString& text) {
   FormProcessing->Label1->setText(text);
   if (QApplication::applicationState() == Qt::ApplicationActive) FormProcessing->raise();
   FormProcessing->repaint();
+}
+
+void UpdateProgressCounts(const ReadCounts& counts) {
+  if (!FormProcessing) return;
+  const qint64 now = sinceShown.elapsed();
+  if (countsShownAt >= 0 && now - countsShownAt < kCountsEveryMs) return;
+  countsShownAt = now;
+  const std::string text = ReadCountsText(counts.entries, counts.bytes, now / 1000, SystemLocale());
+  FormProcessing->lblCounts->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void CloseProgress() {
@@ -38,5 +63,6 @@ ReadProgress ReadProgressForUi() {
     QApplication::processEvents();
   };
   progress.pump = [] { QApplication::processEvents(); };
+  progress.counts = [](const ReadCounts& counts) { UpdateProgressCounts(counts); };
   return progress;
 }

@@ -18,9 +18,14 @@ void ShowProgress(QWidget* owner);
 // Shows `text` in the label and repaints at once; brings the dialog to the
 // front while the application is the active one.
 void UpdateProgress(const QString& text);
+// Shows the counts and the time since ShowProgress under the path, unless
+// they were shown less than a tenth of a second ago; the next repaint shows
+// them.
+void UpdateProgressCounts(const ReadCounts& counts);
 // Closes the dialog, which deletes itself.
 void CloseProgress();
 
-// What a read on the UI thread reports to: UpdateProgress with the path, and
-// the pending events handled at every update and between them.
+// What a read on the UI thread reports to: UpdateProgress with the path,
+// UpdateProgressCounts, and the pending events handled at every update and
+// between them.
 ReadProgress ReadProgressForUi();
