@@ -1,8 +1,9 @@
 // Reads DIR as a drive with the real reader:
-//   moltaru-scanbench DIR [--threads N] [--show REL]
+//   moltaru-scanbench DIR [--threads N] [--show REL] [--exclude PATTERN]...
 // DIR must be a mount point (bench/compare.sh bind-mounts its trees onto
 // themselves). --show ends the output with the totals of the directory REL
-// (relative to DIR), for comparing them with du.
+// (relative to DIR), for comparing them with du. Each --exclude adds a
+// pattern to the read's exclusions.
 #include <limits.h>
 #include <sys/resource.h>
 
@@ -14,7 +15,9 @@
 #include <string_view>
 
 #include "model/node.h"
+#include "scan/exclude_filter.h"
 #include "scan/reader.h"
+#include "settings/exclude_settings.h"
 #include "settings/options.h"
 
 namespace {
@@ -46,12 +49,14 @@ int main(int argc, char** argv) {
       threads = static_cast<unsigned>(std::atoi(argv[i + 1]));
     } else if (std::strcmp(argv[i], "--show") == 0) {
       show = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--exclude") == 0) {
+      RunExclusions.patterns.emplace_back(argv[i + 1]);
     } else {
       usable = false;
     }
   }
   if (!usable) {
-    std::fprintf(stderr, "usage: moltaru-scanbench DIR [--threads N] [--show REL]\n");
+    std::fprintf(stderr, "usage: moltaru-scanbench DIR [--threads N] [--show REL] [--exclude PATTERN]...\n");
     return 2;
   }
   if (threads == 0) threads = DefaultReaderThreads();
@@ -63,9 +68,11 @@ int main(int argc, char** argv) {
   SetDefaultOptions();
   ResetModel();
 
+  // Made before the clock starts, as the program makes it before the read.
+  const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(mountPoint, &Root);
   const auto start = std::chrono::steady_clock::now();
   ReadTally tally;
-  const ReadResult r = ReadDrive(mountPoint, {}, threads, &tally);
+  const ReadResult r = ReadDrive(mountPoint, {}, threads, &tally, filter.get());
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (r != ReadOk) {
     std::fprintf(stderr, "moltaru-scanbench: %s: read result %d%s\n", argv[1], static_cast<int>(r),

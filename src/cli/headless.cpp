@@ -9,6 +9,7 @@
 #include "cli/command_exclusions.h"
 #include "cli/discover_lines.h"
 #include "cli/start_path.h"
+#include "cli/terminal_progress.h"
 #include "compare/change_list.h"
 #include "compare/change_report.h"
 #include "export/ncdu_json_export.h"
@@ -48,7 +49,13 @@ bool LoadRead(const CommandLine& command) {
     return false;
   }
   const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(resolved, &Root);
-  switch (ReadDrive(resolved, {}, 0, nullptr, filter.get())) {
+  ReadResult result;
+  {
+    // Its line is cleared before anything else is written.
+    TerminalProgress terminal(stderr);
+    result = ReadDrive(resolved, terminal.Progress(), 0, nullptr, filter.get());
+  }
+  switch (result) {
     case ReadOk: return true;
     case ReadNoMemory: Fail(resolved, "not enough memory for the read"); return false;
     case ReadCancelled:

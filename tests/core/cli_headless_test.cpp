@@ -15,6 +15,7 @@
 #include "model/node.h"
 #include "ncdu_fixture.h"
 #include "scan/reader.h"
+#include "settings/exclude_settings.h"
 #include "settings/options.h"
 
 namespace {
@@ -47,6 +48,9 @@ class HeadlessTest : public NcduModelTest {
       EXPECT_EQ(FileBytes(settings_), settingsBefore_) << "the settings file is never written";
     }
     drive_.reset();
+    // A run takes the settings file's exclusions as the process's.
+    SavedExclusions = {};
+    RunExclusions = {};
     NcduModelTest::TearDown();
   }
 
