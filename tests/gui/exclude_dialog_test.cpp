@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "mainwindow/qt/folder_images.h"
 #include "modal_answer.h"
 #include "settings/exclude_settings.h"
 #include "settings/qt/TDlgExclude.h"
 #include "settings/qt/exclude_controller.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -68,6 +70,60 @@ TEST_F(ExcludeDialogTest, CancelChangesNothing) {
     EXPECT_EQ(SavedExclusions, saved) << escape;
     EXPECT_EQ(RunExclusions, run) << escape;
   }
+}
+
+// The ｵﾌﾟｼｮﾝ menu's item opens the dialog; the next read leaves out what it
+// names, and the tree shows it so.
+class ExcludeCommandTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    saved_ = SavedExclusions;
+    run_ = RunExclusions;
+    SavedExclusions = RunExclusions = {};
+    if (!drive.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount rights)";
+    drive.File("keep/a.txt", 100);
+    drive.File("build/out.bin", 5000);
+    drive.File("b.o", 700);
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SavedExclusions = saved_;
+    RunExclusions = run_;
+  }
+  ExcludeRules saved_, run_;
+  TmpfsDrive drive;
+};
+
+TEST_F(ExcludeCommandTest, TheNextReadLeavesOutWhatTheDialogNames) {
+  Create();
+  ShowAndActivate();
+  ChooseDrive(drive);
+  QAction* item = form->Commands().Action(CommandId::Exclude);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("除外ﾊﾟﾀｰﾝ(&E)..."));
+  ASSERT_TRUE(item->isEnabled());
+  AnswerModal<TDlgExclude>([](TDlgExclude* d) {
+    d->memPatterns->setPlainText(QStringLiteral("build\n*.o"));
+    QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+  });
+  item->trigger();
+  EXPECT_EQ(SavedExclusions, (ExcludeRules{{"build", "*.o"}, false}));
+
+  form->Drives().BtnStart()->click();
+  ASSERT_EQ(form->State().CurrentNode(), &Root);
+  const auto row = [this](std::string_view name) {
+    for (int r = 0; r < form->Tree().TreeRowCount(); ++r)
+      if (form->Tree().TreeNodeAt(r)->name() == name) return r;
+    return -1;
+  };
+  for (const char* name : {"build", "b.o", "keep"}) ASSERT_GE(row(name), 0) << name;
+  EXPECT_EQ(form->Tree().TreePicture(row("build")), kImageExcludedFolder);
+  EXPECT_EQ(form->Tree().TreePicture(row("b.o")), kImageExcludedPage);
+  EXPECT_EQ(form->Tree().TreePicture(row("keep")), kImageClosedFolder);
+  EXPECT_EQ(Root.totsize(), 100);
+  EXPECT_EQ(CountFiles(&Root), 1);
+  EXPECT_EQ(CountDirs(&Root), 1);
 }
 
 }  // namespace

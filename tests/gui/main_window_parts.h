@@ -22,5 +22,6 @@
 #include "mainwindow/qt/tree_pane.h"
 #include "mainwindow/qt/window_layout.h"
 #include "scan/qt/read_controller.h"
+#include "settings/qt/exclude_controller.h"
 #include "settings/qt/option_controller.h"
 #include "ui/qt/window_state.h"

@@ -32,6 +32,7 @@
 #include "scan/qt/read_controller.h"
 #include "settings/ini_file.h"
 #include "settings/options.h"
+#include "settings/qt/exclude_controller.h"
 #include "settings/qt/option_controller.h"
 #include "settings/start_options.h"
 #include "settings/window_fit.h"
@@ -83,12 +84,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   shell_ = std::make_unique<ShellController>(this, *document_);
   saveText_ = std::make_unique<SaveTextController>(this, *state_);
   options_ = std::make_unique<OptionController>(this, *document_, [this] { read_->ReadSelectedDrive(); });
+  exclude_ = std::make_unique<ExcludeController>(this);
   jsonExport_ = std::make_unique<JsonExportController>(this, *state_, *document_);
   discover_ = std::make_unique<DiscoverController>(
       DiscoverTargets{this, *state_, *events_, *tree_, *delete_, *trash_, *shell_});
   commands_ = new CommandSet(this, client_, *state_, *events_,
-                             {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *jsonExport_,
-                              *discover_, *treemap_});
+                             {*tree_, *read_, *delete_, *trash_, *shell_, *saveText_, *options_, *exclude_,
+                              *jsonExport_, *discover_, *treemap_});
   layout_ = new WindowLayout(this, client_, {*drives_, *tree_, *sizeList_, *chart_, *commands_, *status_});
   layout_->AlignTop(bevel, 0);
   layout_->AlignTop(commands_->pnlToolbar(), 1);

@@ -16,6 +16,7 @@ class Document;
 class DocumentEvents;
 class DriveBar;
 class JsonExportController;
+class ExcludeController;
 class OptionController;
 class ReadController;
 class SaveTextController;
@@ -91,6 +92,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<ShellController> shell_;
   std::unique_ptr<SaveTextController> saveText_;
   std::unique_ptr<OptionController> options_;
+  std::unique_ptr<ExcludeController> exclude_;
   std::unique_ptr<JsonExportController> jsonExport_;
   std::unique_ptr<DiscoverController> discover_;
   CommandSet* commands_;

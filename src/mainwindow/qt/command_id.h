@@ -38,6 +38,7 @@ enum class CommandId {
   Toolbar,
   Treemap,
   Advanced,
+  Exclude,
   HelpHow,
   HelpTopics,
   HelpNew,

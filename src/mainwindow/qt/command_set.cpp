@@ -26,6 +26,7 @@
 #include "model/node.h"
 #include "scan/qt/read_controller.h"
 #include "settings/options.h"
+#include "settings/qt/exclude_controller.h"
 #include "settings/qt/option_controller.h"
 #include "treemap/qt/treemap_band.h"
 #include "ui/qt/help.h"
@@ -353,6 +354,13 @@ void CommandSet::CreateActions() {
        kChangesDocument,
        {},
        [&t] { t.options.ShowOptionDialog(); }},
+      // Its rules apply from the next read; none starts while it is open.
+      {CommandId::Exclude,
+       "MenuOptionExclude",
+       u"除外ﾊﾟﾀｰﾝ(&E)...",
+       kChangesDocument,
+       {},
+       [&t] { t.exclude.ShowExcludeDialog(); }},
       {CommandId::HelpHow,
        "menuHelpHow",
        u"使用方法(&U)",
@@ -412,7 +420,8 @@ void CommandSet::CreateMenus() {
   fill(MenuOptionSize_, kSizeMenu);
   MenuOptionShow_ = MenuOption_->addMenu(QStringLiteral("表示ｵﾌﾟｼｮﾝ(&D)"));
   fill(MenuOptionShow_, kShowMenu);
-  fill(MenuOption_, {CommandId::Toolbar, CommandId::Treemap, std::nullopt, CommandId::Advanced});
+  fill(MenuOption_,
+       {CommandId::Toolbar, CommandId::Treemap, std::nullopt, CommandId::Advanced, CommandId::Exclude});
   for (QMenu* menu : {MenuOption_, MenuOptionSort_, MenuOptionGraph_, MenuOptionSize_, MenuOptionShow_}) {
     connect(menu, &QMenu::aboutToShow, this, &CommandSet::UpdateCommandStates);
   }

@@ -16,6 +16,7 @@
 class DeleteController;
 class DiscoverController;
 class DocumentEvents;
+class ExcludeController;
 class JsonExportController;
 class OptionController;
 class QAction;
@@ -48,6 +49,7 @@ class CommandSet : public QObject {
     ShellController& shell;
     SaveTextController& saveText;
     OptionController& options;
+    ExcludeController& exclude;
     JsonExportController& jsonExport;
     DiscoverController& discover;
     TreemapBand& treemap;
