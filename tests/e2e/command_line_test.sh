@@ -50,7 +50,18 @@ printf 'more' >>"$work/tree/a"
 run --compare - "$work/tree" <"$work/tree.json.gz" >"$work/changes.txt" || fail "--compare exited with $?"
 grep -Eq "^ +\+4 +5 +9  changed   $work/tree/a\$" "$work/changes.txt" || fail "the changes: $(cat "$work/changes.txt")"
 grep -q "^2 changed, 0 new, 0 gone" "$work/changes.txt" || fail "the counts: $(cat "$work/changes.txt")"
+# Excluded entries are listed with nothing read, as a folder not entered is.
+printf 'sub\n' >"$work/patterns"
+run --report - --csv --exclude '*/a' --exclude-from "$work/patterns" "$work/tree" >"$work/excluded.csv" ||
+  fail "--exclude exited with $?"
+grep -Eq '^"sub","Dir"," +0",' "$work/excluded.csv" || fail "sub was read: $(cat "$work/excluded.csv")"
+grep -Eq '^"a","File"," +0",' "$work/excluded.csv" || fail "a was read: $(cat "$work/excluded.csv")"
+grep -q '"b"' "$work/excluded.csv" && fail "the excluded sub was entered: $(cat "$work/excluded.csv")"
+if run --report - --exclude-from "$work/none" "$work/tree" 2>"$work/err" >/dev/null; then
+  fail "a missing pattern file was taken"
+fi
+grep -q "$work/none" "$work/err" || fail "no reason given: $(cat "$work/err")"
 if run --report - /no/such/folder 2>"$work/err" >/dev/null; then fail "a missing PATH was reported"; fi
 grep -q "/no/such/folder" "$work/err" || fail "no reason given: $(cat "$work/err")"
 [[ "$(state)" == "$before" && ! -e "$work/config" ]] || fail "a run without a window wrote settings"
-echo "PASS: help, version, report, export, import and compare ran without a display"
+echo "PASS: help, version, report, export, import, compare and exclude ran without a display"
