@@ -8,7 +8,7 @@
 
 #include "model/tree_builder.h"
 #include "scan/exclude_patterns.h"
-#include "settings/exclude_settings.h"
+#include "scan/exclude_rules.h"
 
 // Excludes an entry whose absolute path matches one of the patterns, and a
 // directory that holds a cache tag when the rules ask for it. One filter

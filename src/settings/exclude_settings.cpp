@@ -1,9 +1,9 @@
 #include "settings/exclude_settings.h"
 
 #include <algorithm>
+#include <string>
 
 ExcludeRules SavedExclusions;
-ExcludeRules RunExclusions;
 
 namespace {
 

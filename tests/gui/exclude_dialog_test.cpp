@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "mainwindow/qt/folder_images.h"
 #include "modal_answer.h"
 #include "settings/exclude_settings.h"
 #include "settings/qt/TDlgExclude.h"
 #include "settings/qt/exclude_controller.h"
+#include "ui/qt/folder_images.h"
 #include "window_fixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "mainwindow/qt/app_setup.h"
-#include "mainwindow/qt/help.h"
-#include "mainwindow/qt/place_control.h"
+#include "ui/qt/app_setup.h"
+#include "ui/qt/help.h"
+#include "ui/qt/place_control.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "scan/exclude_rules.h"
+
+ExcludeRules RunExclusions;
