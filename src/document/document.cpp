@@ -194,8 +194,8 @@ std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedE
     fresh->attr = kAttrDirectory;
     const std::string path = NodeFullPath(dir, true);
     const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(path, fresh);
-    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, path, fresh, progress, 0, &links,
-                             nullptr, filter.get());
+    result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, path, fresh, progress, 0,
+                             &links, nullptr, filter.get());
   } catch (const std::bad_alloc&) {
     result = ReadNoMemory;
   }
