@@ -55,8 +55,9 @@ class BusyDocumentTest : public CommandsTest {
     // The popup's items are the same actions, refused the same way.
     PopUpOver(form->Tree().TreeView1()->viewport(), QPoint(5, 5));
     for (QAction* item : c.PomTree()->actions()) {
-      if (!item->isSeparator() && item != c.Action(CommandId::GoUp) && item != c.Action(CommandId::Select))
+      if (!item->isSeparator() && item != c.Action(CommandId::GoUp) && item != c.Action(CommandId::Select)) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+      }
     }
     c.Action(CommandId::Trash)->trigger();
     // Delete and F5 on the selected line.

@@ -453,16 +453,16 @@ void CommandSet::CreateToolbar(QWidget* client) {
   pnlToolbar_->setObjectName(QStringLiteral("pnlToolbar"));
   pnlToolbar_->resize(client->width(), kToolbarHeight);
   for (size_t slot = 0; slot < std::size(kToolbar); ++slot) {
-    const ToolbarButton& spec = kToolbar[slot];
-    Command& command = commands_.at(spec.id);
+    const ToolbarButton& place = kToolbar[slot];
+    Command& command = commands_.at(place.id);
     QAction* action = command.action;
     // The button takes the action's picture and hint; the menus show neither.
-    action->setIcon(ToolbarIcon(spec.picture));
+    action->setIcon(ToolbarIcon(place.picture));
     action->setIconVisibleInMenu(false);
-    action->setIconText(QString::fromUtf16(spec.hint));
-    action->setToolTip(QString::fromUtf16(spec.hint));
+    action->setIconText(QString::fromUtf16(place.hint));
+    action->setToolTip(QString::fromUtf16(place.hint));
     auto* b = new CommandButton(pnlToolbar_);
-    b->setObjectName(QLatin1String(spec.name));
+    b->setObjectName(QLatin1String(place.name));
     b->setGeometry(0, kSpeedButtonTop, kSpeedButtonSize, kSpeedButtonSize);
     b->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
     b->setFocusPolicy(Qt::NoFocus);
