@@ -61,7 +61,7 @@ on_exit "kill $pid 2>/dev/null; wait $pid 2>/dev/null"
 
 keys() { xdotool key --delay 60 "$@"; }
 
-main="$(wait_window Moltaru 60)"
+main="$(wait_main_window 60)"
 focus "$main"
 # The drive selector has the focus: typing a drive's mount point selects it.
 xdotool type --delay 20 "$drive"
@@ -99,6 +99,8 @@ for ((tries = 0; ; tries++)); do
 done
 keys Down Return
 wait_tree "$work/tree-root.png" differs "Enter on docs did not go into it"
+title_is() { [[ "$(xdotool getwindowname "$main")" == "$1" ]]; }
+wait_until 60 title_is "$drive/docs - Moltaru" || fail "the title does not name docs: $(xdotool getwindowname "$main")"
 keys alt+f u
 wait_tree "$work/tree-root.png" same "going up from docs did not come back to the root's view"
 keys alt+o g e

@@ -49,7 +49,7 @@ session() {
   local pid=$!
   on_exit "kill $pid 2>/dev/null"
   local main help
-  main="$(wait_window Moltaru 60)" || fail "the installed program showed no window: $(cat "$work/program.log")"
+  main="$(wait_main_window 60)" || fail "the installed program showed no window: $(cat "$work/program.log")"
   # Docks and task switchers match the window to its entry by its class.
   local class
   class="$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app.desktop")"

@@ -42,7 +42,7 @@ start_program() {
   on_exit "kill $pid 2>/dev/null"
 }
 quit_program() {
-  focus "$(wait_window Moltaru)"
+  focus "$(wait_main_window)"
   xdotool key alt+f x
   wait_exit "$pid" 30 || true
 }
@@ -53,7 +53,7 @@ times=()
 for ((i = 0; i < runs; i++)); do
   t0="$(now_ms)"
   start_program "$work/start-$i"
-  until [[ -n "$(windows_named Moltaru)" ]]; do sleep 0.01; done
+  until [[ -n "$(main_windows)" ]]; do sleep 0.01; done
   times+=($(($(now_ms) - t0)))
   if ((i == 0)); then
     sleep 1
@@ -69,7 +69,7 @@ read_dir="$work/read"
 mkdir -p "$read_dir"
 printf '[GENERAL]\r\nDRIVE=%s\r\n[OPTION]\r\nOmitStart=1\r\n' "$tree" >"$read_dir/Moltaru.ini"
 start_program "$read_dir"
-focus "$(wait_window Moltaru 30)" # the first activation starts the read
+focus "$(wait_main_window 30)" # the first activation starts the read
 progress="$(wait_window "読み込み処理中" 30)"
 t0="$(now_ms)"
 # Pictures of the dialog while it lasts: the painted ones must differ as its
@@ -97,13 +97,13 @@ cancel_dir="$work/cancel"
 mkdir -p "$cancel_dir"
 cp "$read_dir/Moltaru.ini" "$cancel_dir/"
 start_program "$cancel_dir"
-focus "$(wait_window Moltaru 30)"
+focus "$(wait_main_window 30)"
 progress="$(wait_window "読み込み処理中" 30)"
 t0="$(now_ms)"
 xdotool mousemove --window "$progress" 181 52 click 1
 wait_window_gone "$progress" 60
 echo "Cancel: the progress dialog closed $(($(now_ms) - t0)) ms after the click"
-main="$(wait_window Moltaru)"
+main="$(wait_main_window)"
 tree_lines="$(import -window "$main" png:- | convert png:- -crop 160x60+8+110 +repage -format '%[fx:minima]' info:)"
 [[ "$tree_lines" == 1 ]] && echo "after Cancel the tree is empty, as for a cancelled read" ||
   echo "after Cancel the tree shows lines: the read was not cancelled"

@@ -72,16 +72,34 @@ windows_named() {
   return 0
 }
 
-# Prints the id of the first visible window titled $1, waiting up to $2 s.
-wait_window() {
-  local deadline=$((SECONDS + ${2:-60})) found
+# The visible main windows: titled "Moltaru" while nothing is shown, else
+# "PATH - Moltaru" after the directory shown.
+main_windows() {
+  local w title
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    title="$(xdotool getwindowname "$w" 2>/dev/null)"
+    [[ "$title" == Moltaru || "$title" == *" - Moltaru" ]] && echo "$w"
+  done
+  return 0
+}
+
+# Prints the first window that the lister $1 (called with $2) names, waiting
+# up to $3 s; fails with $4.
+first_window() {
+  local deadline=$((SECONDS + $3)) found
   while :; do
-    found="$(windows_named "$1" | head -n 1)"
+    found="$("$1" "$2" | head -n 1)"
     [[ -n "$found" ]] && { echo "$found"; return 0; }
-    ((SECONDS < deadline)) || fail "no window titled \"$1\" appeared within ${2:-60} s"
+    ((SECONDS < deadline)) || fail "$4 within $3 s"
     sleep 0.1
   done
 }
+
+# Prints the id of the first visible window titled $1, waiting up to $2 s.
+wait_window() { first_window windows_named "$1" "${2:-60}" "no window titled \"$1\" appeared"; }
+
+# Prints the id of the main window, waiting up to $1 s.
+wait_main_window() { first_window main_windows "" "${1:-60}" "no main window appeared"; }
 
 # Waits up to $2 s until window $1 is no longer shown.
 wait_window_gone() {

@@ -26,6 +26,8 @@
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/qt/tree_pane.h"
 #include "mainwindow/qt/window_layout.h"
+#include "mainwindow/window_title.h"
+#include "model/display_text.h"
 #include "model/node.h"
 #include "platform/settings_location.h"
 #include "scan/drive_info.h"
@@ -53,7 +55,7 @@ std::string SettingsPath() { return SettingsFilePath(HelpFileInstalled()); }
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle("Moltaru");
+  setWindowTitle(QString::fromLatin1(kProgramTitle));
   setFont(FormFont(15));
   SetHelpContext(this, kHelpContextMain);
 
@@ -109,6 +111,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     if (!document_->Clear()) return;
     status_->ClearStatusBar();
     sizeList_->RepaintScaleRuler();
+  });
+  connect(state_, &WindowState::currentNodeChanged, this, [this](const s_flinfo* dir) {
+    const std::string path = dir != nullptr ? OneLineText(NodeFullPath(dir, true)) : std::string();
+    setWindowTitle(QString::fromStdString(WindowTitleText(path)));
   });
   connect(tree_, &TreePane::topRowChanged, sizeList_, &SizeListPane::SyncGridTopRow);
   connect(tree_, &TreePane::deleteRequested, this, [this](s_flinfo* node) { delete_->DeleteItem(node); });
