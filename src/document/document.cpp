@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "document/other_names.h"
 #include "fileops/entry_location.h"
 #include "model/hard_links.h"
 #include "model/node.h"
@@ -140,12 +141,12 @@ void TurnIntoFile(s_flinfo* dir, s_flinfo* file, const ListedEntry& now) {
   SetAllocated(file, now.allocated);
   SetEntryTimes(file, now);
   RemoveSubtree(dir);
+  std::vector<LinkedNode> links;
   if (now.links > 1) {
-    const LinkedNode link{now.id.device, now.id.inode, file, now.links};
-    InsertNode(parent, file, {&link, 1});
-  } else {
-    InsertNode(parent, file, {});
+    links.push_back({now.id.device, now.id.inode, file, now.links});
+    AddOtherNames(links, nullptr);
   }
+  InsertNode(parent, file, links);
 }
 
 }  // namespace
@@ -206,6 +207,7 @@ std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedE
     case ReadNoMemory: return ReadAgainResult::NoMemory;
     case ReadCancelled: return ReadAgainResult::Cancelled;
   }
+  AddOtherNames(links, dir);
   Replace(dir, [&] {
     ReplaceChildren(dir, fresh, links);
     dir->attr &= ~kAttrOtherFileSystem;
@@ -255,6 +257,7 @@ ReadAgainResult Document::ReadNew(s_flinfo* parent, const std::string& name, con
     case ReadNoMemory: return ReadAgainResult::NoMemory;
     case ReadCancelled: return ReadAgainResult::Cancelled;
   }
+  AddOtherNames(links, nullptr);
   return Replace(parent, [&] { InsertNode(parent, fresh, links); });
 }
 

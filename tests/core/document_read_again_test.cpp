@@ -11,6 +11,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/document.h"
 #include "model/node.h"
@@ -237,6 +239,53 @@ TEST_F(ReadAgainTest, ADirectoryReadAgainAgreesWithDuUpToTheRoot) {
   WriteFile(Path("x/four"), 70000);
   EXPECT_EQ(document_.ReadAgain(&Root, {}), ReadAgainResult::Replaced);
   EXPECT_EQ(CompareUpFrom(&Root), "");
+}
+
+// A name that a re-read finds for an inode read before under another name
+// alone, with one link: the inode counts once wherever both are below.
+TEST_F(ReadAgainTest, ANewHardLinkCountsOnceWithTheNameReadBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // existing name, new name
+    const char* reread;
+    // The directories then known as they are (those of a new name unread left out).
+    std::vector<const char*> current = {"la", "la/s", "lb", "x"};
+  } cases[] = {
+      {"the new name in the directory read again", {{"lb/f", "la/g"}}, "la"},
+      {"the new name deeper below it", {{"lb/f", "la/s/g"}}, "la"},
+      {"two new names", {{"lb/f", "la/g"}, {"lb/f", "la/s/h"}}, "la"},
+      {"the first name deeper elsewhere", {{"x/three", "la/g"}}, "la"},
+      {"both names in the directory read again", {{"la/s/one", "la/g"}}, "la"},
+      {"the directory holding the first name read again", {{"lb/f", "la/g"}}, "lb", {"lb", "x"}},
+      {"a directory that became a link of a file read before", {{"lb/f", "la/s"}}, "la/s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* d : {"la", "la/s", "lb"}) MakeDir(Path(d));
+    WriteFile(Path("lb/f"), 60000);
+    WriteFile(Path("lb/same"), 60000);  // of the same size, another inode
+    WriteFile(Path("la/s/one"), 60000);
+    Read();
+    for (const auto& [existing, added] : c.links) {
+      if (std::string(added) == "la/s") std::filesystem::remove_all(Path(added));
+      ASSERT_EQ(link(Path(existing).c_str(), Path(added).c_str()), 0) << added;
+    }
+    s_flinfo* reread = At(c.reread);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(document_.ReadAgain(reread, {}), ReadAgainResult::Replaced);
+    for (const char* d : c.current) {
+      if (s_flinfo* n = At(d); n != nullptr && IsDir(n)) {
+        EXPECT_EQ(CompareUpFrom(n), "") << d;
+      }
+    }
+    // Whatever is read again next, the figures stay du's.
+    EXPECT_EQ(document_.ReadAgain(At("la"), {}), ReadAgainResult::Replaced);
+    EXPECT_EQ(CompareUpFrom(At("la")), "");
+    EXPECT_EQ(CompareUpFrom(At("lb")), "");
+    for (const auto& link : c.links) std::filesystem::remove(Path(link.second));
+    std::filesystem::remove_all(Path("la"));
+    std::filesystem::remove_all(Path("lb"));
+  }
 }
 
 }  // namespace
