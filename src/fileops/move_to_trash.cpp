@@ -1,6 +1,7 @@
 #include "fileops/move_to_trash.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string_view>
@@ -51,6 +52,16 @@ std::optional<std::vector<std::string>> NamesBelowRoot(const std::string& root, 
   return names;
 }
 
+// The path with every link and "." or ".." in it resolved, as far as it
+// exists; as given when it cannot be resolved.
+std::string Resolved(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved(real);
+  free(real);
+  return resolved;
+}
+
 }  // namespace
 
 bool LiesInTrash(const EntryLocation& where) {
@@ -74,6 +85,8 @@ TrashMove MoveNodeToTrash(s_flinfo* n, const std::function<bool(s_flinfo*)>& tak
     return move;
   }
   move.outcome = takeOut(n) ? TrashOutcome::Moved : TrashOutcome::ModelInconsistent;
-  move.trashInRead = NamesBelowRoot(where.root, folder);
+  // The home Trash may be named through a link ($HOME or $XDG_DATA_HOME a
+  // link into the read): where it lies is decided on the resolved paths.
+  move.trashInRead = NamesBelowRoot(Resolved(where.root), Resolved(folder));
   return move;
 }

@@ -162,6 +162,42 @@ TEST_F(MoveToTrashTest, AnEntryThatChangedOnTheDiskStaysInTheModel) {
   EXPECT_TRUE(fs::is_directory(drive + "/WORK/a.txt"));
 }
 
+// The home Trash named through a link into the drive ($XDG_DATA_HOME or $HOME
+// a link) lies in the read all the same: the move tells where the model
+// holds it, so that the bytes are shown there and stay in the totals.
+TEST_F(MoveToTrashTest, AHomeTrashNamedThroughALinkIsFoundInTheRead) {
+  const char* savedHome = getenv("HOME");
+  struct HomeBack {
+    std::string saved;
+    bool had;
+    ~HomeBack() { had ? setenv("HOME", saved.c_str(), 1) : unsetenv("HOME"); }
+  } homeBack{savedHome != nullptr ? savedHome : "", savedHome != nullptr};
+  fs::create_directories(drive + "/home/u/.local/share");
+  const fs::path link = tmp / "homelink";
+  fs::create_directory_symlink(drive + "/home/u", link);
+  struct Case {
+    const char* name;
+    const char* entry;  // below WORK
+    bool throughDataHome;
+  } cases[] = {
+      {"$XDG_DATA_HOME a path through a link", "a.txt", true},
+      {"$HOME a link, $XDG_DATA_HOME unset", "sub", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.throughDataHome) {
+      setenv("XDG_DATA_HOME", (link / ".local/share").c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+      setenv("HOME", link.c_str(), 1);
+    }
+    const TrashMove move = MoveNodeToTrash(FindChild(Work(), c.entry), RemoveSubtree);
+    ASSERT_EQ(move.outcome, TrashOutcome::Moved);
+    EXPECT_TRUE(fs::exists(drive + "/home/u/.local/share/Trash/files/" + c.entry));
+    EXPECT_EQ(move.trashInRead, (std::vector<std::string>{"home", "u", ".local", "share", "Trash"}));
+  }
+}
+
 }  // namespace
 
 TEST(LiesInTrash, OnlyWhatIsBelowATrashsFilesFolder) {
