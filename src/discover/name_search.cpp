@@ -1,5 +1,8 @@
 #include "discover/name_search.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 
 #include "discover/file_set.h"
@@ -8,6 +11,10 @@
 namespace {
 
 char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // A byte that starts no valid UTF-8 sequence is a character of its own,
 // beyond every code point.
@@ -41,14 +48,62 @@ uint32_t CharacterAt(std::string_view s, size_t i, size_t& length) {
   return code;
 }
 
-uint32_t Fold(uint32_t c, bool matchCase) { return (!matchCase && c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+// The case mappings of Unicode as the C library has them, the same whatever
+// the user's locale; C.UTF-8 comes with the C library itself.
+locale_t UnicodeCase() {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return unicode;
+}
+
+// Lower case of the upper case, so that letters with two lower forms meet
+// (final sigma and sigma, the Kelvin sign and k).
+uint32_t FoldCharacter(uint32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+  const locale_t unicode = UnicodeCase();
+  if (c >= kLoneByteBase || unicode == static_cast<locale_t>(nullptr)) return c;
+  const auto folded = static_cast<uint32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), unicode), unicode));
+  // A mapping outside the code points, or onto a surrogate, would not encode.
+  return folded <= 0x10FFFF && (folded < 0xD800 || folded > 0xDFFF) ? folded : c;
+}
+
+uint32_t Fold(uint32_t c, bool matchCase) { return matchCase ? c : FoldCharacter(c); }
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// `s` with every character that decodes folded, re-encoded; the bytes that
+// start no character stay as they are.
+void FoldInto(std::string_view s, std::string& out) {
+  out.clear();
+  for (size_t i = 0, length; i < s.size(); i += length) {
+    const uint32_t c = CharacterAt(s, i, length);
+    if (c >= kLoneByteBase)
+      out += s[i];
+    else
+      AppendUtf8(out, FoldCharacter(c));
+  }
+}
 
 }  // namespace
 
 NamePattern::NamePattern(std::string_view text, bool matchCase)
     : text_(text), glob_(text.find_first_of("*?[") != std::string_view::npos), matchCase_(matchCase) {
-  if (!matchCase_)
-    for (char& c : text_) c = FoldByte(c);
+  if (!matchCase_) FoldInto(text, text_);
   if (glob_) Compile();
 }
 
@@ -127,9 +182,14 @@ void NamePattern::Compile() {
 bool NamePattern::Matches(std::string_view name) const {
   if (glob_) return MatchesGlob(name);
   if (matchCase_) return name.find(text_) != std::string_view::npos;
-  const auto at = std::search(name.begin(), name.end(), text_.begin(), text_.end(),
-                              [](char a, char b) { return FoldByte(a) == b; });
-  return text_.empty() || at != name.end();
+  if (text_.empty()) return true;
+  if (IsAscii(name)) {
+    return std::search(name.begin(), name.end(), text_.begin(), text_.end(),
+                       [](char a, char b) { return FoldByte(a) == b; }) != name.end();
+  }
+  thread_local std::string folded;
+  FoldInto(name, folded);
+  return folded.find(text_) != std::string::npos;
 }
 
 bool NamePattern::Fits(const GlobPiece& g, uint32_t c) const {

@@ -2,8 +2,10 @@
 // "?" or "[" is a glob over the whole name ("*.iso"); any other is a part of
 // the name ("backup"). Names are matched as the bytes they are: "*" takes any
 // bytes, "?" and a "[...]" set one character (a UTF-8 sequence, or one byte
-// that starts none), "\" makes the next character plain. Without case, only
-// ASCII letters are folded.
+// that starts none), "\" makes the next character plain. Without case, every
+// character that decodes as UTF-8 is folded as Unicode's case mappings have
+// it (Ä and ä, Σ, σ and ς, Ｌ and ｌ); bytes that start no character match only
+// themselves.
 #pragma once
 
 #include <cstddef>

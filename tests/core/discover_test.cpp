@@ -196,7 +196,7 @@ TEST(DiscoverNamePattern, PartsAndGlobsMatchTheNamesBytes) {
       {"g.I", true, "Big.ISO", true},
       {"", false, "anything", true},
       {"caf\xc3\xa9", false, "un caf\xc3\xa9 noir", true},
-      {"\xc3\xa9", false, "\xc3\x89", false},  // only ASCII letters fold
+      {"\xc3\xa9", true, "\xc3\x89", false},
       {"\xff", true, "a\xff", true},
       // A glob takes the whole name.
       {"*.iso", false, "a.ISO", true},
@@ -247,6 +247,47 @@ TEST(DiscoverNamePattern, PartsAndGlobsMatchTheNamesBytes) {
   }
   EXPECT_TRUE(NamePattern("*.iso", true).IsGlob());
   EXPECT_FALSE(NamePattern("iso", true).IsGlob());
+}
+
+TEST(DiscoverNamePattern, WithoutCaseEveryCharacterThatDecodesIsFoldedAndOtherBytesStayBytes) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"\xc3\xa4", "\xc3\x84rger", true},                    // ä in Ärger
+      {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89.txt", true},  // été in ÉTÉ.txt
+      {"\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82", "\xce\x9b\xce\x8c\xce\x93\xce\x9f\xce\xa3",
+       true},  // λόγος, ΛΌΓΟΣ: final sigma
+      {"\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0",
+       "\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90.zip", true},  // москва
+      {"\xef\xbd\x8c", "\xef\xbc\xac\xef\xbd\x81\xef\xbd\x94\xef\xbd\x89\xef\xbd\x8e",
+       true},                            // ｌ in Ｌａｔｉｎ
+      {"\xef\xbd\x8c", "Latin", false},  // full width is not ASCII
+      {"k", "\xe2\x84\xaa", true},       // the Kelvin sign
+      {"\xe2\x84\xaa", "K", true},
+      {"i", "\xc4\xb0stanbul", true},  // İ folds to one byte
+      {"stan", "\xc4\xb0STANBUL", true},
+      {"ab\xc3\xa4",
+       "\xff\xfe"
+       "AB\xc3\x84",
+       true},                         // bytes that are no UTF-8 around
+      {"caf", "CAF\xc9", true},       // Latin-1 bytes: ASCII still folds
+      {"caf\xe9", "CAF\xc9", false},  // but a lone byte is only itself
+      {"\xc9", "\xc9", true},
+      // Globs fold the same way, one character for each "?".
+      {"*.\xcf\x84\xcf\x87\xcf\x84", "\xce\xb1.\xce\xa4\xce\xa7\xce\xa4", true},  // *.τχτ, α.ΤΧΤ
+      {"?stanbul", "\xc4\xb0STANBUL", true},
+      {"[\xd0\xb0-\xd1\x8f]*", "\xd0\xaf.txt", true},  // [а-я]* takes Я
+      {"*\xc9", "caf\xc9", true},                      // a lone byte is a character
+      {"*\xe9", "CAF\xc9", false},
+      {"*\xe9", "caf\xc3\xa9", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NamePattern(c.pattern, false).Matches(c.name), c.matches)
+        << "\"" << c.pattern << "\" without case against \"" << c.name << '"';
+  }
 }
 
 TEST_F(DiscoverTest, ASearchFindsDirectoriesAndFilesAndCountsEachByteOnce) {

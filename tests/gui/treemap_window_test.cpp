@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
 
+#include "discover/qt/kinds_window.h"
 #include "fileops/qt/TDlgDelete.h"
 #include "fileops_fixture.h"
 #include "main_window_parts.h"
@@ -188,6 +191,134 @@ TEST_F(TreemapWindowTest, AShrinkingWindowKeepsRoomForTheTreeAndTheMapItsChosenH
   form->resize(700, 600);
   QApplication::processEvents();
   EXPECT_EQ(Pane()->height(), chosen);
+}
+
+// WORK holds a kind of its own beside its .txt files.
+class TreemapMarkTest : public TreemapWindowTest {
+ protected:
+  void PrepareTree() override { Write("WORK/c.bin", 3000); }
+
+  FileKindsWindow* OpenKindsOfWork() {
+    form->Tree().SelectTreeNode(Work());
+    form->Commands().Action(CommandId::FileKinds)->trigger();
+    auto* kinds = form->findChild<FileKindsWindow*>();
+    EXPECT_NE(kinds, nullptr);
+    return kinds;
+  }
+  static void ChooseKind(FileKindsWindow* kinds, const QString& extension) {
+    QTreeWidget* table = kinds->Kinds();
+    for (int row = 0; row < table->topLevelItemCount(); ++row)
+      if (table->topLevelItem(row)->text(0) == extension)
+        return table->setCurrentItem(table->topLevelItem(row));
+    ADD_FAILURE() << "no kind " << extension.toStdString();
+  }
+  // The ring around a marked file: on every side its outer pixel white, the
+  // next black.
+  bool Marked(const QImage& map, const s_flinfo* n) const {
+    const QRect r = Pane()->TileRect(n).toRect();
+    if (r.width() < 4 || r.height() < 4) return false;
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    const QPoint c = r.center();
+    return map.pixel(r.left(), c.y()) == white && map.pixel(r.left() + 1, c.y()) == black &&
+           map.pixel(r.right(), c.y()) == white && map.pixel(r.right() - 1, c.y()) == black &&
+           map.pixel(c.x(), r.top()) == white && map.pixel(c.x(), r.top() + 1) == black &&
+           map.pixel(c.x(), r.bottom()) == white && map.pixel(c.x(), r.bottom() - 1) == black;
+  }
+  using Nodes = std::vector<const s_flinfo*>;
+  Nodes MarkedNow() {
+    Map();
+    Nodes nodes = Pane()->MarkedNodes();
+    std::sort(nodes.begin(), nodes.end(),
+              [](const s_flinfo* a, const s_flinfo* b) { return a->name() < b->name(); });
+    return nodes;
+  }
+};
+
+TEST_F(TreemapMarkTest, TheFilesOfTheKindChosenBelowItsDirectoryAreOutlinedUntilTheChoiceEnds) {
+  form->Treemap().SetShown(true);
+  FileKindsWindow* kinds = OpenKindsOfWork();
+  ASSERT_NE(kinds, nullptr);
+  s_flinfo* a = Child(Work(), "a.txt");
+  s_flinfo* b = Child(Work(), "b.txt");
+  s_flinfo* bin = Child(Work(), "c.bin");
+  s_flinfo* x = Child(Child(Work(), "onlyfiles"), "x.txt");
+  const s_flinfo* top = Child(&Root, "top.txt");
+  // .txt has the most bytes and is chosen first; top.txt lies outside WORK.
+  EXPECT_EQ(MarkedNow(), (Nodes{a, b, x}));
+  QImage map = Map();
+  EXPECT_TRUE(Marked(map, a));
+  EXPECT_TRUE(Marked(map, b));
+  EXPECT_FALSE(Marked(map, bin));
+  EXPECT_FALSE(Marked(map, top));
+  EXPECT_FALSE(Pane()->TileRect(top).isEmpty());
+
+  ChooseKind(kinds, QStringLiteral(".bin"));
+  EXPECT_EQ(MarkedNow(), (Nodes{bin}));
+  map = Map();
+  EXPECT_TRUE(Marked(map, bin));
+  EXPECT_FALSE(Marked(map, a));
+
+  // A selected line keeps its own ring over the mark.
+  form->Tree().ShowDirectory(Work());
+  form->Tree().SelectTreeNode(bin);
+  map = Map();
+  EXPECT_TRUE(Ringed(map, bin));
+  EXPECT_FALSE(Marked(map, bin));
+  EXPECT_EQ(MarkedNow(), (Nodes{bin}));
+
+  // A re-read brings a file of the kind in, and the mark takes it.
+  Write("WORK/d.bin", 2000);
+  form->Reading().ReadDirectoryAgain(Work());
+  const s_flinfo* added = Child(Work(), "d.bin");
+  EXPECT_EQ(MarkedNow(), (Nodes{Child(Work(), "c.bin"), added}));
+
+  // The selection cleared, the mark ends.
+  kinds->Kinds()->clearSelection();
+  EXPECT_TRUE(MarkedNow().empty());
+  EXPECT_FALSE(Marked(Map(), added));
+  ChooseKind(kinds, QStringLiteral(".txt"));
+  EXPECT_EQ(MarkedNow().size(), 3u);
+  // So it does when the window closes.
+  kinds->close();
+  EXPECT_TRUE(MarkedNow().empty());
+  EXPECT_FALSE(form->State().MarkedFiles());
+}
+
+TEST_F(TreemapMarkTest, ADeleteAndANewReadFollowTheMark) {
+  form->Treemap().SetShown(true);
+  QPointer<FileKindsWindow> kinds = OpenKindsOfWork();
+  ASSERT_TRUE(kinds);
+  ChooseKind(kinds, QStringLiteral(".bin"));
+  ASSERT_EQ(MarkedNow(), (Nodes{Child(Work(), "c.bin")}));
+  AnswerModal<TDlgDelete>([](TDlgDelete* d) { Click(d, QStringLiteral("OK")); });
+  form->Deletion().DeleteItem(Child(Work(), "c.bin"));
+  ASSERT_FALSE(fs::exists(root / "WORK" / "c.bin"));
+  // The kind is gone from the table; the one chosen now is marked.
+  EXPECT_EQ(MarkedNow(), (Nodes{Child(Work(), "a.txt"), Child(Work(), "b.txt"),
+                                Child(Child(Work(), "onlyfiles"), "x.txt")}));
+
+  form->Reading().ReadFolder(root.string());
+  QApplication::processEvents();
+  EXPECT_FALSE(kinds) << "a new read closes the window";
+  EXPECT_TRUE(MarkedNow().empty());
+}
+
+TEST_F(TreemapMarkTest, AHiddenMapNeverAsksTheMark) {
+  int asked = 0;
+  QObject owner;
+  form->State().MarkFiles(&owner, [&asked](const s_flinfo*) {
+    ++asked;
+    return true;
+  });
+  form->Tree().ShowDirectory(Work());
+  QApplication::processEvents();
+  form->grab();
+  EXPECT_EQ(asked, 0);
+  form->Treemap().SetShown(true);
+  Map();
+  EXPECT_GT(asked, 0);
+  EXPECT_FALSE(Pane()->MarkedNodes().empty());
+  form->State().UnmarkFiles(&owner);
 }
 
 std::string FileText(const std::string& path) {

@@ -68,6 +68,7 @@ class DiscoverWindow : public QWidget {
   QVBoxLayout* Layout() const { return layout_; }
   // Computes again after the tree or the options changed.
   void Refresh();
+  WindowState& State() const { return targets_.state; }
 
  private:
   void FollowModel();

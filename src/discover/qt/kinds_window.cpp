@@ -1,5 +1,6 @@
 #include "discover/qt/kinds_window.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@
 #include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
+#include "ui/qt/window_state.h"
 
 namespace {
 
@@ -44,7 +46,21 @@ FileKindsWindow::FileKindsWindow(const DiscoverTargets& targets, const s_flinfo*
     chosen_ = item->data(kExtension, kExtensionRole).toByteArray().toStdString();
     ShowKindFiles();
   });
+  connect(kinds_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    if (filling_) return;
+    if (kinds_->selectedItems().isEmpty())
+      State().UnmarkFiles(this);
+    else
+      MarkChosenKind();
+  });
   Refresh();
+}
+
+// Every way the window goes passes here but the main window's own end, which
+// takes the shared state with it.
+void FileKindsWindow::closeEvent(QCloseEvent* event) {
+  State().UnmarkFiles(this);
+  DiscoverWindow::closeEvent(event);
 }
 
 void FileKindsWindow::Compute(const s_flinfo* top) {
@@ -71,6 +87,7 @@ void FileKindsWindow::Compute(const s_flinfo* top) {
   chosen_ = chosen != nullptr ? chosen->data(kExtension, kExtensionRole).toByteArray().toStdString() : "";
   if (chosen == nullptr) {
     ClearFiles();
+    State().UnmarkFiles(this);
     return;
   }
   ShowKindFiles();
@@ -79,4 +96,12 @@ void FileKindsWindow::Compute(const s_flinfo* top) {
 void FileKindsWindow::ShowKindFiles() {
   if (Top() == nullptr) return;
   ShowRanking(LargestOfKind(Top(), chosen_, kListedFiles), QStringLiteral("ﾌｧｲﾙ数"));
+  MarkChosenKind();
+}
+
+void FileKindsWindow::MarkChosenKind() {
+  if (Top() == nullptr) return;
+  State().MarkFiles(this, [top = Top(), kind = chosen_](const s_flinfo* file) {
+    return !IsDir(file) && IsBelowOrSame(file, top) && KindOf(file->name()) == kind;
+  });
 }

@@ -1,5 +1,7 @@
 // The kinds of files below a directory, the most bytes first; the largest
-// files of the selected kind are listed below the table.
+// files of the selected kind are listed below the table, and every file of
+// that kind is marked for the treemap until the selection is cleared or the
+// window closes.
 #pragma once
 
 #include <string>
@@ -17,9 +19,11 @@ class FileKindsWindow : public DiscoverWindow {
 
  protected:
   void Compute(const s_flinfo* top) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ShowKindFiles();
+  void MarkChosenKind();
 
   QTreeWidget* kinds_;
   std::string chosen_;  // the selected kind's extension

@@ -55,6 +55,8 @@ TreemapBand::TreemapBand(QWidget* client, WindowState& state, TreeNavigation& tr
 
   connect(&state_, &WindowState::currentNodeChanged, this, &TreemapBand::FollowCurrentDirectory);
   connect(&state_, &WindowState::selectionChanged, pane_, &TreemapPane::SetHighlight);
+  connect(&state_, &WindowState::markedFilesChanged, this,
+          [this] { pane_->SetMarked(state_.MarkedFiles()); });
   connect(&document, &DocumentEvents::aboutToReset, this, [this] {
     lastCurrent_ = nullptr;
     pane_->SetRoot(nullptr);

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,7 @@ void TreemapPane::SetRoot(const s_flinfo* root) {
   root_ = root;
   highlight_ = hovered_ = nullptr;
   layout_ = TreemapLayout{};
+  markedTiles_.clear();
   nameStrip_->clear();
   stale_ = true;
   canvas_->update();
@@ -142,6 +145,7 @@ void TreemapPane::SetRoot(const s_flinfo* root) {
 
 void TreemapPane::Relayout() {
   layout_ = TreemapLayout{};
+  markedTiles_.clear();
   hovered_ = nullptr;
   nameStrip_->clear();
   stale_ = true;
@@ -152,6 +156,30 @@ void TreemapPane::SetHighlight(const s_flinfo* node) {
   if (node == highlight_) return;
   highlight_ = node;
   canvas_->update();
+}
+
+void TreemapPane::SetMarked(std::function<bool(const s_flinfo*)> mark) {
+  mark_ = std::move(mark);
+  markedTiles_.clear();
+  marksStale_ = true;
+  canvas_->update();
+}
+
+std::vector<const s_flinfo*> TreemapPane::MarkedNodes() const {
+  std::vector<const s_flinfo*> nodes;
+  for (uint32_t at : markedTiles_) nodes.push_back(layout_.tiles[at].node);
+  return nodes;
+}
+
+void TreemapPane::EnsureMarks() {
+  if (!marksStale_) return;
+  marksStale_ = false;
+  markedTiles_.clear();
+  if (!mark_) return;
+  for (uint32_t at = 0; at < layout_.tiles.size(); ++at) {
+    const TreemapTile& tile = layout_.tiles[at];
+    if (tile.kind == TileKind::kFile && mark_(tile.node)) markedTiles_.push_back(at);
+  }
 }
 
 int TreemapPane::DevicePixels(int logical) const {
@@ -165,6 +193,7 @@ void TreemapPane::EnsureLayout() {
   const int frame = std::max(1, int(std::lround(canvas_->devicePixelRatioF())));
   layout_ = LayoutTreemap(root_, width, height, frame);
   ++layoutCount_;
+  marksStale_ = true;
   image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   const QRgb ground = palette().color(QPalette::Window).rgb() & 0xFFFFFF;
   if (width > 0 && height > 0)
@@ -173,21 +202,11 @@ void TreemapPane::EnsureLayout() {
   image_.setDevicePixelRatio(canvas_->devicePixelRatioF());
 }
 
-void TreemapPane::PaintCanvas(QPainter& painter) {
-  EnsureLayout();
-  painter.drawImage(QPointF(0, 0), image_);
-  const uint32_t at = TileOf(layout_, highlight_);
-  if (at == kNoTile) return;
-  const TilePixels p = PixelsOf(layout_.tiles[at].rect);
-  if (p.right <= p.left || p.bottom <= p.top) return;
-  // In device pixels: black, white, black, so that it stands out on any tile
-  // and on the frames.
-  painter.save();
-  painter.setWorldTransform(
-      QTransform::fromScale(1 / canvas_->devicePixelRatioF(), 1 / canvas_->devicePixelRatioF()));
-  const int band = layout_.frame;
-  QRect r(p.left, p.top, p.right - p.left, p.bottom - p.top);
-  for (const QColor& color : {QColor(Qt::black), QColor(Qt::white), QColor(Qt::black)}) {
+namespace {
+
+// Bands of `band` device pixels inside `r`, one for each colour, outermost first.
+void DrawRing(QPainter& painter, QRect r, int band, std::initializer_list<QColor> colors) {
+  for (const QColor& color : colors) {
     if (r.width() <= 0 || r.height() <= 0) break;
     const int b = std::min({band, r.width(), r.height()});
     painter.fillRect(QRect(r.left(), r.top(), r.width(), b), color);
@@ -196,6 +215,34 @@ void TreemapPane::PaintCanvas(QPainter& painter) {
     painter.fillRect(QRect(r.right() - b + 1, r.top(), b, r.height()), color);
     r.adjust(b, b, -b, -b);
   }
+}
+
+QRect DeviceRect(const TreemapTile& tile) {
+  const TilePixels p = PixelsOf(tile.rect);
+  return QRect(p.left, p.top, p.right - p.left, p.bottom - p.top);
+}
+
+}  // namespace
+
+void TreemapPane::PaintCanvas(QPainter& painter) {
+  EnsureLayout();
+  EnsureMarks();
+  painter.drawImage(QPointF(0, 0), image_);
+  const uint32_t at = TileOf(layout_, highlight_);
+  if (at == kNoTile && markedTiles_.empty()) return;
+  // In device pixels, so that the rings are as wide as the frames.
+  painter.save();
+  painter.setWorldTransform(
+      QTransform::fromScale(1 / canvas_->devicePixelRatioF(), 1 / canvas_->devicePixelRatioF()));
+  const int band = layout_.frame;
+  // A marked file: white, then black, so that it stands out on any tile and
+  // on the frames and is told from the selected line's ring.
+  for (uint32_t marked : markedTiles_)
+    DrawRing(painter, DeviceRect(layout_.tiles[marked]), band, {QColor(Qt::white), QColor(Qt::black)});
+  // The selected line: black, white, black.
+  if (at != kNoTile)
+    DrawRing(painter, DeviceRect(layout_.tiles[at]), band,
+             {QColor(Qt::black), QColor(Qt::white), QColor(Qt::black)});
   painter.restore();
 }
 

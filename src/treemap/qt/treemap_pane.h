@@ -10,6 +10,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "treemap/treemap_layout.h"
 
@@ -32,6 +34,11 @@ class TreemapPane : public QWidget {
   // Outlines the node's tile (or the tile that holds it); nullptr: none.
   void SetHighlight(const s_flinfo* node);
   const s_flinfo* Highlighted() const { return highlight_; }
+  // Outlines every file tile for which `mark` holds (none: no marks). Asked
+  // of the tiles when the map is painted next, never while it is hidden.
+  void SetMarked(std::function<bool(const s_flinfo*)> mark);
+  // The marked tiles' nodes, as last painted.
+  std::vector<const s_flinfo*> MarkedNodes() const;
 
   QWidget* Canvas() const;
   QLabel* NameStrip() const { return nameStrip_; }
@@ -57,6 +64,7 @@ class TreemapPane : public QWidget {
   void PointerMoved(QPoint pos);
   void PointerLeft();
   void EnsureLayout();
+  void EnsureMarks();
   void ShowName(const s_flinfo* node);
   int DevicePixels(int logical) const;
 
@@ -66,6 +74,9 @@ class TreemapPane : public QWidget {
   const s_flinfo* root_ = nullptr;
   const s_flinfo* highlight_ = nullptr;
   const s_flinfo* hovered_ = nullptr;
+  std::function<bool(const s_flinfo*)> mark_;
+  std::vector<uint32_t> markedTiles_;
+  bool marksStale_ = false;
   TreemapLayout layout_;
   QImage image_;
   bool stale_ = true;
