@@ -42,6 +42,41 @@ const s_flinfo* Comparison::EarlierOf(const s_flinfo* present) const {
   return earlier;
 }
 
+const s_flinfo* EarlierIndex::EarlierOf(const s_flinfo* present) {
+  if (!comparison_.Active() || present == nullptr) return nullptr;
+  if (present == &Root) return comparison_.EarlierOf(&Root);
+  if (present->parent == nullptr) return nullptr;
+  const Directory& dir = DirectoryOf(present->parent);
+  const auto found = dir.entries.find(present->name());
+  if (found == dir.entries.end() || IsDir(found->second) != IsDir(present)) return nullptr;
+  return found->second;
+}
+
+const EarlierIndex::Directory& EarlierIndex::DirectoryOf(const s_flinfo* dir) {
+  if (const auto found = directories_.find(dir); found != directories_.end()) return found->second;
+  // The directories up to one indexed already, or the top; indexed from there down.
+  std::vector<const s_flinfo*> chain;
+  for (const s_flinfo* n = dir; n != nullptr && !directories_.contains(n); n = n->parent) {
+    chain.push_back(n);
+    if (n == &Root) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const s_flinfo* n = *it;
+    Directory d;
+    if (n == &Root) {
+      d.earlier = comparison_.EarlierOf(&Root);
+    } else if (n->parent != nullptr) {
+      const Directory& parent = directories_.at(n->parent);
+      const auto found = parent.entries.find(n->name());
+      if (found != parent.entries.end() && IsDir(found->second)) d.earlier = found->second;
+    }
+    if (d.earlier != nullptr)
+      for (const s_flinfo* c = d.earlier->child(); c != nullptr; c = c->next) d.entries.emplace(c->name(), c);
+    directories_.emplace(n, std::move(d));
+  }
+  return directories_.at(dir);
+}
+
 DirectoryChanges::DirectoryChanges(const Comparison& comparison, const s_flinfo* dir)
     : comparison_(comparison), dir_(dir), earlierDir_(comparison.EarlierOf(dir)) {
   if (earlierDir_ == nullptr) return;

@@ -31,6 +31,27 @@ class Comparison {
   SeparateRead earlier_;
 };
 
+// The earlier nodes of many present ones, as Comparison::EarlierOf finds
+// them, each present directory's earlier entries indexed by name once: for
+// views that look up entries all over the tree (the treemap's tiles). Holds
+// nodes of both reads; lives no longer than the layout it serves.
+class EarlierIndex {
+ public:
+  explicit EarlierIndex(const Comparison& comparison) : comparison_(comparison) {}
+  const s_flinfo* EarlierOf(const s_flinfo* present);
+
+ private:
+  struct Directory {
+    const s_flinfo* earlier = nullptr;
+    std::unordered_map<std::string_view, const s_flinfo*> entries;  // the first of each name
+  };
+  // `dir` is a present directory, or the Root.
+  const Directory& DirectoryOf(const s_flinfo* dir);
+
+  const Comparison& comparison_;
+  std::unordered_map<const s_flinfo*, Directory> directories_;
+};
+
 // The earlier figures of one directory's entries, each found by name once
 // (a listing of 100,000 entries is not searched 100,000 times).
 class DirectoryChanges {

@@ -37,7 +37,10 @@ uint32_t Shade(uint32_t rgb, float factor) {
   return Opaque(channel(rgb >> 16 & 0xFF) << 16 | channel(rgb >> 8 & 0xFF) << 8 | channel(rgb & 0xFF));
 }
 
-void FillCushion(const TilePixels& p, const Cushion& s, uint32_t rgb, uint32_t* pixels, int stride) {
+// `stripe` > 0: every other diagonal band of that many pixels in the lighter colour.
+void FillCushion(const TilePixels& p, const Cushion& s, uint32_t rgb, int stripe, uint32_t* pixels,
+                 int stride) {
+  const uint32_t light = StripeColor(rgb);
   for (int y = p.top; y < p.bottom; ++y) {
     const float cy = float(y) + 0.5f;
     const float ny = -(2 * s.c * cy + s.d);
@@ -47,7 +50,8 @@ void FillCushion(const TilePixels& p, const Cushion& s, uint32_t rgb, uint32_t* 
       const float nx = -(2 * s.a * cx + s.b);
       const float cosine = (nx * kLightX + ny * kLightY + kLightZ) / std::sqrt(nx * nx + ny * ny + 1);
       const float lit = std::clamp((cosine - kRimCosine) / (1 - kRimCosine), 0.0f, 1.0f);
-      line[x] = Shade(rgb, kCushionDarkest + (kCushionBrightest - kCushionDarkest) * lit);
+      const bool lighter = stripe > 0 && (x + y) / stripe % 2 == 1;
+      line[x] = Shade(lighter ? light : rgb, kCushionDarkest + (kCushionBrightest - kCushionDarkest) * lit);
     }
   }
 }
@@ -67,6 +71,14 @@ void DrawFrame(const TilePixels& p, int frame, uint32_t* pixels, int stride) {
 
 }  // namespace
 
+uint32_t StripeColor(uint32_t rgb) {
+  constexpr float kTowardsWhite = 0.55f;
+  const auto channel = [](uint32_t v) {
+    return uint32_t(float(v) + (255 - float(v)) * kTowardsWhite + 0.5f);
+  };
+  return channel(rgb >> 16 & 0xFF) << 16 | channel(rgb >> 8 & 0xFF) << 8 | channel(rgb & 0xFF);
+}
+
 uint32_t TileColor(const TreemapTile& tile) {
   if (tile.kind != TileKind::kFile) return kTreemapFoldedColor;
   const s_flinfo* parent = tile.node->parent;
@@ -74,7 +86,8 @@ uint32_t TileColor(const TreemapTile& tile) {
       FileKindOf(tile.node->name(), parent != nullptr ? parent->name() : std::string_view{}));
 }
 
-void RenderTreemap(const TreemapLayout& layout, uint32_t* pixels, int stride, uint32_t ground) {
+void RenderTreemap(const TreemapLayout& layout, uint32_t* pixels, int stride, uint32_t ground,
+                   const TileFiller& fill) {
   const auto& tiles = layout.tiles;
   if (tiles.empty()) {
     FillRect({0, 0, layout.width, layout.height}, Opaque(ground), pixels, stride);
@@ -92,9 +105,11 @@ void RenderTreemap(const TreemapLayout& layout, uint32_t* pixels, int stride, ui
     heights[i] = h;
     const TilePixels p = PixelsOf(t.rect);
     if (p.right <= p.left || p.bottom <= p.top) continue;
-    if (t.kind == TileKind::kDirectory)
+    if (t.kind == TileKind::kDirectory) {
       DrawFrame(p, layout.frame, pixels, stride);
-    else
-      FillCushion(p, s, TileColor(t), pixels, stride);
+    } else {
+      const TileFill f = fill ? fill(t) : TileFill{TileColor(t)};
+      FillCushion(p, s, f.color, f.striped ? kStripeFrames * layout.frame : 0, pixels, stride);
+    }
   }
 }

@@ -18,11 +18,16 @@ TreemapSettings ReadTreemapSettings(const TIniFile& ini) {
   s.Shown = shown != kMissing && shown != 0;
   s.Height = height;
   if (s.Height < 0) s.Height = 0;
+  const int byChange = ini.ReadInteger(kSection, "ColorByChange", kMissing);
+  s.ColorByChangeInFile = byChange != kMissing;
+  s.ColorByChange = byChange != kMissing && byChange != 0;
   return s;
 }
 
 void WriteTreemapSettings(TIniFile& ini, const TreemapSettings& s) {
-  if (!s.InFile) return;
-  ini.WriteBool(kSection, "Shown", s.Shown);
-  ini.WriteInteger(kSection, "Height", s.Height);
+  if (s.InFile) {
+    ini.WriteBool(kSection, "Shown", s.Shown);
+    ini.WriteInteger(kSection, "Height", s.Height);
+  }
+  if (s.ColorByChangeInFile) ini.WriteBool(kSection, "ColorByChange", s.ColorByChange);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "compare/comparison.h"
 #include "node_builder.h"
@@ -62,6 +64,41 @@ TEST_F(DirectoryChangesTest, EntriesMatchByPathAndKindAndNewOnesCountFromZero) {
   EXPECT_EQ(below.Change(inner), -3);
   EXPECT_EQ(below.EarlierSize(&Root), 165);
   EXPECT_EQ(comparison_.Timestamp(), 1767225600);
+}
+
+TEST_F(DirectoryChangesTest, TheIndexFindsEveryEntryAsAPathWalkDoes) {
+  // Then: /d/{keep 1, kind (a dir), dup 1, dup 2 (a dir)}, /moved/x, /n\xff/y.
+  LoadEarlier(R"([1,2,{},[{"name":"/r"},[{"name":"d"},{"name":"keep","asize":1},[{"name":"kind"}],)"
+              R"({"name":"dup","asize":1},[{"name":"dup"}]],[{"name":"moved"},{"name":"x","asize":4}],)"
+              "[{\"name\":\"n\\u00ff\"},{\"name\":\"y\",\"asize\":2}],"
+              R"([{"name":"e"},[{"name":"f"},[{"name":"g"},{"name":"deep","asize":9}]]]]])");
+  s_flinfo* d = AddDir(&Root, "d");
+  AddFile(d, "keep", 3);
+  AddFile(d, "kind", 3);  // a file now
+  AddFile(d, "dup", 5);
+  AddFile(d, "added", 5);
+  s_flinfo* renamed = AddDir(&Root, "renamed");
+  AddFile(renamed, "x", 4);
+  s_flinfo* bytes = AddDir(&Root, "n\xff");  // another name than "ÿ" in UTF-8
+  AddFile(bytes, "y", 2);
+  s_flinfo* deep = AddDir(AddDir(AddDir(&Root, "e"), "f"), "g");
+  AddFile(deep, "deep", 9);
+
+  EarlierIndex index(comparison_);
+  // Deepest first, so that the index gathers the directories above on its way.
+  std::vector<const s_flinfo*> nodes;
+  for (const s_flinfo* n = &Root; n != nullptr; n = NextInSubtree(n, &Root)) nodes.push_back(n);
+  std::reverse(nodes.begin(), nodes.end());
+  int found = 0;
+  for (const s_flinfo* n : nodes) {
+    SCOPED_TRACE(n->name());
+    EXPECT_EQ(index.EarlierOf(n), comparison_.EarlierOf(n));
+    found += index.EarlierOf(n) != nullptr;
+  }
+  // The Root, d, keep, dup (the first of the name), e, f, g and deep.
+  EXPECT_EQ(found, 8);
+  comparison_.End();
+  EXPECT_EQ(EarlierIndex(comparison_).EarlierOf(d), nullptr);
 }
 
 TEST_F(DirectoryChangesTest, AFailedLoadKeepsTheComparisonThatWasOn) {

@@ -1,14 +1,18 @@
 #include "treemap/treemap_render.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "compare/comparison.h"
 #include "model/node.h"
 #include "node_builder.h"
+#include "treemap/change_fill.h"
 #include "treemap/file_kind.h"
 #include "treemap/treemap_layout.h"
 
@@ -151,6 +155,96 @@ TEST_F(TreemapRenderTest, FilesTakeTheirKindsColourAndEveryFrameStandsOutAgainst
     EXPECT_EQ(foldedTile.kind, TileKind::kFolded);
     const TilePixels f = PixelsOf(foldedTile.rect);
     EXPECT_NEAR(ToHsl(at((f.left + f.right) / 2, (f.top + f.bottom) / 2)).saturation, 0.0, 0.01);
+  }
+}
+
+class TreemapChangeTest : public ModelTreeTest {
+ protected:
+  void LoadEarlier(const std::string& json) {
+    path_ = "/tmp/moltaru-treemap-earlier-" + std::to_string(getpid()) + ".json";
+    FILE* f = fopen(path_.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(json.c_str(), f);
+    fclose(f);
+    ASSERT_EQ(comparison_.Load(path_).result, ImportResult::Ok);
+  }
+  void TearDown() override {
+    comparison_.End();
+    if (!path_.empty()) unlink(path_.c_str());
+    ModelTreeTest::TearDown();
+  }
+  Comparison comparison_;
+  std::string path_;
+};
+
+TEST_F(TreemapChangeTest, TilesTakeTheColourOfTheirChangeNewOnesStripedAndFramesStillStandOut) {
+  LoadEarlier(R"([1,2,{},[{"name":"/then"},[{"name":"files"},{"name":"grew","asize":1000},)"
+              R"({"name":"shrank","asize":2000},{"name":"same","asize":1500},[{"name":"kind"}]],)"
+              R"([{"name":"folded"},{"name":"x0","asize":5}]]])");
+  s_flinfo* dir = AddDir(&Root, "files");
+  s_flinfo* grew = AddFile(dir, "grew", 2400);
+  s_flinfo* shrank = AddFile(dir, "shrank", 1200);
+  s_flinfo* same = AddFile(dir, "same", 1500);
+  s_flinfo* added = AddFile(dir, "added", 1800);
+  s_flinfo* kind = AddFile(dir, "kind", 1300);  // a directory then
+  s_flinfo* folded = AddDir(&Root, "folded");
+  for (int i = 0; i < 3; ++i) AddFile(folded, "x" + std::to_string(i), 1);
+  RecomputeOccupancy(&Root);
+  struct Case {
+    const s_flinfo* node;
+    TileFill fill;
+  };
+  const Case cases[] = {
+      {grew, {kGrownColor}},        {shrank, {kShrunkColor}},    {same, {kSameColor}},
+      {added, {kGrownColor, true}}, {kind, {kGrownColor, true}}, {folded, {kShrunkColor}},
+  };
+
+  for (const int frame : {1, 2}) {
+    SCOPED_TRACE(frame);
+    constexpr int kWidth = 240, kHeight = 160;
+    const TreemapLayout layout = LayoutTreemap(&Root, kWidth, kHeight, frame);
+    const TileFiller fill = ChangeFiller(comparison_);
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0u);
+    RenderTreemap(layout, pixels.data(), kWidth, 0xFFFFFF, fill);
+    const auto at = [&](int x, int y) { return pixels[size_t(y * kWidth + x)] & 0xFFFFFF; };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.node->name());
+      const TreemapTile& t = layout.tiles[TileOf(layout, c.node)];
+      ASSERT_EQ(t.kind, IsDir(c.node) ? TileKind::kFolded : TileKind::kFile);
+      const TileFill f = fill(t);
+      EXPECT_EQ(f.color, c.fill.color);
+      EXPECT_EQ(f.striped, c.fill.striped);
+      // The folded directory, by its total's change, is too small for a pixel.
+      if (IsDir(c.node)) continue;
+      // Striped: pixels of the colour and of its lighter stripe, both shaded.
+      const TilePixels p = PixelsOf(t.rect);
+      bool plain = false, lighter = false;
+      for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x) {
+          const uint32_t px = at(x, y);
+          const double factor = double(std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF})) /
+                                double(std::max({f.color >> 16 & 0xFF, f.color >> 8 & 0xFF, f.color & 0xFF}));
+          const auto near = [&](uint32_t want) {
+            for (const int shift : {16, 8, 0})
+              if (std::abs(double(px >> shift & 0xFF) - double(want >> shift & 0xFF) * factor) > 3)
+                return false;
+            return true;
+          };
+          plain = plain || near(f.color);
+          lighter = lighter || near(StripeColor(f.color));
+        }
+      EXPECT_TRUE(plain);
+      EXPECT_EQ(lighter, c.fill.striped);
+    }
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        if (at(x, y) != kTreemapFrameColor) continue;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= kWidth || ny >= kHeight || at(nx, ny) == kTreemapFrameColor) continue;
+          ASSERT_GE(Contrast(at(nx, ny), kTreemapFrameColor), 3.0) << nx << "," << ny;
+        }
+      }
   }
 }
 

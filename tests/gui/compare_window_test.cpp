@@ -3,14 +3,23 @@
 // comparison stays through a re-read until it is ended.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "commands_fixture.h"
 #include "main_window_parts.h"
 #include "mainwindow/qt/status_panels.h"
 #include "modal_answer.h"
 #include "model/node.h"
+#include "platform/settings_location.h"
+#include "treemap/qt/treemap_band.h"
+#include "treemap/qt/treemap_pane.h"
 
 namespace fs = std::filesystem;
 
@@ -67,4 +76,104 @@ TEST_F(CompareWindowTest, AFileThatIsNoExportKeepsTheWindowAsItWas) {
   form->Reading().CompareWith(notAnExport);
   EXPECT_FALSE(form->Doc().Earlier().Active());
   EXPECT_TRUE(ChangeOf("top.txt").isEmpty());
+}
+
+// The treemap coloured by change: the size list's red for growth, new
+// entries striped in it, unchanged ones grey; off until asked for, and kept
+// in the settings only once switched.
+class CompareTreemapTest : public CompareWindowTest {
+ protected:
+  TreemapPane* Pane() const { return form->Treemap().Pane(); }
+  QAction* ByChange() const { return form->Commands().Action(CommandId::TreemapByChange); }
+  QImage Map() const { return Pane()->Canvas()->grab().toImage(); }
+  // Every pixel of the entry's tile but its edge, where the selected line's
+  // ring may lie.
+  static std::vector<QRgb> TilePixels(const QImage& map, const QRectF& tile) {
+    std::vector<QRgb> pixels;
+    const QRect r = tile.toRect().adjusted(3, 3, -3, -3);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) pixels.push_back(map.pixel(x, y));
+    return pixels;
+  }
+  static bool Red(QRgb p) { return qRed(p) > 150 && qGreen(p) == 0 && qBlue(p) == 0; }
+  static bool LightRed(QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qGreen(p) == qBlue(p); }
+  static bool Grey(QRgb p) { return qRed(p) > 100 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p); }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(CompareTreemapTest, GrowthNewAndUnchangedTakeTheirColoursWhileTheComparisonIsOn) {
+  drive.File("same.bin", 3000);
+  drive.File("shrinks.bin", 3000);
+  form->Tree().SelectTreeNode(&Root);
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  const std::string earlier = folder.path().toStdString() + "/earlier.json";
+  form->JsonExport().ExportTo(earlier);
+  fs::resize_file(drive.MountPoint() + "/top.txt", 9000);
+  drive.File("new.txt", 2000);
+  form->Tree().SelectTreeNode(&Root);
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  form->Treemap().SetShown(true);
+  EXPECT_FALSE(ByChange()->isEnabled()) << "no comparison yet";
+  const QImage byKind = Map();
+  const QImage kindLegend = Pane()->Legend()->grab().toImage();
+
+  form->Reading().CompareWith(earlier);
+  ASSERT_TRUE(form->Doc().Earlier().Active());
+  EXPECT_TRUE(ByChange()->isEnabled());
+  EXPECT_FALSE(ByChange()->isChecked());
+  EXPECT_EQ(Map(), byKind) << "off by default";
+
+  ByChange()->trigger();
+  EXPECT_TRUE(ByChange()->isChecked());
+  QImage map = Map();
+  const std::vector<QRgb> grew = TilePixels(map, Pane()->TileRect(TopEntry("top.txt")));
+  const std::vector<QRgb> added = TilePixels(map, Pane()->TileRect(TopEntry("new.txt")));
+  const std::vector<QRgb> same = TilePixels(map, Pane()->TileRect(TopEntry("same.bin")));
+  ASSERT_FALSE(grew.empty());
+  ASSERT_FALSE(added.empty());
+  ASSERT_FALSE(same.empty());
+  EXPECT_TRUE(std::all_of(grew.begin(), grew.end(), Red));
+  EXPECT_TRUE(std::any_of(added.begin(), added.end(), Red));
+  EXPECT_TRUE(std::any_of(added.begin(), added.end(), LightRed)) << "a new entry is striped";
+  EXPECT_TRUE(std::all_of(added.begin(), added.end(), [](QRgb p) { return Red(p) || LightRed(p); }));
+  EXPECT_TRUE(std::all_of(same.begin(), same.end(), Grey));
+  EXPECT_NE(Pane()->Legend()->grab().toImage(), kindLegend);
+  QTest::mouseMove(Pane()->Canvas(), Pane()->TileRect(TopEntry("new.txt")).center().toPoint());
+  EXPECT_EQ(Pane()->NameStrip()->text(), QStringLiteral("new.txt  2,000  新 +2,000"));
+
+  // A change of the disk read again follows.
+  fs::resize_file(drive.MountPoint() + "/shrinks.bin", 1500);
+  form->Tree().SelectTreeNode(&Root);
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  map = Map();
+  const std::vector<QRgb> shrank = TilePixels(map, Pane()->TileRect(TopEntry("shrinks.bin")));
+  ASSERT_FALSE(shrank.empty());
+  EXPECT_TRUE(std::all_of(shrank.begin(), shrank.end(),
+                          [](QRgb p) { return qGreen(p) > qRed(p) && qGreen(p) > qBlue(p); }));
+
+  // Ended, the map has the kinds' colours again and the item stays checked.
+  form->Commands().Action(CommandId::EndCompare)->trigger();
+  EXPECT_FALSE(ByChange()->isEnabled());
+  EXPECT_TRUE(ByChange()->isChecked());
+  EXPECT_EQ(Pane()->Legend()->grab().toImage(), kindLegend);
+  EXPECT_TRUE(std::none_of(TilePixels(Map(), Pane()->TileRect(TopEntry("top.txt"))).begin(),
+                           TilePixels(Map(), Pane()->TileRect(TopEntry("top.txt"))).end(), Red));
+
+  const std::string settings = SettingsFilePath(false);
+  form.reset();
+  EXPECT_NE(FileText(settings).find("ColorByChange=1\n"), std::string::npos) << FileText(settings);
+  Create();
+  EXPECT_TRUE(ByChange()->isChecked()) << "read back at the next start";
+}
+
+TEST_F(CompareTreemapTest, TheSettingIsWrittenOnlyOnceSwitched) {
+  form->Treemap().SetShown(true);
+  const std::string settings = SettingsFilePath(false);
+  form.reset();
+  const std::string text = FileText(settings);
+  EXPECT_NE(text.find("[TREEMAP]"), std::string::npos);
+  EXPECT_EQ(text.find("ColorByChange"), std::string::npos) << text;
 }

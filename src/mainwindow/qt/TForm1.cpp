@@ -124,6 +124,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(chart_, &ChartPane::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(treemap_, &TreemapBand::contextMenuRequested, commands_, &CommandSet::PomTreePopup);
   connect(treemap_, &TreemapBand::shownChanged, commands_, &CommandSet::UpdateOptionChecks);
+  connect(treemap_, &TreemapBand::colorByChangeChanged, commands_, &CommandSet::UpdateOptionChecks);
   connect(treemap_, &TreemapBand::placementChanged, layout_, [this] {
     layout_->AlignControls();
     layout_->ArrangeControls();

@@ -37,6 +37,7 @@ enum class CommandId {
   ShowFiles,
   Toolbar,
   Treemap,
+  TreemapByChange,
   Advanced,
   Exclude,
   HelpHow,

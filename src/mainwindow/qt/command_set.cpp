@@ -348,6 +348,10 @@ void CommandSet::CreateActions() {
        {},
        [&t] { t.treemap.Toggle(); },
        [&t] { return t.treemap.Shown(); }},
+      {CommandId::TreemapByChange, "menuOptionTreemapChange", u"ﾂﾘｰﾏｯﾌﾟを増減で色分け(&C)", 0,
+       [this] { return document_.Doc().Earlier().Active(); },
+       [&t] { t.treemap.SetColorByChange(!t.treemap.ColorByChange()); },
+       [&t] { return t.treemap.ColorByChange(); }},
       {CommandId::Advanced,
        "MenuOptionAdv",
        u"詳細ｵﾌﾟｼｮﾝ(&A)...",
@@ -420,8 +424,8 @@ void CommandSet::CreateMenus() {
   fill(MenuOptionSize_, kSizeMenu);
   MenuOptionShow_ = MenuOption_->addMenu(QStringLiteral("表示ｵﾌﾟｼｮﾝ(&D)"));
   fill(MenuOptionShow_, kShowMenu);
-  fill(MenuOption_,
-       {CommandId::Toolbar, CommandId::Treemap, std::nullopt, CommandId::Advanced, CommandId::Exclude});
+  fill(MenuOption_, {CommandId::Toolbar, CommandId::Treemap, CommandId::TreemapByChange, std::nullopt,
+                     CommandId::Advanced, CommandId::Exclude});
   for (QMenu* menu : {MenuOption_, MenuOptionSort_, MenuOptionGraph_, MenuOptionSize_, MenuOptionShow_}) {
     connect(menu, &QMenu::aboutToShow, this, &CommandSet::UpdateCommandStates);
   }

@@ -43,7 +43,7 @@ s_flinfo* Listed(const s_flinfo* node) { return const_cast<s_flinfo*>(node); }
 }  // namespace
 
 TreemapBand::TreemapBand(QWidget* client, WindowState& state, TreeNavigation& tree, DocumentEvents& document)
-    : QObject(client), client_(client), state_(state), tree_(tree) {
+    : QObject(client), client_(client), state_(state), tree_(tree), document_(document) {
   pane_ = new TreemapPane(client);
   splitter_ = new DragBar(client, *this);
   // The keyboard stays with the tree, as after a click in the size list.
@@ -67,6 +67,7 @@ TreemapBand::TreemapBand(QWidget* client, WindowState& state, TreeNavigation& tr
           [this](s_flinfo* dir) { DropBelow(dir, false); });
   connect(&document, &DocumentEvents::contentsChanged, pane_, &TreemapPane::Relayout);
   connect(&document, &DocumentEvents::optionsChanged, pane_, &TreemapPane::Relayout);
+  connect(&document, &DocumentEvents::comparisonChanged, this, &TreemapBand::FollowComparison);
   connect(pane_, &TreemapPane::entryClicked, this, &TreemapBand::SelectEntry);
   connect(pane_, &TreemapPane::entryDoubleClicked, this, &TreemapBand::EnterEntry);
   connect(pane_, &TreemapPane::contextMenuRequested, this,
@@ -116,13 +117,31 @@ bool TreemapBand::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void TreemapBand::SetColorByChange(bool on) {
+  colorByChangeInFile_ = true;
+  if (on == colorByChange_) return;
+  colorByChange_ = on;
+  FollowComparison();
+  emit colorByChangeChanged(on);
+}
+
+void TreemapBand::FollowComparison() {
+  const Comparison& earlier = document_.Doc().Earlier();
+  pane_->SetChangeColors(colorByChange_ && earlier.Active() ? &earlier : nullptr);
+}
+
 void TreemapBand::ApplySettings(const TreemapSettings& s) {
   everShown_ = s.InFile;
   height_ = s.Height;
+  colorByChangeInFile_ = s.ColorByChangeInFile;
+  colorByChange_ = s.ColorByChange;
+  FollowComparison();
   SetShown(s.Shown);
 }
 
-TreemapSettings TreemapBand::Settings() const { return {Shown(), height_, everShown_}; }
+TreemapSettings TreemapBand::Settings() const {
+  return {Shown(), height_, everShown_, colorByChange_, colorByChangeInFile_};
+}
 
 void TreemapBand::FollowCurrentDirectory(s_flinfo* dir) {
   const s_flinfo* root = pane_->RootNode();

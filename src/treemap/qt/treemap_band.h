@@ -30,6 +30,11 @@ class TreemapBand : public QObject {
   void SetShown(bool shown);
   void Toggle() { SetShown(!Shown()); }
 
+  // Whether the map is coloured by change while a comparison is on; off by
+  // default. Without a comparison it keeps the kinds' colours.
+  bool ColorByChange() const { return colorByChange_; }
+  void SetColorByChange(bool on);
+
   void ApplySettings(const TreemapSettings& s);
   TreemapSettings Settings() const;
 
@@ -45,11 +50,13 @@ class TreemapBand : public QObject {
   // Shown, hidden or given another height: the window's layout follows.
   void placementChanged();
   void shownChanged(bool shown);
+  void colorByChangeChanged(bool on);
   // The popup menu for the selected entry, at `pos` of `over`.
   void contextMenuRequested(QWidget* over, const QPoint& pos);
 
  private:
   void FollowCurrentDirectory(s_flinfo* dir);
+  void FollowComparison();
   // Lets go of every node below `top` (and `top` itself when `inclusive`),
   // which are about to leave the tree.
   void DropBelow(const s_flinfo* top, bool inclusive);
@@ -60,6 +67,7 @@ class TreemapBand : public QObject {
   QWidget* client_;
   WindowState& state_;
   TreeNavigation& tree_;
+  DocumentEvents& document_;
   TreemapPane* pane_;
   QWidget* splitter_;
   // The tree's current directory as last seen; only compared and walked up
@@ -67,5 +75,7 @@ class TreemapBand : public QObject {
   const s_flinfo* lastCurrent_ = nullptr;
   bool selectingFromMap_ = false;
   bool everShown_ = false;
+  bool colorByChange_ = false;
+  bool colorByChangeInFile_ = false;
   int height_ = 0;
 };

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "compare/comparison.h"
 #include "mainwindow/size_list.h"
 #include "model/display_text.h"
 #include "model/node.h"
 #include "model/text_format.h"
+#include "treemap/change_fill.h"
 #include "treemap/file_kind.h"
 #include "treemap/treemap_render.h"
 
@@ -54,27 +56,56 @@ class TreemapCanvas : public QWidget {
 namespace {
 
 struct LegendEntry {
-  uint32_t color;
+  TileFill fill;
   const char* caption;
 };
 
-const std::vector<LegendEntry>& LegendEntries() {
+const std::vector<LegendEntry>& KindLegend() {
   static const std::vector<LegendEntry> entries = [] {
     const char* captions[kFileKindCount] = {"画像", "動画", "音声",    "ｱｰｶｲﾌﾞ",
                                             "文書", "ｿｰｽ",  "ﾌﾟﾛｸﾞﾗﾑ", "その他"};
     std::vector<LegendEntry> v;
     for (int i = 0; i < kFileKindCount; ++i)
-      v.push_back({FileKindColor(kAllFileKinds[size_t(i)]), captions[i]});
-    v.push_back({kTreemapFoldedColor, "小さい項目"});
+      v.push_back({{FileKindColor(kAllFileKinds[size_t(i)])}, captions[i]});
+    v.push_back({{kTreemapFoldedColor}, "小さい項目"});
     return v;
   }();
   return entries;
 }
 
+const std::vector<LegendEntry>& ChangeLegend() {
+  static const std::vector<LegendEntry> entries = {
+      {ChangeFill(TileChange::kGrown), "増加"},         {ChangeFill(TileChange::kNew), "新規"},
+      {ChangeFill(TileChange::kShrunk), "減少"},        {ChangeFill(TileChange::kSame), "変化なし"},
+      {ChangeFill(TileChange::kUnknown), "小さい項目"},
+  };
+  return entries;
+}
+
+// A swatch as the map fills a tile, without the shading.
+void DrawSwatch(QPainter& painter, const QRect& box, const TileFill& fill, qreal ratio) {
+  painter.fillRect(box, QColor::fromRgb(fill.color));
+  if (fill.striped) {
+    painter.save();
+    painter.setClipRect(box);
+    const qreal width = kStripeFrames * std::max<qreal>(1, std::round(ratio)) / ratio;
+    painter.setPen(QPen(QColor::fromRgb(StripeColor(fill.color)), width));
+    for (qreal d = -box.height(); d < box.width() + box.height(); d += 2 * width) {
+      const qreal x = box.left() + d + width * 1.5;
+      painter.drawLine(QPointF(x, box.top()), QPointF(x - box.height(), box.bottom() + 1));
+    }
+    painter.restore();
+  }
+  painter.setPen(QColor::fromRgb(kTreemapFrameColor));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+}
+
 // A swatch and its caption for every colour of the map.
 class TreemapLegend : public QWidget {
  public:
-  explicit TreemapLegend(QWidget* parent) : QWidget(parent) { setFixedHeight(fontMetrics().height() + 6); }
+  TreemapLegend(QWidget* parent, const TreemapPane& pane) : QWidget(parent), pane_(pane) {
+    setFixedHeight(fontMetrics().height() + 6);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -82,11 +113,9 @@ class TreemapLegend : public QWidget {
     const QFontMetrics fm = fontMetrics();
     const int swatch = fm.height() - 2;
     int x = 4;
-    for (const LegendEntry& e : LegendEntries()) {
+    for (const LegendEntry& e : pane_.ColoredByChange() ? ChangeLegend() : KindLegend()) {
       const QRect box(x, (height() - swatch) / 2, swatch, swatch);
-      painter.fillRect(box, QColor::fromRgb(e.color));
-      painter.setPen(QColor::fromRgb(kTreemapFrameColor));
-      painter.drawRect(box.adjusted(0, 0, -1, -1));
+      DrawSwatch(painter, box, e.fill, devicePixelRatioF());
       x = box.right() + 5;
       const QString caption = QString::fromUtf8(e.caption);
       painter.setPen(palette().color(QPalette::WindowText));
@@ -94,6 +123,9 @@ class TreemapLegend : public QWidget {
       x += fm.horizontalAdvance(caption) + 12;
     }
   }
+
+ private:
+  const TreemapPane& pane_;
 };
 
 // The path below the root, names as the views write them.
@@ -123,7 +155,7 @@ TreemapPane::TreemapPane(QWidget* parent) : QWidget(parent) {
   nameStrip_->setMinimumWidth(1);
   nameStrip_->setFixedHeight(nameStrip_->fontMetrics().height() + 4);
   canvas_ = new TreemapCanvas(*this);
-  legend_ = new TreemapLegend(this);
+  legend_ = new TreemapLegend(this, *this);
   column->addWidget(nameStrip_);
   column->addWidget(canvas_, 1);
   column->addWidget(legend_);
@@ -156,6 +188,13 @@ void TreemapPane::SetHighlight(const s_flinfo* node) {
   if (node == highlight_) return;
   highlight_ = node;
   canvas_->update();
+}
+
+void TreemapPane::SetChangeColors(const Comparison* comparison) {
+  // The same comparison may hold another earlier read now: painted again.
+  changes_ = comparison;
+  legend_->update();
+  Relayout();
 }
 
 void TreemapPane::SetMarked(std::function<bool(const s_flinfo*)> mark) {
@@ -197,8 +236,8 @@ void TreemapPane::EnsureLayout() {
   image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   const QRgb ground = palette().color(QPalette::Window).rgb() & 0xFFFFFF;
   if (width > 0 && height > 0)
-    RenderTreemap(layout_, reinterpret_cast<uint32_t*>(image_.bits()), int(image_.bytesPerLine() / 4),
-                  ground);
+    RenderTreemap(layout_, reinterpret_cast<uint32_t*>(image_.bits()), int(image_.bytesPerLine() / 4), ground,
+                  changes_ != nullptr ? ChangeFiller(*changes_) : TileFiller{});
   image_.setDevicePixelRatio(canvas_->devicePixelRatioF());
 }
 
@@ -266,7 +305,15 @@ void TreemapPane::ShowName(const s_flinfo* node) {
     return;
   }
   const std::string size = SizeCellText(node, SystemLocale());
-  nameStrip_->setText(PathBelow(node, root_) + QStringLiteral("  ") + QString::fromStdString(size).trimmed());
+  QString text = PathBelow(node, root_) + QStringLiteral("  ") + QString::fromStdString(size).trimmed();
+  if (changes_ != nullptr) {
+    // As the size list's change column says it.
+    const s_flinfo* earlier = changes_->EarlierOf(node);
+    const int64_t change = NodeSize(node) - (earlier != nullptr ? NodeSize(earlier) : 0);
+    text += QStringLiteral("  ") + (earlier != nullptr ? QString() : QStringLiteral("新 ")) +
+            QString::fromStdString(ChangeText(change));
+  }
+  nameStrip_->setText(text);
 }
 
 void TreemapPane::PointerMoved(QPoint pos) {

@@ -15,6 +15,7 @@
 
 #include "treemap/treemap_layout.h"
 
+class Comparison;
 class QLabel;
 struct s_flinfo;
 class TreemapCanvas;
@@ -34,6 +35,11 @@ class TreemapPane : public QWidget {
   // Outlines the node's tile (or the tile that holds it); nullptr: none.
   void SetHighlight(const s_flinfo* node);
   const s_flinfo* Highlighted() const { return highlight_; }
+  // Colours the tiles by their change since the comparison's earlier read,
+  // the legend naming those colours; nullptr: by the kinds of files. The
+  // comparison stays active while it is set.
+  void SetChangeColors(const Comparison* comparison);
+  bool ColoredByChange() const { return changes_ != nullptr; }
   // Outlines every file tile for which `mark` holds (none: no marks). Asked
   // of the tiles when the map is painted next, never while it is hidden.
   void SetMarked(std::function<bool(const s_flinfo*)> mark);
@@ -74,6 +80,7 @@ class TreemapPane : public QWidget {
   const s_flinfo* root_ = nullptr;
   const s_flinfo* highlight_ = nullptr;
   const s_flinfo* hovered_ = nullptr;
+  const Comparison* changes_ = nullptr;
   std::function<bool(const s_flinfo*)> mark_;
   std::vector<uint32_t> markedTiles_;
   bool marksStale_ = false;
