@@ -75,9 +75,10 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
                                                       "比較終了(&J)",
                                                       "-",
                                                       "終了(&X)"}));
-  EXPECT_EQ(Captions(f.Commands().MenuOption()),
-            (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)", "ﾂｰﾙﾊﾞｰ表示切替(&T)",
-                   "ﾂﾘｰﾏｯﾌﾟ(&M)", "-", "詳細ｵﾌﾟｼｮﾝ(&A)...", "除外ﾊﾟﾀｰﾝ(&E)..."}));
+  EXPECT_EQ(
+      Captions(f.Commands().MenuOption()),
+      (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)", "ﾂｰﾙﾊﾞｰ表示切替(&T)",
+             "ﾂﾘｰﾏｯﾌﾟ(&M)", "ﾂﾘｰﾏｯﾌﾟを増減で色分け(&C)", "-", "詳細ｵﾌﾟｼｮﾝ(&A)...", "除外ﾊﾟﾀｰﾝ(&E)..."}));
   EXPECT_EQ(Captions(f.Commands().MenuOptionSort()),
             (Names{"名称順(&N)", "種類順(&T)", "ｻｲｽﾞ順(&S)", "日付順(&D)", "-", "ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"}));
   EXPECT_EQ(Captions(f.Commands().MenuOptionGraph()),
