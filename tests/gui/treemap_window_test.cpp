@@ -282,6 +282,9 @@ TEST_F(TreemapMarkTest, TheFilesOfTheKindChosenBelowItsDirectoryAreOutlinedUntil
   kinds->close();
   EXPECT_TRUE(MarkedNow().empty());
   EXPECT_FALSE(form->State().MarkedFiles());
+  // Nor does a change of the tree bring it back before the window is gone.
+  form->Reading().ReadDirectoryAgain(Work());
+  EXPECT_TRUE(MarkedNow().empty());
 }
 
 TEST_F(TreemapMarkTest, ADeleteAndANewReadFollowTheMark) {

@@ -59,6 +59,8 @@ FileKindsWindow::FileKindsWindow(const DiscoverTargets& targets, const s_flinfo*
 // Every way the window goes passes here but the main window's own end, which
 // takes the shared state with it.
 void FileKindsWindow::closeEvent(QCloseEvent* event) {
+  // Until it is deleted it still hears the document, and marks nothing more.
+  closed_ = true;
   State().UnmarkFiles(this);
   DiscoverWindow::closeEvent(event);
 }
@@ -100,7 +102,7 @@ void FileKindsWindow::ShowKindFiles() {
 }
 
 void FileKindsWindow::MarkChosenKind() {
-  if (Top() == nullptr) return;
+  if (Top() == nullptr || closed_) return;
   State().MarkFiles(this, [top = Top(), kind = chosen_](const s_flinfo* file) {
     return !IsDir(file) && IsBelowOrSame(file, top) && KindOf(file->name()) == kind;
   });

@@ -28,4 +28,5 @@ class FileKindsWindow : public DiscoverWindow {
   QTreeWidget* kinds_;
   std::string chosen_;  // the selected kind's extension
   bool filling_ = false;
+  bool closed_ = false;
 };
