@@ -5,8 +5,9 @@
 // TREE is read as a folder by the reader's own threads; then the process is
 // held to one core and each question is timed, the median of N rounds (5 by
 // default): the 1,000 largest files, the kinds table, the 1,000 largest files
-// of the most common kind, a search for a part of the name, without case, and
-// a glob search, with case.
+// of the most common kind, a search for a part of the name, without case, the
+// same for a part that is not ASCII (the names that are not ASCII folded as
+// Unicode has it), and a glob search, with case.
 #include <sched.h>
 
 #include <cstdio>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   constexpr size_t kListed = 1000;
   Ranking largest;
   KindTable kinds;
-  Ranking ofKind, part, glob;
+  Ranking ofKind, part, folded, glob;
   const double largestMs = MedianMs(rounds, [&] { largest = LargestFiles(&Root, kListed); });
   const double kindsMs = MedianMs(rounds, [&] { kinds = CountKinds(&Root); });
   if (kinds.kinds.empty()) Fail("the tree holds no files");
@@ -77,16 +78,21 @@ int main(int argc, char** argv) {
   const double ofKindMs =
       MedianMs(rounds, [&] { ofKind = LargestOfKind(&Root, common->extension, kListed); });
   const NamePattern partPattern("HIDDEN", false);
+  const NamePattern foldedPattern("\xe8\xb3\x87\xe6\x96\x99_1", false);  // 資料_1
   const NamePattern globPattern("file_*[37].dat", true);
   const double partMs = MedianMs(rounds, [&] { part = SearchNames(&Root, partPattern, kListed); });
+  const double foldedMs = MedianMs(rounds, [&] { folded = SearchNames(&Root, foldedPattern, kListed); });
   const double globMs = MedianMs(rounds, [&] { glob = SearchNames(&Root, globPattern, kListed); });
 
   std::printf("files=%lld bytes=%lld kinds=%zu rounds=%d cores=1\n", static_cast<long long>(largest.count),
               static_cast<long long>(largest.bytes), kinds.kinds.size(), rounds);
   std::printf("largest_1000_ms=%.1f kinds_ms=%.1f largest_of_kind_ms=%.1f (\"%s\", %lld files)\n", largestMs,
               kindsMs, ofKindMs, common->extension.c_str(), static_cast<long long>(common->count));
-  std::printf("search_part_ms=%.1f (%lld matches) search_glob_ms=%.1f (%lld matches)\n", partMs,
-              static_cast<long long>(part.count), globMs, static_cast<long long>(glob.count));
+  std::printf(
+      "search_part_ms=%.1f (%lld matches) search_folded_ms=%.1f (%lld matches) search_glob_ms=%.1f (%lld "
+      "matches)\n",
+      partMs, static_cast<long long>(part.count), foldedMs, static_cast<long long>(folded.count), globMs,
+      static_cast<long long>(glob.count));
   ClearModel();
   return 0;
 }
