@@ -12,55 +12,71 @@
 
 namespace {
 
+// Gathers the export into large blocks before they reach the stream: a
+// million entries are some fifteen million small pieces.
 class JsonWriter {
  public:
   explicit JsonWriter(std::ostream& out) : out_(out) {}
 
-  void Raw(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+  void Raw(std::string_view text) { block_ += text; }
   template <class Integer>
   void Number(Integer value) {
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.write(digits, end - digits);
+    block_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   }
   template <class Integer>
   void Field(std::string_view key, Integer value) {
-    Raw(",\"");
-    Raw(key);
-    Raw("\":");
+    block_ += ",\"";
+    block_ += key;
+    block_ += "\":";
     Number(value);
   }
   void String(std::string_view text) {
-    Raw("\"");
+    block_ += '"';
     size_t plain = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\') continue;
-      Raw(text.substr(plain, i - plain));
+      block_.append(text.substr(plain, i - plain));
       plain = i + 1;
-      Raw(Escape(c));
+      AppendEscape(c);
     }
-    Raw(text.substr(plain));
-    Raw("\"");
+    block_.append(text.substr(plain));
+    block_ += '"';
   }
+  // Passes the block on once it is large.
+  void Pause() {
+    if (block_.size() >= kBlockBytes) Flush();
+  }
+  // Passes every gathered byte on; the stream throws ReportIoError.
+  void Flush() {
+    out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
+  }
+  // What is gathered and not yet passed on.
+  const std::string& block() const { return block_; }
 
-  static std::string Escape(unsigned char c) {
+ private:
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  void AppendEscape(unsigned char c) {
     switch (c) {
-      case '"': return "\\\"";
-      case '\\': return "\\\\";
-      case '\b': return "\\b";
-      case '\f': return "\\f";
-      case '\n': return "\\n";
-      case '\r': return "\\r";
-      case '\t': return "\\t";
+      case '"': block_ += "\\\""; return;
+      case '\\': block_ += "\\\\"; return;
+      case '\b': block_ += "\\b"; return;
+      case '\f': block_ += "\\f"; return;
+      case '\n': block_ += "\\n"; return;
+      case '\r': block_ += "\\r"; return;
+      case '\t': block_ += "\\t"; return;
       default: break;
     }
     static const char kHex[] = "0123456789abcdef";
-    return {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    block_.append(escape, sizeof escape);
   }
 
- private:
   std::ostream& out_;
+  std::string block_;
 };
 
 // What the export says of each hard link: its device, its inode and its
@@ -130,10 +146,10 @@ int SaveNcduJson(const std::string& path) {
 }
 
 std::string JsonString(std::string_view text) {
-  std::ostringstream out;
-  JsonWriter w(out);
+  std::ostringstream unused;
+  JsonWriter w(unused);
   w.String(text);
-  return out.str();
+  return w.block();
 }
 
 void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp) {
@@ -145,6 +161,7 @@ void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp) {
   WriteInfo(w, top, links);
   const s_flinfo* n = top->child();
   while (n != nullptr) {
+    w.Pause();
     w.Raw(",\n");
     if (IsDir(n)) {
       w.Raw("[");
@@ -166,4 +183,5 @@ void WriteNcduJson(std::ostream& out, const s_flinfo* top, int64_t timestamp) {
     n = n == top ? nullptr : n->next;
   }
   w.Raw("]]\n");
+  w.Flush();
 }

@@ -16,6 +16,8 @@ constexpr std::string_view kHeaderText = "Moltaru Information of  ";
 constexpr std::string_view kDirLineText = "Dir : ";
 constexpr std::string_view kTotalText = "   (Total size)";
 constexpr size_t kDateColumnWidth = 22;
+// Large enough that the stream sees few writes, small enough to stay cached.
+constexpr size_t kBlockBytes = 64 * 1024;
 
 // A path gets a closing "/" unless it already ends in one (the drive "/").
 std::string WithSlash(std::string path) {
@@ -45,35 +47,114 @@ bool HasShownChild(const s_flinfo* directory) {
   return false;
 }
 
+// The full paths of a depth-first walk, each made from its parent's instead
+// of from the Root: the path of the directory last entered is kept with the
+// lengths of the paths above it. Gives what NodeFullPath(node, false) gives.
+class PathTrail {
+ public:
+  explicit PathTrail(const s_flinfo* top) : top_(NodeFullPath(top, false)), path_(top_) {
+    trail_.push_back({top, path_.size()});
+  }
+
+  const std::string& TopPath() const { return top_; }
+
+  // The path of `n`, whose parent is the top or a directory entered and not
+  // yet left by the walk's order. Valid until the next call.
+  const std::string& PathOf(const s_flinfo* n) {
+    while (trail_.size() > 1 && trail_.back().node != n->parent) trail_.pop_back();
+    path_.resize(trail_.back().length);
+    if (path_.empty() || path_.back() != '/') path_ += '/';
+    path_ += n->name();
+    return path_;
+  }
+  // Makes the path just given for the directory `n` its children's base.
+  void Enter(const s_flinfo* n) { trail_.push_back({n, path_.size()}); }
+
+ private:
+  struct Step {
+    const s_flinfo* node;
+    size_t length;
+  };
+  const std::string top_;
+  std::string path_;
+  std::vector<Step> trail_;
+};
+
 }  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  out += '"';
+  // Names rarely hold a quote: copy the runs between quotes whole.
+  for (size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.data(), quote + 1);
+    out += '"';
+  }
+  out.append(text);
+  out += '"';
+}
 
 std::string CsvField(std::string_view text) {
   std::string field;
   field.reserve(text.size() + 2);
-  field += '"';
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  field += '"';
+  AppendCsvField(field, text);
   return field;
 }
 
 void ReportWriter::WriteReport(const s_flinfo* node, bool recurse) {
   std::string header(kHeaderText);
   header += WithSlash(NodeFullPath(node, true));
-  WriteTextLine(IsCsv() ? CsvField(header) : header);
-  WriteTextLine({});
-  if (SaveTextOptions.FORMAT == 1) {
-    WriteDirectoryBlock(node, recurse);
+  if (IsCsv()) {
+    AppendCsvField(block_, header);
   } else {
-    WriteFullPathList(node, recurse);
+    block_ += header;
   }
+  EndLine();
+  EndLine();
+  if (SaveTextOptions.FORMAT == 1) {
+    AddDirectoryBlocks(node, recurse);
+  } else {
+    AddFullPathList(node, recurse);
+  }
+  Flush();
 }
 
 void ReportWriter::WriteDirectoryBlock(const s_flinfo* directory, bool recurse) {
+  AddDirectoryBlocks(directory, recurse);
+  Flush();
+}
+
+void ReportWriter::WriteFullPathList(const s_flinfo* directory, bool recurse) {
+  AddFullPathList(directory, recurse);
+  Flush();
+}
+
+void ReportWriter::WriteEntryLine(const s_flinfo* node) {
+  if (SaveTextOptions.FORMAT == 2) {
+    AddEntryLine(node, NodeFullPath(node, false), true);
+  } else {
+    AddEntryLine(node, node->name(), false);
+  }
+  Flush();
+}
+
+std::string ReportWriter::EntryDateText(const s_flinfo* node) {
+  const size_t start = block_.size();
+  AddDateText(node);
+  std::string text = block_.substr(start);
+  block_.resize(start);
+  return text;
+}
+
+void ReportWriter::WriteTextLine(std::string_view text) {
+  block_ += text;
+  EndLine();
+  Flush();
+}
+
+void ReportWriter::AddDirectoryBlocks(const s_flinfo* directory, bool recurse) {
   std::vector<const s_flinfo*> pending{directory};
   std::vector<const s_flinfo*> children;
+  PathTrail trail(directory);
   while (!pending.empty()) {
     const s_flinfo* dir = pending.back();
     pending.pop_back();
@@ -81,74 +162,118 @@ void ReportWriter::WriteDirectoryBlock(const s_flinfo* directory, bool recurse) 
     // block, and nothing below it is visited.
     if (Options.Show == ShowKind::DirectoriesOnly && !HasShownChild(dir)) continue;
 
-    const std::string path = WithSlash(NodeFullPath(dir, false));
-    WriteTextLine(IsCsv() ? CsvField(path) : std::string(kDirLineText) + path);
+    const std::string& path = dir == directory ? trail.TopPath() : trail.PathOf(dir);
+    if (recurse && dir != directory) trail.Enter(dir);
+    const bool slash = path.empty() || path.back() != '/';
+    if (IsCsv()) {
+      AppendCsvField(block_, slash ? path + '/' : path);
+    } else {
+      block_ += kDirLineText;
+      block_ += path;
+      if (slash) block_ += '/';
+    }
+    EndLine();
     SortedChildren(dir, children);
     for (const s_flinfo* c : children)
-      if (IsShown(c)) WriteEntryLine(c);
-    const std::string total = SizeText(dir);
-    WriteTextLine(IsCsv() ? CsvField({}) + ',' + CsvField("Total") + ',' + CsvField(total)
-                          : total + std::string(kTotalText));
-    WriteTextLine({});
+      if (IsShown(c)) AddEntryLine(c, c->name(), false);
+    if (IsCsv()) {
+      AppendCsvField(block_, {});
+      block_ += ',';
+      AppendCsvField(block_, "Total");
+      block_ += ",\"";
+      AddSize(dir);
+      block_ += '"';
+    } else {
+      AddSize(dir);
+      block_ += kTotalText;
+    }
+    EndLine();
+    EndLine();
     // Directories hidden by the filter still get their own blocks.
     if (recurse) PushInOrder(children, pending, true);
   }
 }
 
-void ReportWriter::WriteFullPathList(const s_flinfo* directory, bool recurse) {
+void ReportWriter::AddFullPathList(const s_flinfo* directory, bool recurse) {
+  const bool fullPath = SaveTextOptions.FORMAT == 2;
   std::vector<const s_flinfo*> pending;
   std::vector<const s_flinfo*> children;
+  PathTrail trail(directory);
   SortedChildren(directory, children);
   PushInOrder(children, pending, false);
   while (!pending.empty()) {
     const s_flinfo* n = pending.back();
     pending.pop_back();
-    if (IsShown(n)) WriteEntryLine(n);
+    const bool descend = recurse && IsDir(n);
+    if (fullPath && (IsShown(n) || descend)) {
+      const std::string& path = trail.PathOf(n);
+      if (descend) trail.Enter(n);
+      if (IsShown(n)) AddEntryLine(n, path, true);
+    } else if (IsShown(n)) {
+      AddEntryLine(n, n->name(), false);
+    }
     // A directory's contents follow its own line, depth first.
-    if (recurse && IsDir(n)) {
+    if (descend) {
       SortedChildren(n, children);
       PushInOrder(children, pending, false);
     }
   }
 }
 
-void ReportWriter::WriteEntryLine(const s_flinfo* node) {
-  const bool fullPath = SaveTextOptions.FORMAT == 2;
-  std::string name = fullPath ? NodeFullPath(node, false) : NodeName(node);
-  const std::string size = SizeText(node);
-  const std::string date = EntryDateText(node);
+void ReportWriter::AddEntryLine(const s_flinfo* node, std::string_view name, bool fullPath) {
   if (IsCsv()) {
-    // In the per-directory layout a directory's name gets no closing "/".
-    if (fullPath && IsDir(node)) name += '/';
-    WriteTextLine(CsvField(name) + ',' + CsvField(IsDir(node) ? "Dir" : "File") + ',' + CsvField(size) + ',' +
-                  CsvField(date));
+    AppendCsvField(block_, name);
+    // In the per-directory layout a directory's name gets no closing "/";
+    // in the full-path one it goes inside the closing quote.
+    if (fullPath && IsDir(node)) {
+      block_.back() = '/';
+      block_ += '"';
+    }
+    block_ += IsDir(node) ? ",\"Dir\",\"" : ",\"File\",\"";
+    AddSize(node);
+    block_ += "\",\"";
+    AddDateText(node);
+    block_ += '"';
+    EndLine();
     return;
   }
-  if (IsDir(node)) name += '/';
-  std::string dateColumn = date.substr(0, kDateColumnWidth);
-  dateColumn.resize(kDateColumnWidth, ' ');
-  WriteTextLine(size + "   " + dateColumn + ' ' + name);
+  AddSize(node);
+  block_ += "   ";
+  const size_t dateStart = block_.size();
+  AddDateText(node);
+  block_.resize(dateStart + kDateColumnWidth, ' ');
+  block_ += ' ';
+  block_ += name;
+  if (IsDir(node)) block_ += '/';
+  EndLine();
 }
 
-std::string ReportWriter::EntryDateText(const s_flinfo* node) const {
+void ReportWriter::AddDateText(const s_flinfo* node) {
   const std::optional<double> day = LocalDayCount(NodeTime(node));
-  if (!day) return {};
-  std::string text = ShortDateText(*day, locale_);
+  if (!day) return;
   const CivilDateTime civil = DecodeDayCount(*day);
-  if (civil.hour != 0 || civil.minute != 0 || civil.second != 0) {
-    text += ' ';
-    text += LongTimeText(*day);
+  if (civil.year != lastDay_.year || civil.month != lastDay_.month || civil.day != lastDay_.day) {
+    lastDay_ = civil;
+    lastDayText_.clear();
+    AppendShortDate(lastDayText_, civil, locale_);
   }
-  return text;
+  block_ += lastDayText_;
+  if (civil.hour != 0 || civil.minute != 0 || civil.second != 0) {
+    block_ += ' ';
+    AppendLongTime(block_, civil);
+  }
 }
 
-void ReportWriter::WriteTextLine(std::string_view text) {
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.write("\r\n", 2);
+void ReportWriter::AddSize(const s_flinfo* node) { AppendGroupedNumber(block_, NodeSize(node), 15, locale_); }
+
+void ReportWriter::EndLine() {
+  block_ += "\r\n";
+  if (block_.size() >= kBlockBytes) Flush();
+}
+
+void ReportWriter::Flush() {
+  out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+  block_.clear();
   // A stream that fails without a code of its own reports a plain I/O error.
   if (!out_) throw ReportIoError(EIO);
-}
-
-std::string ReportWriter::SizeText(const s_flinfo* node) const {
-  return GroupedNumber(NodeSize(node), 15, locale_);
 }

@@ -13,7 +13,9 @@
 struct s_flinfo;
 
 // Writes the layouts chosen by SaveTextOptions to one open stream. Walks the
-// tree without recursion, so the depth of a tree costs no stack.
+// tree without recursion, so the depth of a tree costs no stack. Lines are
+// gathered into large blocks before they reach the stream; every public call
+// has passed all of its lines on when it returns.
 class ReportWriter {
  public:
   ReportWriter(std::ostream& out, const LocaleFormat& locale) : out_(out), locale_(locale) {}
@@ -25,17 +27,32 @@ class ReportWriter {
   void WriteFullPathList(const s_flinfo* directory, bool recurse);
   void WriteEntryLine(const s_flinfo* node);
   // Empty without a time; the date, and the time unless it is 0:00:00.
-  std::string EntryDateText(const s_flinfo* node) const;
+  std::string EntryDateText(const s_flinfo* node);
   // Appends `text` and CR LF. Throws ReportIoError when the stream fails.
   void WriteTextLine(std::string_view text);
 
  private:
-  std::string SizeText(const s_flinfo* node) const;
+  void AddDirectoryBlocks(const s_flinfo* directory, bool recurse);
+  void AddFullPathList(const s_flinfo* directory, bool recurse);
+  // One entry's line naming it `name`: its full path, or its name alone.
+  void AddEntryLine(const s_flinfo* node, std::string_view name, bool fullPath);
+  void AddDateText(const s_flinfo* node);
+  void AddSize(const s_flinfo* node);
+  // Ends the line, passing the block on once it is large.
+  void EndLine();
+  // Passes every gathered byte on. Throws ReportIoError when the stream fails.
+  void Flush();
 
   std::ostream& out_;
   const LocaleFormat& locale_;
+  std::string block_;
+  // The date text of the last day written: neighbours share their days.
+  CivilDateTime lastDay_{-1, -1, -1};
+  std::string lastDayText_;
 };
 
 // One CSV field: the text between double quotes, with every double quote
 // inside doubled so that a spreadsheet reads a name back exactly.
 std::string CsvField(std::string_view text);
+// The same field appended to `out`.
+void AppendCsvField(std::string& out, std::string_view text);

@@ -1,5 +1,6 @@
 #include "model/text_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -42,10 +43,24 @@ int DaysInMonth(int y, int m) {
   return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
-std::string ZeroPadded(int value, int digits) {
+// "%d".
+void AppendInt(std::string& out, int value) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*d", digits, value);
-  return buffer;
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// "%0*d": the sign, then zeros up to `digits` characters in all.
+void AppendZeroPadded(std::string& out, int value, int digits) {
+  char buffer[16];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const char* start = buffer;
+  if (value < 0) {
+    out += '-';
+    ++start;
+    --digits;
+  }
+  if (end - start < digits) out.append(static_cast<size_t>(digits - (end - start)), '0');
+  out.append(start, end);
 }
 
 }  // namespace
@@ -56,22 +71,28 @@ LocaleFormat& SystemLocale() {
 }
 
 std::string GroupedNumber(int64_t value, int width, const LocaleFormat& locale) {
+  std::string text;
+  AppendGroupedNumber(text, value, width, locale);
+  return text;
+}
+
+void AppendGroupedNumber(std::string& out, int64_t value, int width, const LocaleFormat& locale) {
   // The magnitude as unsigned, so that the most negative value has one too.
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  char digits[32];
-  int n = 0;
+  // 20 digits, 6 separators and the sign, written from the right.
+  char text[32];
+  char* first = text + sizeof text;
+  int digits = 0;
   do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    if (digits > 0 && digits % 3 == 0) *--first = locale.thousandsSeparator;
+    *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
+    ++digits;
   } while (magnitude != 0);
-  std::string text;
-  if (value < 0) text += '-';
-  for (int i = n - 1; i >= 0; --i) {
-    text += digits[i];
-    if (i > 0 && i % 3 == 0) text += locale.thousandsSeparator;
-  }
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
-  return text;
+  if (value < 0) *--first = '-';
+  const int length = static_cast<int>(text + sizeof text - first);
+  if (length < width) out.append(static_cast<size_t>(width - length), ' ');
+  out.append(first, static_cast<size_t>(length));
 }
 
 std::string PaddedInt(int64_t value, int width) {
@@ -119,25 +140,37 @@ double DayCountOf(int64_t days, int64_t ms) {
 }
 
 std::string ShortDateText(double dayCount, const LocaleFormat& locale) {
-  const CivilDateTime c = DecodeDayCount(dayCount);
-  const std::string& pattern = locale.shortDatePattern;
   std::string text;
+  AppendShortDate(text, DecodeDayCount(dayCount), locale);
+  return text;
+}
+
+void AppendShortDate(std::string& out, const CivilDateTime& c, const LocaleFormat& locale) {
+  const std::string& pattern = locale.shortDatePattern;
   for (size_t i = 0; i < pattern.size();) {
     const char field = pattern[i];
     size_t run = 1;
     while (i + run < pattern.size() && pattern[i + run] == field) ++run;
     switch (field) {
-      case 'd': text += run >= 2 ? ZeroPadded(c.day, 2) : std::to_string(c.day); break;
-      case 'M': text += run >= 2 ? ZeroPadded(c.month, 2) : std::to_string(c.month); break;
-      case 'y': text += run >= 3 ? ZeroPadded(c.year, 4) : ZeroPadded(c.year % 100, 2); break;
-      default: text.append(run, field); break;
+      case 'd': run >= 2 ? AppendZeroPadded(out, c.day, 2) : AppendInt(out, c.day); break;
+      case 'M': run >= 2 ? AppendZeroPadded(out, c.month, 2) : AppendInt(out, c.month); break;
+      case 'y': run >= 3 ? AppendZeroPadded(out, c.year, 4) : AppendZeroPadded(out, c.year % 100, 2); break;
+      default: out.append(run, field); break;
     }
     i += run;
   }
-  return text;
 }
 
 std::string LongTimeText(double dayCount) {
-  const CivilDateTime c = DecodeDayCount(dayCount);
-  return std::to_string(c.hour) + ':' + ZeroPadded(c.minute, 2) + ':' + ZeroPadded(c.second, 2);
+  std::string text;
+  AppendLongTime(text, DecodeDayCount(dayCount));
+  return text;
+}
+
+void AppendLongTime(std::string& out, const CivilDateTime& c) {
+  AppendInt(out, c.hour);
+  out += ':';
+  AppendZeroPadded(out, c.minute, 2);
+  out += ':';
+  AppendZeroPadded(out, c.second, 2);
 }

@@ -21,6 +21,8 @@ LocaleFormat& SystemLocale();
 // characters; a longer number is not cut. Every digit of the 64-bit value is
 // exact.
 std::string GroupedNumber(int64_t value, int width, const LocaleFormat& locale);
+// The same text appended to `out`, for writers of millions of lines.
+void AppendGroupedNumber(std::string& out, int64_t value, int width, const LocaleFormat& locale);
 // "%Wd": right-aligned in `width` characters, growing for longer numbers.
 std::string PaddedInt(int64_t value, int width);
 
@@ -44,3 +46,6 @@ double DayCountOf(int64_t days, int64_t ms);
 std::string ShortDateText(double dayCount, const LocaleFormat& locale);
 // "H:mm:ss".
 std::string LongTimeText(double dayCount);
+// The texts above of a decoded day count, appended to `out`.
+void AppendShortDate(std::string& out, const CivilDateTime& civil, const LocaleFormat& locale);
+void AppendLongTime(std::string& out, const CivilDateTime& civil);
