@@ -45,12 +45,23 @@ int DaysInMonth(int y, int m) {
 
 // "%d".
 void AppendInt(std::string& out, int value) {
+  if (value >= 0 && value < 10) {
+    out += static_cast<char>('0' + value);
+    return;
+  }
   char buffer[16];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 // "%0*d": the sign, then zeros up to `digits` characters in all.
 void AppendZeroPadded(std::string& out, int value, int digits) {
+  // Minutes, seconds, days and months: the most common case by far.
+  if (digits == 2 && value >= 0 && value < 100) {
+    const char pair[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    out.append(pair, 2);
+    return;
+  }
   char buffer[16];
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   const char* start = buffer;
@@ -60,7 +71,7 @@ void AppendZeroPadded(std::string& out, int value, int digits) {
     --digits;
   }
   if (end - start < digits) out.append(static_cast<size_t>(digits - (end - start)), '0');
-  out.append(start, end);
+  out.append(start, static_cast<size_t>(end - start));
 }
 
 }  // namespace
