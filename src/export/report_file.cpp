@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <new>
+#include <system_error>
 
 #include "export/report_error.h"
 
@@ -48,17 +49,67 @@ std::FILE* CreateFile(const std::string& path) {
 
 }  // namespace
 
-ReportFile::Buffer::Buffer(std::FILE* file) : file_(file), bytes_(kBufferBytes) {
-  setp(bytes_.data(), bytes_.data() + bytes_.size());
+ReportFile::Buffer::Buffer(std::FILE* file) : file_(file), filling_(kBufferBytes), writing_(kBufferBytes) {
+  setp(filling_.data(), filling_.data() + filling_.size());
+}
+
+ReportFile::Buffer::~Buffer() { Stop(); }
+
+void ReportFile::Buffer::Stop() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void ReportFile::Buffer::AwaitWriter() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (error_ != 0) throw ReportIoError(error_);
 }
 
 void ReportFile::Buffer::Drain() {
   const size_t pending = static_cast<size_t>(pptr() - pbase());
   if (pending == 0) return;
-  errno = 0;
-  const size_t written = std::fwrite(pbase(), 1, pending, file_);
-  if (written != pending) ThrowLastError();
-  setp(bytes_.data(), bytes_.data() + bytes_.size());
+  AwaitWriter();
+  if (!writer_.joinable()) {
+    try {
+      writer_ = std::thread([this] { WriteBlocks(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one writes.
+      errno = 0;
+      if (std::fwrite(pbase(), 1, pending, file_) != pending) ThrowLastError();
+      setp(filling_.data(), filling_.data() + filling_.size());
+      return;
+    }
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    filling_.swap(writing_);
+    writingSize_ = pending;
+    busy_ = true;
+  }
+  changed_.notify_all();
+  setp(filling_.data(), filling_.data() + filling_.size());
+}
+
+void ReportFile::Buffer::WriteBlocks() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_) return;
+    lock.unlock();
+    errno = 0;
+    const bool whole = std::fwrite(writing_.data(), 1, writingSize_, file_) == writingSize_;
+    const int code = whole ? 0 : (errno != 0 ? errno : EIO);
+    lock.lock();
+    error_ = code;
+    busy_ = false;
+    changed_.notify_all();
+  }
 }
 
 ReportFile::Buffer::int_type ReportFile::Buffer::overflow(int_type c) {
@@ -72,6 +123,7 @@ ReportFile::Buffer::int_type ReportFile::Buffer::overflow(int_type c) {
 
 int ReportFile::Buffer::sync() {
   Drain();
+  AwaitWriter();
   return 0;
 }
 
@@ -82,11 +134,13 @@ ReportFile::ReportFile(const std::string& path) : file_(CreateFile(path)), buffe
 }
 
 ReportFile::~ReportFile() {
+  buffer_.Stop();
   if (file_ != nullptr) std::fclose(file_);
 }
 
 void ReportFile::Close() {
   stream_.flush();
+  buffer_.Stop();
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;

@@ -1,12 +1,15 @@
-// A report file written through one buffer: few system calls for millions of
-// lines, and the bytes that reached the file stay there when a write fails.
+// A report file written through large buffers: few system calls for millions
+// of lines, and the bytes that reached the file stay there when a write fails.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The name that stands for standard output (for the command line; a file
@@ -31,19 +34,38 @@ class ReportFile {
   void Close();
 
  private:
+  // Two buffers: one is filled while a thread of its own writes the other,
+  // so that the system's copying runs beside the making of the lines. A
+  // failed write is raised at the next hand-over, or at the flush.
   class Buffer : public std::streambuf {
    public:
     explicit Buffer(std::FILE* file);
+    ~Buffer() override;
+
+    // Lets the writer finish the block it holds and ends it.
+    void Stop();
 
    protected:
     int_type overflow(int_type c) override;
+    // Every byte written. Throws ReportIoError.
     int sync() override;
 
    private:
+    // Hands the filled buffer over. Throws ReportIoError.
     void Drain();
+    // Until the writer holds nothing; throws the failure it met.
+    void AwaitWriter();
+    void WriteBlocks();
 
     std::FILE* file_;
-    std::vector<char> bytes_;
+    std::vector<char> filling_, writing_;
+    size_t writingSize_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    int error_ = 0;
+    std::thread writer_;
   };
 
   std::FILE* file_;

@@ -18,6 +18,7 @@ constexpr std::string_view kTotalText = "   (Total size)";
 constexpr size_t kDateColumnWidth = 22;
 // Large enough that the stream sees few writes, small enough to stay cached.
 constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kDayTextSlots = 4096;
 
 // A path gets a closing "/" unless it already ends in one (the drive "/").
 std::string WithSlash(std::string path) {
@@ -252,12 +253,16 @@ void ReportWriter::AddDateText(const s_flinfo* node) {
   const std::optional<double> day = LocalDayCount(NodeTime(node));
   if (!day) return;
   const CivilDateTime civil = DecodeDayCount(*day);
-  if (civil.year != lastDay_.year || civil.month != lastDay_.month || civil.day != lastDay_.day) {
-    lastDay_ = civil;
-    lastDayText_.clear();
-    AppendShortDate(lastDayText_, civil, locale_);
+  // Unique per date: months of 31 days, years of 12 months.
+  const int key = (civil.year * 12 + civil.month) * 31 + civil.day;
+  if (dayTexts_.empty()) dayTexts_.resize(kDayTextSlots);
+  DayText& slot = dayTexts_[static_cast<size_t>(key) % kDayTextSlots];
+  if (slot.key != key) {
+    slot.key = key;
+    slot.text.clear();
+    AppendShortDate(slot.text, civil, locale_);
   }
-  block_ += lastDayText_;
+  block_ += slot.text;
   if (civil.hour != 0 || civil.minute != 0 || civil.second != 0) {
     block_ += ' ';
     AppendLongTime(block_, civil);

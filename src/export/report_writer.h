@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/text_format.h"
 
@@ -46,9 +47,13 @@ class ReportWriter {
   std::ostream& out_;
   const LocaleFormat& locale_;
   std::string block_;
-  // The date text of the last day written: neighbours share their days.
-  CivilDateTime lastDay_{-1, -1, -1};
-  std::string lastDayText_;
+  // Date texts by day, as a cache of one slot per day over some eleven
+  // years: a listing sorted by name jumps between days at every line.
+  struct DayText {
+    int key = -1;
+    std::string text;
+  };
+  std::vector<DayText> dayTexts_;
 };
 
 // One CSV field: the text between double quotes, with every double quote
