@@ -1,5 +1,7 @@
 #include "export/json_number_guard.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -12,10 +14,24 @@ bool JsonNumberGuard::Scan(const char* data, size_t size, size_t& refusedAt) {
   for (size_t i = 0; i < size; ++i) {
     const char c = data[i];
     switch (state_) {
-      case State::InString:
-        if (c == '\\') state_ = State::InEscape;
-        if (c == '"') state_ = State::Between;
+      case State::InString: {
+        // Names are most of an export: jump to the quote that ends one, or
+        // to an escape before it.
+        const char* rest = data + i;
+        const size_t left = size - i;
+        const auto* quote = static_cast<const char*>(std::memchr(rest, '"', left));
+        const size_t stop = quote != nullptr ? static_cast<size_t>(quote - rest) : left;
+        if (const auto* escape = static_cast<const char*>(std::memchr(rest, '\\', stop))) {
+          i += static_cast<size_t>(escape - rest);
+          state_ = State::InEscape;
+        } else if (quote != nullptr) {
+          i += stop;
+          state_ = State::Between;
+        } else {
+          i = size - 1;
+        }
         continue;
+      }
       case State::InEscape: state_ = State::InString; continue;
       case State::InNumber:
         if (InNumber(c)) {

@@ -215,6 +215,39 @@ TEST_F(NcduImportTest, TakesEveryNumberTheParserCanHoldAndRefusesTheRest) {
   EXPECT_EQ(outcome.offset, 12u + JsonNumberGuard::kTokenMax - 2);
 }
 
+// The guard sees the text in blocks of any size: a string or an escape
+// that a block boundary cuts must not hide a number or make one of digits
+// inside a text.
+TEST(JsonNumberGuardTest, GivesTheSameVerdictWhereverABlockEnds) {
+  const std::string tooLong(JsonNumberGuard::kTokenMax + 6, '7');
+  const std::string sizeKey = R"({"name":"a\\","asize":)";
+  const struct Case {
+    std::string text;
+    bool ok;
+    size_t refusedAt;
+  } cases[] = {
+      // Digits in a text, after an escaped quote too.
+      {R"({"x":")" + tooLong + R"("})", true, 0},
+      {R"({"u":"\")" + tooLong + R"(\""})", true, 0},
+      // An escaped backslash is no escape of the quote that closes the text.
+      {sizeKey + "12}", true, 0},
+      {sizeKey + tooLong + "}", false, sizeKey.size() + JsonNumberGuard::kTokenMax},
+  };
+  for (const Case& c : cases) {
+    for (size_t split = 0; split <= c.text.size(); ++split) {
+      SCOPED_TRACE(c.text + " split at " + std::to_string(split));
+      JsonNumberGuard guard;
+      size_t refusedAt = 0;
+      const bool ok = guard.Scan(c.text.data(), split, refusedAt) &&
+                      guard.Scan(c.text.data() + split, c.text.size() - split, refusedAt);
+      EXPECT_EQ(ok, c.ok);
+      if (!c.ok) {
+        EXPECT_EQ(refusedAt, c.refusedAt);
+      }
+    }
+  }
+}
+
 // A read sums sizes up to the largest count and stops there; its export
 // must load again with the same totals.
 TEST_F(NcduImportTest, SizesBeyondWhatCanBeCountedStopAtTheLargestCount) {
