@@ -51,7 +51,7 @@ int64_t FillWithFiles(s_flinfo* dir, long files, NameOf nameOf, uint32_t sizeBou
     n->attr = kAttrArchive;
     n->size = int64_t(random() % sizeBound);
     // Whole days from 2009-07-06 on.
-    n->mtime = FileInstant::FromUnix(1'246'838'400 + int64_t(random() % 10000) * 86400, 0);
+    n->set_mtime(FileInstant::FromUnix(1'246'838'400 + int64_t(random() % 10000) * 86400, 0));
     n->parent = dir;
     if (tail == nullptr) {
       dir->set_child(n);

@@ -43,14 +43,14 @@ void BuildModel(long entries) {
       file->attr = kAttrArchive;
       file->size = seed % 5'000'000;
       // From 2023-03-15 on, over about three years.
-      file->mtime = FileInstant::FromUnix(1'678'838'400 + (seed % 100'000) * 864, 0);
+      file->set_mtime(FileInstant::FromUnix(1'678'838'400 + (seed % 100'000) * 864, 0));
       AppendChild(dir, file);
       for (s_flinfo* p = dir; p != nullptr; p = p->parent) p->set_totsize(p->totsize() + file->size);
     }
     for (int d = 0; d < kDirsPerDir && made < entries; ++d, ++made) {
       s_flinfo* sub = NewNode(ModelArena(), "dir_" + std::to_string(made), true);
       sub->attr = kAttrDirectory;
-      sub->ctime = FileInstant::FromUnix(1'592'481'600, 0);
+      sub->set_ctime(FileInstant::FromUnix(1'592'481'600, 0));
       AppendChild(dir, sub);
       queue.push_back(sub);
     }

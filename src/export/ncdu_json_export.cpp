@@ -122,7 +122,7 @@ void WriteInfo(JsonWriter& w, const s_flinfo* n, const LinkTable& links) {
   }
   // Unsigned, as ncdu writes and reads it: a time before 1970 as its two's
   // complement, which this program's import takes back.
-  if (n->mtime.known()) w.Field("mtime", static_cast<uint64_t>(n->mtime.seconds()));
+  if (n->mtime().known()) w.Field("mtime", static_cast<uint64_t>(n->mtime().seconds()));
   if ((n->attr & kAttrHardLink) == 0) {
     w.Raw("}");
     return;

@@ -31,7 +31,7 @@ constexpr unsigned kPumpEvery = 4096;
 // beyond this the file is not an export but an attack.
 constexpr size_t kParserStackMax = 64 * 1024 * 1024;
 // What a node can hold below the Root.
-constexpr size_t kNameMax = UINT16_MAX;
+constexpr size_t kNameMax = kNodeNameMax;
 
 struct ParserStackTooLarge {};
 
@@ -445,7 +445,7 @@ class ImportHandler {
     OpenListing& listing = frames_.back().listing;
     s_flinfo* node = builder_->Add(listing, sink_, Facts(directory, enter));
     if (node == nullptr && listing.full) Damage("a directory holds too many entries");
-    if (node != nullptr) node->mtime = Time();
+    if (node != nullptr) node->set_mtime(Time());
     return node;
   }
 
@@ -466,7 +466,7 @@ class ImportHandler {
         dir = &Root;
       }
       dir->attr = Attributes(true);
-      dir->mtime = Time();
+      dir->set_mtime(Time());
       SetAllocated(dir, info_.excludedDir ? 0 : info_.dsize);
       builder_.emplace(dir, true);
       dev = info_.hasDev ? info_.dev : 0;

@@ -20,7 +20,15 @@ class FileInstant {
     return FileInstant(sec * 1000 + (nsec < 1'000'000'000 ? nsec / 1'000'000 : 999));
   }
 
+  // `ms` milliseconds after the epoch; none outside FromUnix's range.
+  static constexpr FileInstant FromMilliseconds(int64_t ms) {
+    if (ms < kFirstSecond * 1000 || ms >= kPastLastSecond * 1000) return {};
+    return FileInstant(ms);
+  }
+
   constexpr bool known() const { return ms_ != kNone; }
+  // Milliseconds since the epoch; only for a known time.
+  constexpr int64_t milliseconds() const { return ms_; }
   // Whole seconds since the epoch, rounded down (before 1970 too); only for
   // a known time.
   constexpr int64_t seconds() const { return ms_ / 1000 - (ms_ % 1000 < 0 ? 1 : 0); }

@@ -234,7 +234,7 @@ class LinkForest {
       Frame& f = stack.back();
       if (s_flinfo* c = f.next) {
         f.next = c->next;
-        if (c->hasDirPart) {
+        if (c->hasDirPart()) {
           enter(c);
         } else {
           f.size += c->size;

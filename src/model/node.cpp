@@ -11,31 +11,33 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = sizeof(s_flinfo);
+constexpr size_t kHeaderBytes = s_flinfo::kNameOffset;
 constexpr size_t kDirPartBytes = sizeof(s_dirpart);
 
-static_assert(kHeaderBytes == 64, "the file node header is meant to stay at 64 bytes");
-static_assert(kDirPartBytes % alignof(s_flinfo) == 0);
+static_assert(kHeaderBytes == 49, "the file node header is meant to stay at 49 bytes");
 
-// The Root lives here for the whole run: header, directory part, and room
-// for the longest mount point path.
-alignas(s_flinfo) unsigned char rootStorage[kHeaderBytes + kDirPartBytes + kRootNameMax + 1];
-
+// The Root lives at the start of the node space for the whole run: directory
+// part, header, and room for the longest mount point path.
 s_flinfo& MakeRoot() {
-  auto* root = new (rootStorage) s_flinfo{};
-  new (root->Dir()) s_dirpart{};
-  root->hasDirPart = 1;
+  char* room = node_space::RootRoom(kDirPartBytes + kHeaderBytes + kRootNameMax);
+  new (room) s_dirpart{};
+  auto* root = new (room + kDirPartBytes) s_flinfo{};
+  root->SetDirPart(true);
   return *root;
 }
 
-NodeArena modelArena;
+// Never destroyed: the system takes the nodes back at exit faster than a
+// release would.
+NodeArena& modelArena = *new NodeArena;
 
 void ClearFields(s_flinfo* n) {
-  n->ctime = n->atime = n->mtime = FileInstant{};
+  n->set_ctime({});
+  n->set_atime({});
+  n->set_mtime({});
   n->size = n->clsize = 0;
   n->parent = n->next = nullptr;
   n->attr = 0;
-  if (n->hasDirPart) *n->Dir() = s_dirpart{};
+  if (n->hasDirPart()) *n->Dir() = s_dirpart{};
 }
 
 }  // namespace
@@ -43,16 +45,10 @@ void ClearFields(s_flinfo* n) {
 s_flinfo& Root = MakeRoot();
 const ListingRules* RulesInForce = &kDefaultListingRules;
 
-const char* s_flinfo::NameBytes() const {
-  return reinterpret_cast<const char*>(this + 1) + (hasDirPart ? kDirPartBytes : 0);
-}
-
 void SetRootName(std::string_view name) {
   if (name.size() > kRootNameMax) name = name.substr(0, kRootNameMax);
-  char* bytes = const_cast<char*>(Root.NameBytes());
-  std::memcpy(bytes, name.data(), name.size());
-  bytes[name.size()] = '\0';
-  Root.namelen = static_cast<uint16_t>(name.size());
+  std::memcpy(const_cast<char*>(Root.NameBytes()), name.data(), name.size());
+  Root.SetNameLength(static_cast<uint16_t>(name.size()));
 }
 
 NodeArena& ModelArena() { return modelArena; }
@@ -60,14 +56,15 @@ NodeArena& ModelArena() { return modelArena; }
 void AdoptArena(NodeArena&& arena) { modelArena.Absorb(std::move(arena)); }
 
 s_flinfo* NewNode(NodeArena& arena, std::string_view name, bool directory) {
-  const size_t bytes = kHeaderBytes + (directory ? kDirPartBytes : 0) + name.size() + 1;
-  auto* n = static_cast<s_flinfo*>(arena.Allocate(bytes));
-  n->hasDirPart = directory ? 1 : 0;
+  if (name.size() > kNodeNameMax) name = name.substr(0, kNodeNameMax);
+  const size_t part = directory ? kDirPartBytes : 0;
+  char* bytes = static_cast<char*>(arena.Allocate(part + kHeaderBytes + name.size()));
+  auto* n = reinterpret_cast<s_flinfo*>(bytes + part);
+  std::memset(static_cast<void*>(n), 0, kHeaderBytes);
+  n->SetDirPart(directory);
   ClearFields(n);
-  n->namelen = static_cast<uint16_t>(name.size());
-  char* nameBytes = const_cast<char*>(n->NameBytes());
-  std::memcpy(nameBytes, name.data(), name.size());
-  nameBytes[name.size()] = '\0';
+  n->SetNameLength(static_cast<uint16_t>(name.size()));
+  std::memcpy(const_cast<char*>(n->NameBytes()), name.data(), name.size());
   return n;
 }
 
@@ -87,8 +84,7 @@ void AppendChild(s_flinfo* dir, s_flinfo* node) {
 void InitNode(s_flinfo* n) {
   ClearFields(n);
   // The name's bytes stay allocated with the node; only its length goes.
-  n->namelen = 0;
-  const_cast<char*>(n->NameBytes())[0] = '\0';
+  n->SetNameLength(0);
 }
 
 void ResetModel() { InitNode(&Root); }
@@ -110,16 +106,16 @@ int64_t ContentsSize(const s_flinfo* d) {
 FileInstant NodeTime(const s_flinfo* n) {
   FileInstant t;
   if (IsDir(n)) {
-    t = n->ctime;
+    t = n->ctime();
   } else {
     switch (RulesInForce->FileTime) {
-      case TimeKind::Created: t = n->ctime; break;
-      case TimeKind::Accessed: t = n->atime; break;
-      case TimeKind::Modified: t = n->mtime; break;
+      case TimeKind::Created: t = n->ctime(); break;
+      case TimeKind::Accessed: t = n->atime(); break;
+      case TimeKind::Modified: t = n->mtime(); break;
       default: break;
     }
   }
-  return t.known() ? t : n->mtime;
+  return t.known() ? t : n->mtime();
 }
 
 std::string NodeFullPath(const s_flinfo* n, bool withDrive) {
@@ -171,7 +167,7 @@ int64_t EffectiveClusterSize(int64_t driveClusterBytes) {
 }
 
 void SetAllocated(s_flinfo* n, int64_t bytes) {
-  if (!n->hasDirPart) {
+  if (!n->hasDirPart()) {
     n->clsize = bytes;
     return;
   }
@@ -182,7 +178,7 @@ void SetAllocated(s_flinfo* n, int64_t bytes) {
 }
 
 int64_t AllocatedBytes(const s_flinfo* n) {
-  return n->hasDirPart ? int64_t{n->Dir()->allocatedBlocks} * 512 : n->clsize;
+  return n->hasDirPart() ? int64_t{n->Dir()->allocatedBlocks} * 512 : n->clsize;
 }
 
 int64_t ClusterOccupancy(const s_flinfo* n) {
@@ -198,7 +194,7 @@ int64_t ClusterOccupancy(const s_flinfo* n) {
 void RecomputeOccupancy(s_flinfo* n) { RecountTotals(n); }
 
 void FreeChildren(s_flinfo* n) {
-  if (!n->hasDirPart) return;
+  if (!n->hasDirPart()) return;
   n->set_child(nullptr);
   // Nodes live in arenas, which are released as a whole: once the Root holds
   // nothing, no node is linked anywhere. Below the Root, unlinked nodes stay

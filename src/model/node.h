@@ -1,19 +1,24 @@
 // The in-memory tree of a read drive: one s_flinfo per directory and per file.
 //
 // Tuned for size rather than speed of access: a drive easily holds millions of
-// entries. A node is a fixed header, then (directories only) the subtree
-// fields, then the name bytes, all in one arena allocation. Files carry no
+// entries. A node is (directories only) the subtree fields, then a fixed
+// header, then the name bytes, all in one arena allocation. Files carry no
 // directory-only fields; the accessors hide the layout and answer 0 / none.
 // A node stays at one address while it is linked; arenas are released as a
 // whole when the Root's children are freed.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "model/file_instant.h"
 #include "model/node_arena.h"
+#include "model/node_space.h"
 
 inline constexpr uint32_t kAttrReadOnly = 0x01;
 inline constexpr uint32_t kAttrHidden = 0x02;
@@ -33,43 +38,72 @@ inline constexpr uint32_t kAttrOtherFileSystem = 0x800000;
 
 struct s_flinfo;
 
-// Directory-only fields, stored right after the header of a directory node.
+// A link to a node, held as the node's index in the node space: half a
+// pointer's bytes. Reads and writes as the pointer itself.
+class NodeLink {
+ public:
+  NodeLink() = default;
+  NodeLink(s_flinfo* n) : index_(node_space::IndexOf(n)) {}  // NOLINT: as a pointer
+  NodeLink& operator=(s_flinfo* n) {
+    index_ = node_space::IndexOf(n);
+    return *this;
+  }
+  operator s_flinfo*() const { return static_cast<s_flinfo*>(node_space::AddressOf(index_)); }  // NOLINT
+  s_flinfo* operator->() const { return *this; }
+
+ private:
+  uint32_t index_;
+};
+
+// Directory-only fields, stored right before the header of a directory node.
 struct s_dirpart {
   int64_t totsize = 0;
   int64_t totclsize = 0;
-  s_flinfo* child = nullptr;
+  NodeLink child = nullptr;
   int32_t count = 0;
-  // The directory's own allocated space in 512-byte blocks: it fills the
-  // padding after count, so the part does not grow; 2 TiB is far beyond any
-  // directory's own listing.
+  // The directory's own allocated space in 512-byte blocks: 2 TiB is far
+  // beyond any directory's own listing.
   uint32_t allocatedBlocks = 0;
 };
+
+// The longest name a node below the Root can hold.
+inline constexpr size_t kNodeNameMax = UINT16_MAX;
 
 // `clsize` of a file is the space the file system allocated for it, whatever
 // the cluster options (write it only through SetAllocated); ClusterOccupancy
 // answers the occupancy in force. `clsize` of a directory is its own
 // occupancy in force; its allocated space is in the directory part.
 //
-// The times are those the file system gave: ctime is the birth time.
+// The times are those the file system gave: ctime is the birth time. They
+// are kept as 49-bit counts of milliseconds from the first instant a
+// FileInstant holds, beside the name's length and whether the directory
+// part is there, in 19 bytes; the name's bytes follow the header's last
+// byte (kNameOffset) with no terminator and no padding before them.
 struct s_flinfo {
-  FileInstant ctime;
-  FileInstant atime;
-  FileInstant mtime;
   int64_t size;
   int64_t clsize;
-  s_flinfo* parent;
-  s_flinfo* next;
+  NodeLink parent;
+  NodeLink next;
   uint32_t attr;
-  uint16_t namelen;
-  uint8_t hasDirPart;
 
-  std::string_view name() const { return {NameBytes(), namelen}; }
-  const char* NameBytes() const;
+  static constexpr size_t kNameOffset = 49;
 
-  int64_t totsize() const { return hasDirPart ? Dir()->totsize : 0; }
-  int64_t totclsize() const { return hasDirPart ? Dir()->totclsize : 0; }
-  s_flinfo* child() const { return hasDirPart ? Dir()->child : nullptr; }
-  int32_t count() const { return hasDirPart ? Dir()->count : 0; }
+  std::string_view name() const { return {NameBytes(), namelen()}; }
+  const char* NameBytes() const { return reinterpret_cast<const char*>(this) + kNameOffset; }
+  uint16_t namelen() const { return namelen_; }
+  bool hasDirPart() const { return (packed_[0] & 1) != 0; }
+
+  FileInstant ctime() const { return TimeAt(0); }
+  FileInstant atime() const { return TimeAt(1); }
+  FileInstant mtime() const { return TimeAt(2); }
+  void set_ctime(FileInstant t) { SetTimeAt(0, t); }
+  void set_atime(FileInstant t) { SetTimeAt(1, t); }
+  void set_mtime(FileInstant t) { SetTimeAt(2, t); }
+
+  int64_t totsize() const { return hasDirPart() ? Dir()->totsize : 0; }
+  int64_t totclsize() const { return hasDirPart() ? Dir()->totclsize : 0; }
+  s_flinfo* child() const { return hasDirPart() ? static_cast<s_flinfo*>(Dir()->child) : nullptr; }
+  int32_t count() const { return hasDirPart() ? Dir()->count : 0; }
 
   // Only directory nodes (hasDirPart) may be given these.
   void set_totsize(int64_t v) { Dir()->totsize = v; }
@@ -77,9 +111,51 @@ struct s_flinfo {
   void set_child(s_flinfo* v) { Dir()->child = v; }
   void set_count(int32_t v) { Dir()->count = v; }
 
-  s_dirpart* Dir() { return reinterpret_cast<s_dirpart*>(this + 1); }
-  const s_dirpart* Dir() const { return reinterpret_cast<const s_dirpart*>(this + 1); }
+  s_dirpart* Dir() { return reinterpret_cast<s_dirpart*>(this) - 1; }
+  const s_dirpart* Dir() const { return reinterpret_cast<const s_dirpart*>(this) - 1; }
+
+  // For NewNode and SetRootName.
+  void SetNameLength(uint16_t n) { namelen_ = n; }
+  void SetDirPart(bool has) { packed_[0] = static_cast<uint8_t>((packed_[0] & ~1u) | (has ? 1u : 0u)); }
+
+ private:
+  static constexpr unsigned kTimeBits = 49;
+  static constexpr uint64_t kTimeMask = (uint64_t{1} << kTimeBits) - 1;
+  static constexpr int64_t kFirstMs = FileInstant::kFirstSecond * 1000;
+  static_assert((FileInstant::kPastLastSecond - FileInstant::kFirstSecond) * 1000 < int64_t{kTimeMask});
+
+  // Time `k` lies at bit 1 + 49 k of packed_, read through the 8 bytes from
+  // `byte` on, which stay inside packed_.
+  static constexpr size_t TimeByte(unsigned k) { return std::min<size_t>((1 + kTimeBits * k) / 8, 11); }
+  static constexpr unsigned TimeShift(unsigned k) { return 1 + kTimeBits * k - 8 * TimeByte(k); }
+
+  uint64_t WordAt(size_t byte) const {
+    uint64_t w;
+    std::memcpy(&w, packed_ + byte, sizeof w);
+    return w;
+  }
+  FileInstant TimeAt(unsigned k) const {
+    const uint64_t v = (WordAt(TimeByte(k)) >> TimeShift(k)) & kTimeMask;
+    return v == 0 ? FileInstant{} : FileInstant::FromMilliseconds(static_cast<int64_t>(v - 1) + kFirstMs);
+  }
+  void SetTimeAt(unsigned k, FileInstant t) {
+    const uint64_t v = t.known() ? static_cast<uint64_t>(t.milliseconds() - kFirstMs) + 1 : 0;
+    uint64_t w = WordAt(TimeByte(k));
+    w = (w & ~(kTimeMask << TimeShift(k))) | (v << TimeShift(k));
+    std::memcpy(packed_ + TimeByte(k), &w, sizeof w);
+  }
+
+ public:
+  // Reached only through the accessors above; public so that the header
+  // stays a standard layout whose last byte can be checked.
+  uint16_t namelen_;
+  // Bit 0: the directory part is there; then the three times.
+  uint8_t packed_[19];
 };
+
+static_assert(std::endian::native == std::endian::little, "the times' bits overlap within words");
+static_assert(offsetof(s_flinfo, packed_) + sizeof(s_flinfo::packed_) == s_flinfo::kNameOffset);
+static_assert(sizeof(s_dirpart) % node_space::kGrain == 0);
 
 // The longest Root name (a mount point path) that the Root can hold.
 inline constexpr size_t kRootNameMax = 4096;

@@ -1,14 +1,15 @@
 #include "model/node_arena.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "model/node_space.h"
 
 namespace {
 // Large enough that chunk bookkeeping is negligible, small enough that a
 // scanner thread with little work wastes little.
-constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kChunkBytes = node_space::kChunkBytes;
 
 std::atomic<long> chunksBeforeFailure{-1};
 
@@ -37,13 +38,13 @@ NodeArena& NodeArena::operator=(NodeArena&& other) noexcept {
 NodeArena::~NodeArena() { Release(); }
 
 void* NodeArena::Allocate(size_t bytes) {
-  bytes = (bytes + 7) & ~size_t{7};
+  bytes = (bytes + node_space::kGrain - 1) & ~(node_space::kGrain - 1);
   if (static_cast<size_t>(end_ - cursor_) < bytes) {
-    const size_t size = bytes > kChunkBytes ? bytes : kChunkBytes;
+    const size_t size = (bytes + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
     chunks_.reserve(chunks_.size() + 1);
-    char* chunk = InjectedFailure() ? nullptr : static_cast<char*>(std::malloc(size));
+    char* chunk = InjectedFailure() ? nullptr : node_space::TakeChunk(size);
     if (chunk == nullptr) throw std::bad_alloc();
-    chunks_.push_back(chunk);
+    chunks_.push_back({chunk, size});
     reserved_ += size;
     cursor_ = chunk;
     end_ = chunk + size;
@@ -54,7 +55,7 @@ void* NodeArena::Allocate(size_t bytes) {
 }
 
 void NodeArena::Release() {
-  for (char* chunk : chunks_) std::free(chunk);
+  for (const Chunk& chunk : chunks_) node_space::GiveBack(chunk.start, chunk.bytes);
   chunks_.clear();
   chunks_.shrink_to_fit();
   cursor_ = end_ = nullptr;

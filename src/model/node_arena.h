@@ -1,6 +1,6 @@
-// Bump allocator for nodes and their names. Memory is returned only as a
-// whole (Release), so a node keeps its address for as long as the arena lives.
-// One arena is used by one thread at a time.
+// Bump allocator for nodes and their names, in chunks of the node space.
+// Memory is returned only as a whole (Release), so a node keeps its address
+// for as long as the arena lives. One arena is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,8 @@ class NodeArena {
   NodeArena& operator=(NodeArena&& other) noexcept;
   ~NodeArena();
 
-  // 8-byte aligned storage; throws std::bad_alloc when memory runs out.
+  // Storage on a node_space::kGrain boundary; throws std::bad_alloc when
+  // memory or the node space runs out.
   void* Allocate(size_t bytes);
   void Release();
   // Takes over every chunk of `other`, leaving it empty.
@@ -27,7 +28,11 @@ class NodeArena {
   static void FailChunksAfterForTesting(long chunks);
 
  private:
-  std::vector<char*> chunks_;
+  struct Chunk {
+    char* start;
+    size_t bytes;
+  };
+  std::vector<Chunk> chunks_;
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   size_t reserved_ = 0;

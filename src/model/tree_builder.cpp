@@ -4,7 +4,7 @@ void TreeBuilder::AddExcluded(OpenListing& listing, s_flinfo* node) const {
   node->attr |= kAttrExcluded;
   // Under every cluster size an excluded entry takes nothing.
   SetAllocated(node, 0);
-  if (node->hasDirPart) node->set_totclsize(0);
+  if (node->hasDirPart()) node->set_totclsize(0);
   ++listing.excluded;
 }
 

@@ -112,7 +112,6 @@ struct ThreadState {
 
 // The path of `dir` from `from`, one of its ancestors.
 const char* PathBelow(const s_flinfo* from, const s_flinfo* dir, ThreadState& ts) {
-  if (dir->parent == from) return dir->NameBytes();
   ts.chain.clear();
   for (const s_flinfo* p = dir; p != from; p = p->parent) ts.chain.push_back(p);
   ts.path.clear();
@@ -410,7 +409,7 @@ class Walk {
     const size_t base = anchor->kept == anchor ? 0 : item.bytesBelowKept + 1;
     for (auto it = ts.subdirs.rbegin(); it != ts.subdirs.rend(); ++it) {
       it->anchor = anchor;
-      it->bytesBelowKept = base + it->dir->namelen;
+      it->bytesBelowKept = base + it->dir->namelen();
       pending_.push_back(*it);
     }
     return Failure::None;
@@ -617,9 +616,9 @@ std::optional<ReadResult> ReadDirectoryAt(int atFd, const char* name, const DirI
 }
 
 void SetEntryTimes(s_flinfo* node, const ListedEntry& e) {
-  node->ctime = TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime);
-  node->atime = TimeOrNone(e.statOk, e.accessTime);
-  node->mtime = TimeOrNone(e.statOk, e.writeTime);
+  node->set_ctime(TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime));
+  node->set_atime(TimeOrNone(e.statOk, e.accessTime));
+  node->set_mtime(TimeOrNone(e.statOk, e.writeTime));
 }
 
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads,

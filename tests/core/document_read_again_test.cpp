@@ -120,12 +120,12 @@ TEST_F(ReadAgainTest, ADirectoryCoveredByAMountStaysListedUnentered) {
     EXPECT_EQ(b->child(), nullptr);
     EXPECT_EQ(b->totsize(), 0);
     EXPECT_EQ(CompareUpFrom(b), "");
-    const FileInstant mtime = b->mtime;
+    const FileInstant mtime = b->mtime();
     // The Root read again lists it the same way, and so does a fresh read.
     EXPECT_EQ(document_.ReadAgain(&Root, {}), ReadAgainResult::Replaced);
     EXPECT_EQ(CompareUpFrom(At("b")), "");
     Read();
-    EXPECT_EQ(At("b")->mtime, mtime) << "the mounted root's times";
+    EXPECT_EQ(At("b")->mtime(), mtime) << "the mounted root's times";
     EXPECT_NE(At("b")->attr & kAttrOtherFileSystem, 0u);
     umount2(mounts_.back().c_str(), MNT_DETACH);
     mounts_.pop_back();

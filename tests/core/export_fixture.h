@@ -46,14 +46,14 @@ class ReportModelTest : public ModelTreeTest {
   static s_flinfo* AddDir(s_flinfo* parent, std::string_view name, FileInstant ctime = {},
                           FileInstant mtime = {}) {
     s_flinfo* d = ModelTreeTest::AddDir(parent, name);
-    d->ctime = ctime;
-    d->mtime = mtime;
+    d->set_ctime(ctime);
+    d->set_mtime(mtime);
     return d;
   }
 
   static s_flinfo* AddFile(s_flinfo* parent, std::string_view name, int64_t size, FileInstant mtime = {}) {
     s_flinfo* f = ModelTreeTest::AddFile(parent, name, size);
-    f->mtime = mtime;
+    f->set_mtime(mtime);
     return f;
   }
 

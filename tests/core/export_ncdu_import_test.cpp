@@ -51,7 +51,7 @@ TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->size, 100);
   EXPECT_EQ(AllocatedBytes(f), 4096);
-  EXPECT_EQ(f->mtime, FileInstant::FromUnix(1700000000, 0));
+  EXPECT_EQ(f->mtime(), FileInstant::FromUnix(1700000000, 0));
   EXPECT_EQ(f->attr & (kAttrArchive | kAttrHardLink), kAttrArchive);
 
   s_flinfo* h1 = FindChild(&Root, "h1");
@@ -59,7 +59,7 @@ TEST_F(NcduImportTest, FollowsEveryRuleOfTheFormat) {
   ASSERT_NE(h1, nullptr);
   ASSERT_NE(d, nullptr);
   EXPECT_NE(h1->attr & kAttrHardLink, 0u);
-  EXPECT_FALSE(h1->mtime.known()) << "no mtime, no time";
+  EXPECT_FALSE(h1->mtime().known()) << "no mtime, no time";
   // A directory's own size is 0 and its dsize its occupancy.
   EXPECT_EQ(d->size, 0);
   EXPECT_EQ(AllocatedBytes(d), 8192);
@@ -330,7 +330,7 @@ TEST_F(NcduImportTest, TimesComeSignedOrAsTheirTwosComplement) {
     const std::string text = R"([1,2,{},[{"name":"/r"},{"name":"f","mtime":)" + c.mtime + "}]]";
     const ImportOutcome outcome = ImportText(text);
     ASSERT_EQ(outcome.result, ImportResult::Ok) << text << ": " << ImportFailureText(outcome);
-    EXPECT_EQ(FindChild(&Root, "f")->mtime, c.time) << c.mtime;
+    EXPECT_EQ(FindChild(&Root, "f")->mtime(), c.time) << c.mtime;
   }
   // Above 2^64 no writer goes.
   ClearModel();
@@ -599,7 +599,7 @@ TEST_F(NcduToolTest, AnNcduExportGivesNcdusTotals) {
               nullptr)
         << mode;
     EXPECT_NE(FindChild(&Root, "second")->attr & kAttrHardLink, 0u);
-    EXPECT_EQ(FindChild(&Root, "second")->mtime.known(), std::string(mode) == "-e");
+    EXPECT_EQ(FindChild(&Root, "second")->mtime().known(), std::string(mode) == "-e");
   }
 }
 
@@ -615,7 +615,7 @@ TEST_F(NcduToolTest, AnNcduExportGivesTimesBefore1970) {
   const ImportOutcome outcome = ImportNcduJsonFile(file);
   std::filesystem::remove(file);
   ASSERT_EQ(outcome.result, ImportResult::Ok) << ImportFailureText(outcome);
-  EXPECT_EQ(FindChild(&Root, "zero")->mtime, FileInstant::FromUnix(y1960, 0));
+  EXPECT_EQ(FindChild(&Root, "zero")->mtime(), FileInstant::FromUnix(y1960, 0));
 }
 
 TEST_F(NcduToolTest, AGduExportGivesItsSizes) {
@@ -634,7 +634,7 @@ TEST_F(NcduToolTest, AGduExportGivesItsSizes) {
   // first link it met is counted as a file of its own.
   EXPECT_EQ(AllocatedBytes(&Root), 0);
   EXPECT_EQ(Root.totsize(), Du("-b") - DirectoriesOwnSize() + 10000);
-  EXPECT_TRUE(FindChild(&Root, "second")->mtime.known()) << "gdu writes every time";
+  EXPECT_TRUE(FindChild(&Root, "second")->mtime().known()) << "gdu writes every time";
 }
 
 }  // namespace

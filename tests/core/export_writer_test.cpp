@@ -277,7 +277,7 @@ TEST_F(ReportWriterTest, DateTextLeavesOutMidnightAndMissingTimes) {
   std::ostringstream unused;
   ReportWriter writer(unused, locale_);
   for (const Case& c : cases) {
-    f->mtime = c.time;
+    f->set_mtime(c.time);
     EXPECT_EQ(writer.EntryDateText(f), c.expected);
   }
 }

@@ -276,7 +276,8 @@ TEST_F(HardLinks, RemovingTheLinksOneByOneEndsWithNothingOfTheInode) {
 TEST_F(HardLinks, ReplacingChildrenKeepsTheAddressAndCountsOnce) {
   CountLinksOnce(links_);
   s_flinfo* a = Find("a");
-  const FileInstant created = a->ctime = FileInstant::FromUnix(1'700'000'000, 0);
+  const FileInstant created = FileInstant::FromUnix(1'700'000'000, 0);
+  a->set_ctime(created);
   links_.clear();
   // The directory read again: x is still there, p moved in, a new inode twice.
   s_flinfo* fresh = NewNode(ModelArena(), "a", true);
@@ -290,7 +291,7 @@ TEST_F(HardLinks, ReplacingChildrenKeepsTheAddressAndCountsOnce) {
   ReplaceChildren(a, fresh, links_);
 
   EXPECT_EQ(Find("a"), a);
-  EXPECT_EQ(a->ctime, created);
+  EXPECT_EQ(a->ctime(), created);
   EXPECT_NE(a->attr & kAttrUnreadable, 0u);
   EXPECT_EQ(a->count(), 4);
   EXPECT_EQ(fresh->child(), nullptr);

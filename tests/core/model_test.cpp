@@ -12,7 +12,80 @@ namespace {
 
 using NodeModel = ModelTreeTest;
 
-TEST(NodeLayout, FileHeaderStaysCompact) { EXPECT_EQ(sizeof(s_flinfo), 64u); }
+// Consecutive nodes of one arena lie side by side: a node takes its header
+// (49 bytes), a directory's part before it (32) and its name's bytes, rounded
+// up to 8 bytes, and nothing else.
+TEST(NodeLayout, ANodeTakesItsFieldsAndItsNameOnly) {
+  NodeArena arena;
+  const auto at = [](const s_flinfo* n) { return reinterpret_cast<const char*>(n); };
+  s_flinfo* file = NewNode(arena, "file_000123.dat", false);
+  s_flinfo* shortName = NewNode(arena, "a", false);
+  s_flinfo* dir = NewNode(arena, "dir_00123", true);
+  s_flinfo* after = NewNode(arena, "b", false);
+  EXPECT_EQ(at(shortName) - at(file), 64);
+  EXPECT_EQ(at(dir) - at(shortName), 56 + 32);
+  EXPECT_EQ(at(after) - at(dir), 64) << "49 + 9 bytes, rounded up";
+}
+
+// The times, the name's length and the directory mark share bytes: each
+// keeps its value whatever the others and the neighbouring node hold.
+TEST(NodeLayout, EveryFieldKeepsItsValueBesideTheOthers) {
+  const FileInstant times[] = {
+      FileInstant{},
+      FileInstant::FromUnix(FileInstant::kFirstSecond, 0),
+      FileInstant::FromUnix(FileInstant::kPastLastSecond - 1, 999'999'999),
+      FileInstant::FromUnix(-1, 999'000'000),
+      FileInstant::FromUnix(0, 0),
+      FileInstant::FromUnix(1'780'272'000, 123'456'789),
+  };
+  const std::string longest(kNodeNameMax, 'n');
+  NodeArena arena;
+  for (const bool directory : {false, true}) {
+    for (size_t k = 0; k < std::size(times); ++k) {
+      const FileInstant c = times[k], a = times[(k + 1) % std::size(times)],
+                        m = times[(k + 3) % std::size(times)];
+      SCOPED_TRACE(testing::Message() << "directory " << directory << ", case " << k);
+      s_flinfo* n = NewNode(arena, k == 0 ? std::string_view(longest) : std::string_view("名前"), directory);
+      s_flinfo* neighbour = NewNode(arena, "", !directory);
+      n->set_ctime(c);
+      n->set_atime(a);
+      n->set_mtime(m);
+      n->size = INT64_MAX;
+      n->clsize = -1;
+      n->attr = UINT32_MAX;
+      n->parent = &Root;
+      n->next = neighbour;
+      neighbour->set_ctime(m);
+      neighbour->set_atime(c);
+      neighbour->set_mtime(a);
+      neighbour->size = neighbour->clsize = -1;
+      neighbour->attr = UINT32_MAX;
+      if (directory) n->set_child(neighbour);
+      EXPECT_EQ(n->ctime(), c);
+      EXPECT_EQ(n->atime(), a);
+      EXPECT_EQ(n->mtime(), m);
+      EXPECT_EQ(n->size, INT64_MAX);
+      EXPECT_EQ(n->clsize, -1);
+      EXPECT_EQ(n->attr, UINT32_MAX);
+      EXPECT_EQ(n->parent, &Root);
+      EXPECT_EQ(n->next, neighbour);
+      EXPECT_EQ(n->hasDirPart(), directory);
+      EXPECT_EQ(neighbour->hasDirPart(), !directory);
+      EXPECT_EQ(n->child(), directory ? neighbour : nullptr);
+      EXPECT_EQ(n->name(), k == 0 ? std::string_view(longest) : std::string_view("名前"));
+      EXPECT_EQ(neighbour->name(), "");
+      EXPECT_EQ(neighbour->ctime(), m);
+      EXPECT_EQ(neighbour->atime(), c);
+      EXPECT_EQ(neighbour->mtime(), a);
+    }
+  }
+}
+
+TEST(NodeLayout, ANameLongerThanANodeHoldsIsCutWhereItEnds) {
+  NodeArena arena;
+  const std::string name(kNodeNameMax + 10, 'x');
+  EXPECT_EQ(NewNode(arena, name, false)->name(), std::string_view(name).substr(0, kNodeNameMax));
+}
 
 TEST_F(NodeModel, SizeAndContentsFollowTheSizeOption) {
   s_flinfo* dir = AddDir(&Root, "d");
@@ -48,22 +121,22 @@ TEST_F(NodeModel, ContentsOfAnEmptyDirectoryAreZero) {
 TEST_F(NodeModel, TimeFollowsTheFileTimeOption) {
   const auto at = [](int64_t sec) { return FileInstant::FromUnix(sec, 0); };
   s_flinfo* file = AddFile(&Root, "f", 1);
-  file->ctime = at(15);
-  file->atime = at(25);
-  file->mtime = at(35);
+  file->set_ctime(at(15));
+  file->set_atime(at(25));
+  file->set_mtime(at(35));
   s_flinfo* noCreation = AddFile(&Root, "g", 1);
-  noCreation->atime = at(25);
-  noCreation->mtime = at(35);
+  noCreation->set_atime(at(25));
+  noCreation->set_mtime(at(35));
   s_flinfo* dir = AddDir(&Root, "d");
-  dir->ctime = at(100);
-  dir->atime = at(110);
-  dir->mtime = at(120);
+  dir->set_ctime(at(100));
+  dir->set_atime(at(110));
+  dir->set_mtime(at(120));
   s_flinfo* dirNoCreation = AddDir(&Root, "e");
-  dirNoCreation->mtime = at(120);
+  dirNoCreation->set_mtime(at(120));
   // The epoch is a time like any other, not none.
   s_flinfo* epoch = AddFile(&Root, "z", 1);
-  epoch->ctime = at(0);
-  epoch->mtime = at(35);
+  epoch->set_ctime(at(0));
+  epoch->set_mtime(at(35));
   s_flinfo* nothing = AddFile(&Root, "h", 1);
 
   struct Case {
@@ -295,12 +368,12 @@ TEST_F(NodeModel, FreeChildrenUnlinksButKeepsTheTotals) {
 
 TEST_F(NodeModel, ResetLeavesAnEmptyRoot) {
   AddFile(&Root, "x", 100);
-  Root.mtime = FileInstant::FromUnix(5, 0);
+  Root.set_mtime(FileInstant::FromUnix(5, 0));
   ClearModel();
   ResetModel();
   EXPECT_EQ(NodeName(&Root), "");
   EXPECT_EQ(Root.attr, 0u);
-  EXPECT_FALSE(Root.mtime.known());
+  EXPECT_FALSE(Root.mtime().known());
   EXPECT_EQ(Root.totsize(), 0);
   EXPECT_EQ(Root.count(), 0);
   EXPECT_EQ(FirstChild(&Root), nullptr);
@@ -309,11 +382,11 @@ TEST_F(NodeModel, ResetLeavesAnEmptyRoot) {
 
 TEST_F(NodeModel, InitNodeEmptiesTheName) {
   s_flinfo* f = AddFile(&Root, "named", 10);
-  f->mtime = FileInstant::FromUnix(3, 0);
+  f->set_mtime(FileInstant::FromUnix(3, 0));
   InitNode(f);
   EXPECT_EQ(NodeName(f), "");
   EXPECT_EQ(f->size, 0);
-  EXPECT_FALSE(f->mtime.known());
+  EXPECT_FALSE(f->mtime().known());
   EXPECT_EQ(ParentNode(f), nullptr);
 }
 

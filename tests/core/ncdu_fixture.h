@@ -91,7 +91,7 @@ inline std::vector<std::string> DescribeTree() {
     if (n->attr & kAttrOtherFileSystem) line += " otherfs";
     if (n->attr & kAttrExcluded) line += " excluded";
     if (!IsDir(n) && (n->attr & kAttrArchive) == 0) line += " notreg";
-    if (n->mtime.known()) line += " t" + std::to_string(n->mtime.seconds());
+    if (n->mtime().known()) line += " t" + std::to_string(n->mtime().seconds());
     lines.push_back(line);
   }
   return lines;

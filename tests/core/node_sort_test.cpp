@@ -41,8 +41,8 @@ class NodeSortTest : public ::testing::Test {
       } else {
         node->size = int64_t(random() % 8);
       }
-      node->mtime = FileInstant::FromUnix(int64_t(random() % 4), 0);
-      node->ctime = node->mtime;
+      node->set_mtime(FileInstant::FromUnix(int64_t(random() % 4), 0));
+      node->set_ctime(node->mtime());
       items.push_back({node, int(i)});
     }
     return items;

@@ -37,13 +37,13 @@ class OrderingTest : public ModelTreeTest {
  protected:
   s_flinfo* File(const char* name, int64_t size, FileInstant mtime = {}) {
     s_flinfo* f = AddFile(&Root, name, size);
-    f->mtime = mtime;
+    f->set_mtime(mtime);
     return f;
   }
   s_flinfo* Dir(const char* name, int64_t contents, FileInstant ctime = {}) {
     s_flinfo* d = AddDir(&Root, name);
     d->set_totsize(contents);
-    d->ctime = ctime;
+    d->set_ctime(ctime);
     return d;
   }
 };
@@ -112,10 +112,10 @@ TEST_F(OrderingTest, SizeAndDateKeysFollowTheSizeAndTimeOptions) {
   Options.Size = SizeKind::Cluster;
   EXPECT_EQ(CompareNodes(small, large), -1);
 
-  small->ctime = At(1);
-  small->mtime = At(9);
-  large->ctime = At(5);
-  large->mtime = At(6);
+  small->set_ctime(At(1));
+  small->set_mtime(At(9));
+  large->set_ctime(At(5));
+  large->set_mtime(At(6));
   Options.Sort = SortOrder::Time;
   Options.FileTime = TimeKind::Created;
   EXPECT_EQ(CompareNodes(small, large), -1);

@@ -177,8 +177,8 @@ TEST_F(ScanFiguresTest, ABirthTimeOfZeroIsNoTime) {
         0);
     if (!(st.stx_mask & STATX_BTIME) || st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0) continue;
     ++unrecorded;
-    EXPECT_FALSE(c->ctime.known()) << c->name();
-    EXPECT_TRUE(c->mtime.known()) << c->name();
+    EXPECT_FALSE(c->ctime().known()) << c->name();
+    EXPECT_TRUE(c->mtime().known()) << c->name();
   }
   if (unrecorded == 0) GTEST_SKIP() << dir << " holds no entry with an unrecorded birth time";
 }

@@ -51,8 +51,8 @@ std::string Describe(const s_flinfo* top) {
     out += std::to_string(depth) + " " + std::string(n->name()) + " attr=" + std::to_string(n->attr) +
            " size=" + std::to_string(n->size) + " tot=" + std::to_string(n->totsize()) +
            " cl=" + std::to_string(n->clsize) + " totcl=" + std::to_string(n->totclsize()) +
-           " count=" + std::to_string(n->count()) + " t=" + TimeText(n->ctime) + "," + TimeText(n->atime) +
-           "," + TimeText(n->mtime) + "\n";
+           " count=" + std::to_string(n->count()) + " t=" + TimeText(n->ctime()) + "," + TimeText(n->atime()) +
+           "," + TimeText(n->mtime()) + "\n";
   }
   return out;
 }
@@ -153,13 +153,13 @@ TEST_F(ScanReaderTest, TimesAreTheInstantsOfTheEntry) {
   ASSERT_EQ(ReadDirectory(tmp.path(), top), ReadOk);
   const s_flinfo* n = FindChild(top, "dated");
   ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->atime, FileInstant::FromUnix(1700000000, 250000000));
-  EXPECT_EQ(n->atime.millisecond(), 250u);
-  EXPECT_EQ(n->mtime, FileInstant::FromUnix(1600000000, 999999999));
+  EXPECT_EQ(n->atime(), FileInstant::FromUnix(1700000000, 250000000));
+  EXPECT_EQ(n->atime().millisecond(), 250u);
+  EXPECT_EQ(n->mtime(), FileInstant::FromUnix(1600000000, 999999999));
   const FileInstant birth = (st.stx_mask & STATX_BTIME)
                                 ? FileInstant::FromUnix(st.stx_btime.tv_sec, st.stx_btime.tv_nsec)
                                 : FileInstant{};
-  EXPECT_EQ(n->ctime, birth);
+  EXPECT_EQ(n->ctime(), birth);
 }
 
 TEST_F(ScanReaderTest, AnUnreadableDirectoryIsMarkedAndKeepsWhatCouldBeRead) {
@@ -192,7 +192,7 @@ TEST_F(ScanReaderTest, AnUnreadableDirectoryIsMarkedAndKeepsWhatCouldBeRead) {
       if ((closed->attr & kAttrUnreadable) == 0 || (namesOnly->attr & kAttrUnreadable) == 0) _exit(15);
       if ((open->attr & kAttrUnreadable) != 0 || (top->attr & kAttrUnreadable) != 0) _exit(16);
       const s_flinfo* unseen = FindChild(namesOnly, "unseen");
-      if (unseen == nullptr || unseen->size != 0 || unseen->mtime.known()) _exit(17);
+      if (unseen == nullptr || unseen->size != 0 || unseen->mtime().known()) _exit(17);
     }
     _exit(0);
   }

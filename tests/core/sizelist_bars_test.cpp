@@ -176,22 +176,22 @@ TEST_F(SizeListBars, CellTexts) {
   s_flinfo* f = AddFile(&Root, "f", 1234567);
   {
     const ScopedZone zone("UTC0");
-    f->mtime = UtcInstant(2024, 2, 29, 13);
+    f->set_mtime(UtcInstant(2024, 2, 29, 13));
     EXPECT_EQ(SizeCellText(f, locale), "      1.234.567");
     EXPECT_EQ(DateCellText(f, 1, locale), " 29/02/2024");
     EXPECT_EQ(DateCellText(f, 0, locale), " ");  // the root row never shows a date
-    f->mtime = {};
+    f->set_mtime({});
     EXPECT_EQ(DateCellText(f, 1, locale), " ");
     // The day count 0 is a real time, not none.
-    f->mtime = UtcInstant(1899, 12, 30);
+    f->set_mtime(UtcInstant(1899, 12, 30));
     EXPECT_EQ(DateCellText(f, 1, locale), " 30/12/1899");
     // Beyond the years a day count holds.
-    f->mtime = FileInstant::FromUnix(UtcSeconds(9999, 12, 31, 23, 59, 59) + 1, 0);
+    f->set_mtime(FileInstant::FromUnix(UtcSeconds(9999, 12, 31, 23, 59, 59) + 1, 0));
     EXPECT_EQ(DateCellText(f, 1, locale), " ");
   }
   {
     const ScopedZone zone("Asia/Tokyo");
-    f->mtime = UtcInstant(2024, 2, 29, 15);
+    f->set_mtime(UtcInstant(2024, 2, 29, 15));
     EXPECT_EQ(DateCellText(f, 1, locale), " 01/03/2024");
   }
   EXPECT_EQ(SizeColumnSample(locale), "888.888.888.888");
