@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr size_t kHeaderBytes = s_flinfo::kNameOffset;
+constexpr size_t kHeaderBytes = sizeof(s_flinfo);
 constexpr size_t kDirPartBytes = sizeof(s_dirpart);
 
-static_assert(kHeaderBytes == 49, "the file node header is meant to stay at 49 bytes");
+static_assert(kHeaderBytes == 48, "the file node header is meant to stay at 48 bytes");
 
 // The Root lives at the start of the node space for the whole run: directory
 // part, header, and room for the longest mount point path.
@@ -48,7 +48,7 @@ const ListingRules* RulesInForce = &kDefaultListingRules;
 void SetRootName(std::string_view name) {
   if (name.size() > kRootNameMax) name = name.substr(0, kRootNameMax);
   std::memcpy(const_cast<char*>(Root.NameBytes()), name.data(), name.size());
-  Root.SetNameLength(static_cast<uint16_t>(name.size()));
+  Root.SetNameLength(name.size());
 }
 
 NodeArena& ModelArena() { return modelArena; }
@@ -63,7 +63,7 @@ s_flinfo* NewNode(NodeArena& arena, std::string_view name, bool directory) {
   std::memset(static_cast<void*>(n), 0, kHeaderBytes);
   n->SetDirPart(directory);
   ClearFields(n);
-  n->SetNameLength(static_cast<uint16_t>(name.size()));
+  n->SetNameLength(name.size());
   std::memcpy(const_cast<char*>(n->NameBytes()), name.data(), name.size());
   return n;
 }

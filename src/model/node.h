@@ -66,8 +66,9 @@ struct s_dirpart {
   uint32_t allocatedBlocks = 0;
 };
 
-// The longest name a node below the Root can hold.
-inline constexpr size_t kNodeNameMax = UINT16_MAX;
+// The longest name a node below the Root can hold: far beyond any file
+// system's, which give 255 bytes at most.
+inline constexpr size_t kNodeNameMax = 4095;
 
 // `clsize` of a file is the space the file system allocated for it, whatever
 // the cluster options (write it only through SetAllocated); ClusterOccupancy
@@ -77,8 +78,8 @@ inline constexpr size_t kNodeNameMax = UINT16_MAX;
 // The times are those the file system gave: ctime is the birth time. They
 // are kept as 49-bit counts of milliseconds from the first instant a
 // FileInstant holds, beside the name's length and whether the directory
-// part is there, in 19 bytes; the name's bytes follow the header's last
-// byte (kNameOffset) with no terminator and no padding before them.
+// part is there, in 20 bytes; the name's bytes follow the 48-byte header
+// with no terminator.
 struct s_flinfo {
   int64_t size;
   int64_t clsize;
@@ -86,12 +87,10 @@ struct s_flinfo {
   NodeLink next;
   uint32_t attr;
 
-  static constexpr size_t kNameOffset = 49;
-
   std::string_view name() const { return {NameBytes(), namelen()}; }
-  const char* NameBytes() const { return reinterpret_cast<const char*>(this) + kNameOffset; }
-  uint16_t namelen() const { return namelen_; }
-  bool hasDirPart() const { return (packed_[0] & 1) != 0; }
+  const char* NameBytes() const { return reinterpret_cast<const char*>(this + 1); }
+  uint16_t namelen() const { return static_cast<uint16_t>(Bits(kLengthBit, kLengthBits)); }
+  bool hasDirPart() const { return Bits(kDirPartBit, 1) != 0; }
 
   FileInstant ctime() const { return TimeAt(0); }
   FileInstant atime() const { return TimeAt(1); }
@@ -114,51 +113,59 @@ struct s_flinfo {
   s_dirpart* Dir() { return reinterpret_cast<s_dirpart*>(this) - 1; }
   const s_dirpart* Dir() const { return reinterpret_cast<const s_dirpart*>(this) - 1; }
 
-  // For NewNode and SetRootName.
-  void SetNameLength(uint16_t n) { namelen_ = n; }
-  void SetDirPart(bool has) { packed_[0] = static_cast<uint8_t>((packed_[0] & ~1u) | (has ? 1u : 0u)); }
+  // For NewNode and SetRootName; at most kNodeNameMax.
+  void SetNameLength(size_t n) { SetBits(kLengthBit, kLengthBits, n); }
+  void SetDirPart(bool has) { SetBits(kDirPartBit, 1, has ? 1 : 0); }
 
  private:
+  // packed_ holds, from its lowest bit: the name's length, the directory
+  // mark, the three times.
+  static constexpr unsigned kLengthBit = 0, kLengthBits = 12, kDirPartBit = 12, kTimeBit = 13;
   static constexpr unsigned kTimeBits = 49;
-  static constexpr uint64_t kTimeMask = (uint64_t{1} << kTimeBits) - 1;
   static constexpr int64_t kFirstMs = FileInstant::kFirstSecond * 1000;
-  static_assert((FileInstant::kPastLastSecond - FileInstant::kFirstSecond) * 1000 < int64_t{kTimeMask});
+  static_assert((FileInstant::kPastLastSecond - FileInstant::kFirstSecond) * 1000 <
+                (int64_t{1} << kTimeBits) - 1);
+  static_assert(kNodeNameMax < (1u << kLengthBits));
 
-  // Time `k` lies at bit 1 + 49 k of packed_, read through the 8 bytes from
-  // `byte` on, which stay inside packed_.
-  static constexpr size_t TimeByte(unsigned k) { return std::min<size_t>((1 + kTimeBits * k) / 8, 11); }
-  static constexpr unsigned TimeShift(unsigned k) { return 1 + kTimeBits * k - 8 * TimeByte(k); }
+  static constexpr uint64_t Mask(unsigned width) { return (uint64_t{1} << width) - 1; }
+  // A field is read through the 8 bytes from `Byte` on, which stay inside
+  // packed_.
+  static constexpr size_t Byte(unsigned bit) { return std::min<size_t>(bit / 8, sizeof packed_ - 8); }
+  static constexpr unsigned Shift(unsigned bit) { return bit - 8 * static_cast<unsigned>(Byte(bit)); }
 
-  uint64_t WordAt(size_t byte) const {
+  uint64_t Bits(unsigned bit, unsigned width) const {
     uint64_t w;
-    std::memcpy(&w, packed_ + byte, sizeof w);
-    return w;
+    std::memcpy(&w, packed_ + Byte(bit), sizeof w);
+    return (w >> Shift(bit)) & Mask(width);
+  }
+  void SetBits(unsigned bit, unsigned width, uint64_t v) {
+    uint64_t w;
+    std::memcpy(&w, packed_ + Byte(bit), sizeof w);
+    w = (w & ~(Mask(width) << Shift(bit))) | ((v & Mask(width)) << Shift(bit));
+    std::memcpy(packed_ + Byte(bit), &w, sizeof w);
   }
   FileInstant TimeAt(unsigned k) const {
-    const uint64_t v = (WordAt(TimeByte(k)) >> TimeShift(k)) & kTimeMask;
+    const uint64_t v = Bits(kTimeBit + kTimeBits * k, kTimeBits);
     return v == 0 ? FileInstant{} : FileInstant::FromMilliseconds(static_cast<int64_t>(v - 1) + kFirstMs);
   }
   void SetTimeAt(unsigned k, FileInstant t) {
-    const uint64_t v = t.known() ? static_cast<uint64_t>(t.milliseconds() - kFirstMs) + 1 : 0;
-    uint64_t w = WordAt(TimeByte(k));
-    w = (w & ~(kTimeMask << TimeShift(k))) | (v << TimeShift(k));
-    std::memcpy(packed_ + TimeByte(k), &w, sizeof w);
+    SetBits(kTimeBit + kTimeBits * k, kTimeBits,
+            t.known() ? static_cast<uint64_t>(t.milliseconds() - kFirstMs) + 1 : 0);
   }
 
  public:
   // Reached only through the accessors above; public so that the header
-  // stays a standard layout whose last byte can be checked.
-  uint16_t namelen_;
-  // Bit 0: the directory part is there; then the three times.
-  uint8_t packed_[19];
+  // stays a standard layout whose size can be checked.
+  uint8_t packed_[20];
 };
 
-static_assert(std::endian::native == std::endian::little, "the times' bits overlap within words");
-static_assert(offsetof(s_flinfo, packed_) + sizeof(s_flinfo::packed_) == s_flinfo::kNameOffset);
+static_assert(std::endian::native == std::endian::little, "the packed fields' bits overlap within words");
+static_assert(sizeof(s_flinfo) == 48 && alignof(s_flinfo) == node_space::kGrain);
 static_assert(sizeof(s_dirpart) % node_space::kGrain == 0);
 
-// The longest Root name (a mount point path) that the Root can hold.
-inline constexpr size_t kRootNameMax = 4096;
+// The longest Root name (a mount point path) that the Root can hold: the
+// longest path a system call takes.
+inline constexpr size_t kRootNameMax = kNodeNameMax;
 
 // The static node of the drive; never allocated or freed.
 extern s_flinfo& Root;

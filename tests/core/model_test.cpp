@@ -13,18 +13,18 @@ namespace {
 using NodeModel = ModelTreeTest;
 
 // Consecutive nodes of one arena lie side by side: a node takes its header
-// (49 bytes), a directory's part before it (32) and its name's bytes, rounded
+// (48 bytes), a directory's part before it (32) and its name's bytes, rounded
 // up to 8 bytes, and nothing else.
 TEST(NodeLayout, ANodeTakesItsFieldsAndItsNameOnly) {
   NodeArena arena;
   const auto at = [](const s_flinfo* n) { return reinterpret_cast<const char*>(n); };
-  s_flinfo* file = NewNode(arena, "file_000123.dat", false);
+  s_flinfo* file = NewNode(arena, "file_0001234.dat", false);
   s_flinfo* shortName = NewNode(arena, "a", false);
   s_flinfo* dir = NewNode(arena, "dir_00123", true);
   s_flinfo* after = NewNode(arena, "b", false);
   EXPECT_EQ(at(shortName) - at(file), 64);
   EXPECT_EQ(at(dir) - at(shortName), 56 + 32);
-  EXPECT_EQ(at(after) - at(dir), 64) << "49 + 9 bytes, rounded up";
+  EXPECT_EQ(at(after) - at(dir), 64) << "48 + 9 bytes, rounded up";
 }
 
 // The times, the name's length and the directory mark share bytes: each
