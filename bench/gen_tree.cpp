@@ -1,11 +1,13 @@
-// Builds a deterministic test tree: gen_tree DIR ENTRIES
+// Builds a deterministic test tree: gen_tree DIR ENTRIES [--mixed-names]
 //
 // About one entry in ten is a directory, at most 8 levels deep; files get
 // skewed sizes as sparse files (the disk stays almost empty), a few names are
 // Japanese or hidden, and about one in a hundred entries is a symbolic link
 // and as many are hard links. Write and access times spread over eight years,
 // at any hour, as on a drive in use (birth times stay at the generation). The
-// same arguments always give the same tree.
+// same arguments always give the same tree. With --mixed-names the same tree
+// gets names as a drive in use has them: 1 to 200 bytes, mostly 4 to 30, 6 %
+// Japanese, 5 % hidden.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,35 @@ std::string FileName(Random& rnd, long i) {
   return name;
 }
 
+// A name as a drive in use has them, from its own draws, so that the tree's
+// shape stays that of the plain names. Two may meet: the caller then adds a
+// serial number.
+std::string MixedName(Random& rnd) {
+  const uint64_t u = rnd.Below(100);
+  size_t length;
+  if (u < 3) {
+    length = 1 + rnd.Below(3);
+  } else if (u < 93) {
+    length = 4 + rnd.Below(27);
+  } else {
+    length = 31 + rnd.Below(170);
+  }
+  std::string name;
+  const uint64_t kind = rnd.Below(100);
+  if (kind < 5) name = ".";
+  if (kind >= 5 && kind < 11) {
+    // Three bytes a character.
+    static const char* const kKana[] = {"資", "料", "写", "真", "音", "楽", "書", "類", "ﾃ", "ｽ", "ﾄ"};
+    while (name.size() + 3 <= length) name += kKana[rnd.Below(std::size(kKana))];
+  }
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_ ";
+  while (name.size() < length || name == ".") name += kLetters[rnd.Below(sizeof kLetters - 1)];
+  return name;
+}
+
+// Names when --mixed-names is given; none otherwise.
+Random* mixedNames = nullptr;
+
 bool Fail(const std::string& what) {
   std::fprintf(stderr, "gen_tree: %s: %s\n", what.c_str(), std::strerror(errno));
   return false;
@@ -123,8 +154,12 @@ bool Populate(Random& rnd, Random& clock, Dir& dir, long& serial) {
       if (linkat(fd, lastFile.c_str(), fd, name, 0) != 0) return Fail(name);
       continue;
     }
-    const std::string name = FileName(rnd, i);
-    const int f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string name = mixedNames != nullptr ? MixedName(*mixedNames) : FileName(rnd, i);
+    int f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (f < 0 && errno == EEXIST && mixedNames != nullptr) {
+      name += "_" + std::to_string(i);
+      f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    }
     if (f < 0) return Fail(name);
     const int64_t size = SkewedSize(rnd);
     if (size > 0 && ftruncate(f, size) != 0) return Fail(name);
@@ -140,8 +175,11 @@ bool Populate(Random& rnd, Random& clock, Dir& dir, long& serial) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_tree DIR ENTRIES\n");
+  Random names{0x2545F4914F6CDD1Dull};
+  if (argc == 4 && std::strcmp(argv[3], "--mixed-names") == 0) {
+    mixedNames = &names;
+  } else if (argc != 3) {
+    std::fprintf(stderr, "usage: gen_tree DIR ENTRIES [--mixed-names]\n");
     return 2;
   }
   const std::string top = argv[1];
@@ -166,8 +204,14 @@ int main(int argc, char** argv) {
     char name[48];
     std::snprintf(name, sizeof name,
                   rnd.Below(50) == 0 ? "フォルダ_%ld" : (rnd.Below(40) == 0 ? ".dir_%ld" : "dir_%05ld"), i);
-    Dir d{dirs[parent].path + "/" + name, dirs[parent].depth + 1};
-    if (mkdir(d.path.c_str(), 0755) != 0) return Fail(d.path) ? 0 : 1;
+    Dir d{dirs[parent].path + "/" + (mixedNames != nullptr ? MixedName(*mixedNames) : std::string(name)),
+          dirs[parent].depth + 1};
+    int made = mkdir(d.path.c_str(), 0755);
+    if (made != 0 && errno == EEXIST && mixedNames != nullptr) {
+      d.path += "_" + std::to_string(i);
+      made = mkdir(d.path.c_str(), 0755);
+    }
+    if (made != 0) return Fail(d.path) ? 0 : 1;
     dirs.push_back(std::move(d));
   }
   // Files go mostly to few directories: a few huge ones, many small.
