@@ -17,6 +17,10 @@ const s_flinfo* ChildLike(const s_flinfo* dir, std::string_view name, const s_fl
   return nullptr;
 }
 
+// Up to this many entries a directory's earlier entries are searched one by
+// one: cheaper than indexing them.
+constexpr size_t kScannedEntries = 16;
+
 }  // namespace
 
 ImportOutcome Comparison::Load(const std::string& path, const ImportPump& pump) {
@@ -46,10 +50,14 @@ const s_flinfo* EarlierIndex::EarlierOf(const s_flinfo* present) {
   if (!comparison_.Active() || present == nullptr) return nullptr;
   if (present == &Root) return comparison_.EarlierOf(&Root);
   if (present->parent == nullptr) return nullptr;
-  const Directory& dir = DirectoryOf(present->parent);
-  const auto found = dir.entries.find(present->name());
-  if (found == dir.entries.end() || IsDir(found->second) != IsDir(present)) return nullptr;
-  return found->second;
+  return DirectoryOf(present->parent).Find(present->name(), present);
+}
+
+const s_flinfo* EarlierIndex::Directory::Find(std::string_view name, const s_flinfo* like) const {
+  if (earlier == nullptr) return nullptr;
+  if (entries.empty()) return ChildLike(earlier, name, like);
+  const auto found = entries.find(name);
+  return found != entries.end() && IsDir(found->second) == IsDir(like) ? found->second : nullptr;
 }
 
 const EarlierIndex::Directory& EarlierIndex::DirectoryOf(const s_flinfo* dir) {
@@ -66,12 +74,17 @@ const EarlierIndex::Directory& EarlierIndex::DirectoryOf(const s_flinfo* dir) {
     if (n == &Root) {
       d.earlier = comparison_.EarlierOf(&Root);
     } else if (n->parent != nullptr) {
-      const Directory& parent = directories_.at(n->parent);
-      const auto found = parent.entries.find(n->name());
-      if (found != parent.entries.end() && IsDir(found->second)) d.earlier = found->second;
+      d.earlier = directories_.at(n->parent).Find(n->name(), n);
     }
-    if (d.earlier != nullptr)
-      for (const s_flinfo* c = d.earlier->child(); c != nullptr; c = c->next) d.entries.emplace(c->name(), c);
+    if (d.earlier != nullptr) {
+      size_t count = 0;
+      for (const s_flinfo* c = d.earlier->child(); c != nullptr && count <= kScannedEntries; c = c->next)
+        ++count;
+      if (count > kScannedEntries) {
+        for (const s_flinfo* c = d.earlier->child(); c != nullptr; c = c->next)
+          d.entries.emplace(c->name(), c);
+      }
+    }
     directories_.emplace(n, std::move(d));
   }
   return directories_.at(dir);

@@ -43,7 +43,11 @@ class EarlierIndex {
  private:
   struct Directory {
     const s_flinfo* earlier = nullptr;
-    std::unordered_map<std::string_view, const s_flinfo*> entries;  // the first of each name
+    // The first of each name; empty for a directory of a few entries, which
+    // are searched one by one.
+    std::unordered_map<std::string_view, const s_flinfo*> entries;
+    // The earlier entry of that name and the kind of `like`.
+    const s_flinfo* Find(std::string_view name, const s_flinfo* like) const;
   };
   // `dir` is a present directory, or the Root.
   const Directory& DirectoryOf(const s_flinfo* dir);

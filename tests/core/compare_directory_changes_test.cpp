@@ -67,9 +67,15 @@ TEST_F(DirectoryChangesTest, EntriesMatchByPathAndKindAndNewOnesCountFromZero) {
 }
 
 TEST_F(DirectoryChangesTest, TheIndexFindsEveryEntryAsAPathWalkDoes) {
-  // Then: /d/{keep 1, kind (a dir), dup 1, dup 2 (a dir)}, /moved/x, /n\xff/y.
+  // Then: /d/{keep 1, kind (a dir), dup 1, dup 2 (a dir), p0 ... p19}, /moved/x,
+  // /n\xff/y, /e/f/g/deep: d has entries enough to be indexed, the others are
+  // searched one by one.
+  std::string padding;
+  for (int i = 0; i < 20; ++i) padding += R"(,{"name":"p)" + std::to_string(i) + R"(","asize":1})";
   LoadEarlier(R"([1,2,{},[{"name":"/r"},[{"name":"d"},{"name":"keep","asize":1},[{"name":"kind"}],)"
-              R"({"name":"dup","asize":1},[{"name":"dup"}]],[{"name":"moved"},{"name":"x","asize":4}],)"
+              R"({"name":"dup","asize":1},[{"name":"dup"}])" +
+              padding +
+              R"(],[{"name":"moved"},{"name":"x","asize":4}],)"
               "[{\"name\":\"n\\u00ff\"},{\"name\":\"y\",\"asize\":2}],"
               R"([{"name":"e"},[{"name":"f"},[{"name":"g"},{"name":"deep","asize":9}]]]]])");
   s_flinfo* d = AddDir(&Root, "d");
@@ -77,6 +83,7 @@ TEST_F(DirectoryChangesTest, TheIndexFindsEveryEntryAsAPathWalkDoes) {
   AddFile(d, "kind", 3);  // a file now
   AddFile(d, "dup", 5);
   AddFile(d, "added", 5);
+  for (int i = 0; i < 19; ++i) AddFile(d, "p" + std::to_string(i), 1);
   s_flinfo* renamed = AddDir(&Root, "renamed");
   AddFile(renamed, "x", 4);
   s_flinfo* bytes = AddDir(&Root, "n\xff");  // another name than "ÿ" in UTF-8
@@ -95,8 +102,8 @@ TEST_F(DirectoryChangesTest, TheIndexFindsEveryEntryAsAPathWalkDoes) {
     EXPECT_EQ(index.EarlierOf(n), comparison_.EarlierOf(n));
     found += index.EarlierOf(n) != nullptr;
   }
-  // The Root, d, keep, dup (the first of the name), e, f, g and deep.
-  EXPECT_EQ(found, 8);
+  // The Root, d, keep, dup (the first of the name), p0 ... p18, e, f, g and deep.
+  EXPECT_EQ(found, 8 + 19);
   comparison_.End();
   EXPECT_EQ(EarlierIndex(comparison_).EarlierOf(d), nullptr);
 }
