@@ -171,7 +171,8 @@ void TreemapBand::DropBelow(const s_flinfo* top, bool inclusive) {
 }
 
 void TreemapBand::SelectEntry(const s_flinfo* node) {
-  s_flinfo* directory = node == pane_->RootNode() || node->parent == nullptr ? Listed(node) : ParentNode(node);
+  s_flinfo* directory =
+      node == pane_->RootNode() || node->parent == nullptr ? Listed(node) : ParentNode(node);
   selectingFromMap_ = true;
   if (state_.CurrentNode() != directory) tree_.ShowDirectory(directory);
   selectingFromMap_ = false;
