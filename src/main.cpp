@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   TForm1 form;
   // After the settings file gave the saved ones.
   if (command.ExcludesGiven()) RunExclusions = std::move(commandExclusions);
-  form.StartWith(path, command.importFile);
+  form.StartWith(path, command.importFiles);
   form.show();
   return app.exec();
 }

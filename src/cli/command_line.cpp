@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -108,15 +109,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!ParseCount(value, c.largestFiles)) return Invalid("--top takes a number of files, 1 or more");
       continue;
     }
+    if (option == "--import") {
+      if (value == "-" && std::find(c.importFiles.begin(), c.importFiles.end(), "-") != c.importFiles.end())
+        return Invalid("--import - given twice: standard input is read once");
+      c.importFiles.emplace_back(value);
+      continue;
+    }
     if (option == "--exclude" || option == "--exclude-from") {
       (option == "--exclude" ? c.excludePatterns : c.excludeFiles).emplace_back(value);
       continue;
     }
-    std::string& target = option == "--report"    ? c.reportFile
-                          : option == "--export"  ? c.exportFile
-                          : option == "--dir"     ? c.directory
-                          : option == "--compare" ? c.compareFile
-                                                  : c.importFile;
+    std::string& target = option == "--report"   ? c.reportFile
+                          : option == "--export" ? c.exportFile
+                          : option == "--dir"    ? c.directory
+                                                 : c.compareFile;
     if (!target.empty()) return Invalid(std::string(option) + " given twice");
     target = value;
   }
@@ -134,10 +140,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (comparing && !c.reportFile.empty()) return Invalid("--compare and --report are two reports: give one");
   if (comparing && c.exportFile == "-")
     return Invalid("--compare writes to standard output: --export cannot be -");
-  if (comparing && c.compareFile == "-" && c.importFile == "-")
+  const bool importing = !c.importFiles.empty();
+  const bool importsInput = std::find(c.importFiles.begin(), c.importFiles.end(), "-") != c.importFiles.end();
+  if (comparing && c.compareFile == "-" && importsInput)
     return Invalid("--compare and --import cannot both be -");
-  if (pathGiven && !c.importFile.empty()) return Invalid("PATH and --import are two reads: give one");
-  if (headless && !pathGiven && c.importFile.empty())
+  if (pathGiven && importing) return Invalid("PATH and --import are two reads: give one");
+  if (headless && !pathGiven && !importing)
     return Invalid("--report, --export, --compare, --top and --kinds need PATH or --import");
   if (headless && !pathGiven && c.ExcludesGiven())
     return Invalid("--exclude, --exclude-from and --exclude-caches go with a read of PATH");
@@ -152,7 +160,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: moltaru [PATH]\n"
-         "       moltaru --import FILE\n"
+         "       moltaru --import FILE [--import FILE ...]\n"
          "       moltaru --report FILE [--csv] [--full-paths] [--scope current|below|drive]\n"
          "               [--dir REL] PATH\n"
          "       moltaru --export FILE PATH\n"
@@ -169,7 +177,9 @@ std::string UsageText() {
          "                       (plain, zstd or gzip); - reads standard input, and\n"
          "                       a FIFO is waited on until its writer comes; the\n"
          "                       window names FILE and the time the export gives\n"
-         "                       for its read where the drive's usage stands\n"
+         "                       for its read where the drive's usage stands;\n"
+         "                       given more than once, the reads stand side by\n"
+         "                       side under one top, each named by its file\n"
          "  --report FILE        write the text report without a window; - is\n"
          "                       standard output\n"
          "  --csv                the report, the changes, the files or the kinds as\n"

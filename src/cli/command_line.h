@@ -25,7 +25,8 @@ struct CommandLine {
   CommandKind kind = CommandKind::Window;
   std::string error;  // Invalid: what is wrong, one line
   std::string path;   // PATH as given; empty when none
-  std::string importFile;
+  // --import, in the order given: more than one make a group of reads.
+  std::vector<std::string> importFiles;
   std::string reportFile;
   bool csv = false;
   bool fullPaths = false;

@@ -12,6 +12,7 @@
 #include "cli/terminal_progress.h"
 #include "compare/change_list.h"
 #include "compare/change_report.h"
+#include "export/import_group.h"
 #include "export/ncdu_json_export.h"
 #include "export/ncdu_json_import.h"
 #include "export/report_file.h"
@@ -34,12 +35,21 @@ int Fail(const std::string& what, const std::string& why) {
 // Loads the read the command names into the Root; false after saying why.
 bool LoadRead(const CommandLine& command) {
   ClearModel();
-  if (!command.importFile.empty()) {
-    const bool standardInput = command.importFile == "-";
-    const ImportOutcome outcome =
-        standardInput ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(command.importFile);
+  const std::vector<std::string>& imports = command.importFiles;
+  if (imports.size() > 1) {
+    std::vector<GroupRead> reads;
+    const GroupOutcome group = ImportNcduJsonGroup(imports, reads);
+    if (group.outcome.result == ImportResult::Ok) return true;
+    const std::string& file = imports[group.failedFile];
+    Fail(file == "-" ? "standard input" : file, ImportFailureText(group.outcome));
+    return false;
+  }
+  if (!imports.empty()) {
+    const std::string& file = imports.front();
+    const bool standardInput = file == "-";
+    const ImportOutcome outcome = standardInput ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(file);
     if (outcome.result == ImportResult::Ok) return true;
-    Fail(standardInput ? "standard input" : command.importFile, ImportFailureText(outcome));
+    Fail(standardInput ? "standard input" : file, ImportFailureText(outcome));
     return false;
   }
   std::string resolved;
@@ -158,7 +168,7 @@ int RunHeadless(const CommandLine& command, const std::string& settingsPath, con
   }
   // Said after the outputs, so that it is the last thing a user sees; a
   // failed output is the graver news.
-  if (command.importFile.empty() && TellUnreadable() && status == kExitOk) status = kExitIncomplete;
+  if (command.importFiles.empty() && TellUnreadable() && status == kExitOk) status = kExitIncomplete;
   ClearModel();
   return status;
 }

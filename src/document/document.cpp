@@ -23,6 +23,32 @@ namespace {
 // How long the user interface waits for an import between two pumps.
 constexpr std::chrono::milliseconds kPumpSlice{20};
 
+// Runs `load` on a worker, so that standard input or a FIFO waiting for its
+// writer never holds this thread; `pump` runs here meanwhile, and a cancel
+// reaches the worker through CancelRequested.
+template <class Load>
+auto OnWorker(Load&& load, const ImportPump& pump) {
+  decltype(load()) outcome;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    auto result = load();
+    const std::lock_guard lock(mutex);
+    outcome = std::move(result);
+    done = true;
+    finished.notify_one();
+  });
+  for (std::unique_lock lock(mutex); !done;) {
+    lock.unlock();
+    if (pump) pump();
+    lock.lock();
+    finished.wait_for(lock, kPumpSlice, [&] { return done; });
+  }
+  worker.join();
+  return outcome;
+}
+
 }  // namespace
 
 Document::BusyScope::BusyScope(Document& document) : document_(document) { document_.SetBusy(true); }
@@ -65,6 +91,7 @@ void Document::ResetTree() {
   origin_ = ReadOrigin::None;
   source_.clear();
   sourceTime_ = 0;
+  groupReads_.clear();
   ++generation_;
   Tell([](DocumentObserver& o) { o.DocumentReset(); });
 }
@@ -87,30 +114,44 @@ std::optional<ImportOutcome> Document::Import(const std::string& path, const Imp
   BusyScope busy(*this);
   loading_ = ReadOrigin::Import;
   ResetTree();
-  // On a worker, so that standard input or a FIFO waiting for its writer
-  // never holds this thread; it pumps meanwhile, and a cancel reaches the
-  // worker through CancelRequested. Nothing else touches the tree while busy.
-  ImportOutcome outcome;
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::thread worker([&] {
-    ImportOutcome result = path == "-" ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(path);
-    const std::lock_guard lock(mutex);
-    outcome = std::move(result);
-    done = true;
-    finished.notify_one();
-  });
-  for (std::unique_lock lock(mutex); !done;) {
-    lock.unlock();
-    if (pump) pump();
-    lock.lock();
-    finished.wait_for(lock, kPumpSlice, [&] { return done; });
-  }
-  worker.join();
+  // Nothing else touches the tree while busy.
+  const ImportOutcome outcome = OnWorker(
+      [&path] { return path == "-" ? ImportNcduJson(STDIN_FILENO) : ImportNcduJsonFile(path); }, pump);
   sourceTime_ = outcome.result == ImportResult::Ok ? outcome.timestamp : 0;
   EndLoading(outcome.result == ImportResult::Ok ? ReadOrigin::Import : ReadOrigin::None, path);
   return outcome;
+}
+
+std::optional<GroupOutcome> Document::ImportGroup(const std::vector<std::string>& paths,
+                                                  const ImportPump& pump) {
+  if (busy_) return std::nullopt;
+  BusyScope busy(*this);
+  loading_ = ReadOrigin::Import;
+  ImportedGroup group;
+  groupFileLoading_ = 0;
+  const GroupOutcome outcome = OnWorker(
+      [&] { return group.Load(paths, {}, [this](size_t file) { groupFileLoading_ = file; }); }, pump);
+  if (outcome.outcome.result != ImportResult::Ok) {
+    // The tree shown stays, and nothing was told.
+    loading_ = ReadOrigin::None;
+    return outcome;
+  }
+  ResetTree();
+  group.MoveIntoModel();
+  groupReads_ = group.Reads();
+  EndLoading(ReadOrigin::Import, {});
+  return outcome;
+}
+
+const GroupRead* Document::GroupReadOf(const s_flinfo* node) const {
+  if (groupReads_.empty() || node == nullptr || node == &Root) return nullptr;
+  while (node->parent != &Root) {
+    node = node->parent;
+    if (node == nullptr) return nullptr;
+  }
+  for (const GroupRead& read : groupReads_)
+    if (read.name == node->name()) return &read;
+  return nullptr;
 }
 
 void Document::EndLoading(ReadOrigin origin, const std::string& source) {

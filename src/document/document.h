@@ -5,6 +5,8 @@
 // Call everything on one thread (the user interface's).
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "compare/comparison.h"
+#include "export/import_group.h"
 #include "export/ncdu_json_import.h"
 #include "scan/reader.h"
 
@@ -76,11 +79,21 @@ class Document {
   bool Imported() const { return origin_ == ReadOrigin::Import; }
   // What the read that runs replaces the tree with; None while none runs.
   ReadOrigin Loading() const { return loading_; }
-  // The drive, folder or export file the tree came from ("-": standard input).
+  // The drive, folder or export file the tree came from ("-": standard
+  // input); empty for a group of imports, whose reads GroupReads() names.
   const std::string& Source() const { return source_; }
   // An import's time of the read it holds, as its header gives it (seconds
-  // since 1970); 0 when it gives none, and for a drive or a folder.
+  // since 1970); 0 when it gives none, for a drive or a folder, and for a
+  // group of imports.
   int64_t SourceTime() const { return sourceTime_; }
+  // The reads of a group of imports in the order given; empty unless a
+  // group is shown.
+  const std::vector<GroupRead>& GroupReads() const { return groupReads_; }
+  // The read of the group that `node` (linked in the tree) belongs to; none
+  // for the Root and when no group is shown.
+  const GroupRead* GroupReadOf(const s_flinfo* node) const;
+  // While a group loads: the place in its list of the file being loaded.
+  size_t GroupFileLoading() const { return groupFileLoading_.load(std::memory_order_relaxed); }
 
   // Changes at every reset: a node taken under an older generation may have
   // been freed.
@@ -97,6 +110,11 @@ class Document {
   // Replaces the tree by the export at `path` ("-": standard input), loaded
   // on a worker while `pump` runs here every few hundredths of a second.
   std::optional<ImportOutcome> Import(const std::string& path, const ImportPump& pump);
+  // Replaces the tree by a group of the exports at `paths` (two or more;
+  // "-": standard input), each read a child of the Root. They load on a
+  // worker beside the tree shown, which stays as it is, without a reset,
+  // unless every one of them loads.
+  std::optional<GroupOutcome> ImportGroup(const std::vector<std::string>& paths, const ImportPump& pump);
   // Reads `dir` again in place, under the run's exclusions (dir itself is
   // read even when it was left out), reaching it from the read's root one
   // name at a time without following a link or leaving the read's mount; its
@@ -144,6 +162,8 @@ class Document {
   ReadOrigin loading_ = ReadOrigin::None;
   std::string source_;
   int64_t sourceTime_ = 0;
+  std::vector<GroupRead> groupReads_;
+  std::atomic<size_t> groupFileLoading_ = 0;
   uint64_t generation_ = 0;
   Comparison comparison_;
 };

@@ -181,7 +181,8 @@ bool DamagedName(std::string_view name) {
 class ImportHandler {
  public:
   // Into the Root, or, given `separate`, into a root node of its own.
-  ImportHandler(const ImportPump& pump, SeparateRead* separate) : pump_(pump), separate_(separate) {}
+  ImportHandler(const ImportPump& pump, SeparateRead* separate, const ApartLoad& how)
+      : pump_(pump), separate_(separate), how_(how) {}
 
   bool Null() { return Scalar(); }
   bool Bool(bool b) {
@@ -435,6 +436,7 @@ class ImportHandler {
     facts.allocated = excluded ? 0 : info_.dsize;
     facts.linked = !directory && (info_.hlnkc || info_.nlink > 1) && info_.hasIno && !info_.excludedByUser;
     facts.device = info_.hasDev ? info_.dev : frames_.back().dev;
+    if (facts.linked && how_.deviceKey) facts.device = how_.deviceKey(facts.device);
     facts.inode = info_.ino;
     facts.linkCount = static_cast<uint32_t>(std::min<uint64_t>(info_.nlink, UINT32_MAX));
     return facts;
@@ -458,8 +460,9 @@ class ImportHandler {
       if (name.empty() || name.size() > kRootNameMax || name.find('\0') != std::string_view::npos)
         return Damage("the root's name is not a path");
       if (separate_ != nullptr) {
-        dir = NewNode(sink_.arena, name, true);
+        dir = NewNode(sink_.arena, how_.rootName.empty() ? name : how_.rootName, true);
         separate_->root = dir;
+        separate_->rootPath = name;
       } else {
         InitNode(&Root);
         SetRootName(name);
@@ -509,6 +512,7 @@ class ImportHandler {
 
   const ImportPump& pump_;
   SeparateRead* const separate_;
+  const ApartLoad& how_;
   bool inMeta_ = false, timestampDue_ = false;
   int64_t timestamp_ = 0;
   Where where_ = Where::Top;
@@ -535,10 +539,10 @@ ImportOutcome Damaged(size_t offset, std::string detail) {
   return o;
 }
 
-ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
+ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate, const ApartLoad& how) {
   NcduJsonInput input(fd, &CancelRequested);
   JsonStream stream(input);
-  ImportHandler handler(pump, separate);
+  ImportHandler handler(pump, separate, how);
   CappedAllocator allocator;
   rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CappedAllocator> reader(&allocator);
   rapidjson::ParseResult parsed;
@@ -569,7 +573,8 @@ ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
   bool counted;
   if (separate != nullptr) {
     separate->arena.Absorb(std::move(handler.sink().arena));
-    counted = CountLinksOnceApart(std::move(handler.sink().links), keepGoing);
+    counted = CountLinksOnceApart(std::move(handler.sink().links), keepGoing,
+                                  how.keepLinks ? &separate->links : nullptr);
     separate->timestamp = handler.timestamp();
   } else {
     AdoptArena(std::move(handler.sink().arena));
@@ -581,10 +586,10 @@ ImportOutcome Parse(int fd, const ImportPump& pump, SeparateRead* separate) {
   return ok;
 }
 
-ImportOutcome Load(int fd, const ImportPump& pump, SeparateRead* separate) {
+ImportOutcome Load(int fd, const ImportPump& pump, SeparateRead* separate, const ApartLoad& how = {}) {
   ImportOutcome outcome;
   try {
-    outcome = Parse(fd, pump, separate);
+    outcome = Parse(fd, pump, separate, how);
   } catch (const std::bad_alloc&) {
     outcome = {ImportResult::NoMemory, 0, 0, {}};
   }
@@ -622,16 +627,17 @@ ImportOutcome ImportNcduJsonFile(const std::string& path, const ImportPump& pump
   return WithExportFile(path, [&pump](int fd) { return ImportNcduJson(fd, pump); });
 }
 
-ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump) {
+ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump, const ApartLoad& how) {
   read = {};
-  const ImportOutcome outcome = Load(fd, pump, &read);
+  const ImportOutcome outcome = Load(fd, pump, &read, how);
   // What a failed load made went with its arena.
   if (outcome.result != ImportResult::Ok) read = {};
   return outcome;
 }
 
-ImportOutcome ImportNcduJsonFileApart(const std::string& path, SeparateRead& read, const ImportPump& pump) {
-  return WithExportFile(path, [&](int fd) { return ImportNcduJsonApart(fd, read, pump); });
+ImportOutcome ImportNcduJsonFileApart(const std::string& path, SeparateRead& read, const ImportPump& pump,
+                                      const ApartLoad& how) {
+  return WithExportFile(path, [&](int fd) { return ImportNcduJsonApart(fd, read, pump, how); });
 }
 
 std::string ImportFailureText(const ImportOutcome& outcome) {

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "model/hard_links.h"
 #include "model/node_arena.h"
 
 struct s_flinfo;
@@ -47,13 +50,28 @@ struct SeparateRead {
   NodeArena arena;
   s_flinfo* root = nullptr;  // none until a load succeeds
   int64_t timestamp = 0;     // the export's "timestamp" (seconds since 1970), 0 when it has none
+  std::string rootPath;      // the path the export says was read
+  // Only when asked for (ApartLoad::keepLinks): the links, counted once, in
+  // the order the link table keeps them.
+  std::vector<LinkedNode> links;
+};
+
+// How a read is loaded apart when it is to join others under the Root later.
+struct ApartLoad {
+  // The root node's name; empty: the path the export says was read.
+  std::string_view rootName;
+  // The device a link is registered under, from the one the export gives;
+  // none: as given.
+  std::function<uint64_t(uint64_t)> deviceKey;
+  bool keepLinks = false;
 };
 
 // Loads the export from `fd` into `read`, replacing what it held; anything
 // but Ok leaves it empty.
-ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump = {});
+ImportOutcome ImportNcduJsonApart(int fd, SeparateRead& read, const ImportPump& pump = {},
+                                  const ApartLoad& how = {});
 ImportOutcome ImportNcduJsonFileApart(const std::string& path, SeparateRead& read,
-                                      const ImportPump& pump = {});
+                                      const ImportPump& pump = {}, const ApartLoad& how = {});
 
 // One line for a failed import, in English, for standard error.
 std::string ImportFailureText(const ImportOutcome& outcome);

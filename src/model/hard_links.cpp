@@ -481,12 +481,27 @@ bool CountLinksOnce(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing)
   return CountLinksOnceWith(table, &Root, std::move(links), keepGoing);
 }
 
-bool CountLinksOnceApart(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing) {
+bool CountLinksOnceApart(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing,
+                         std::vector<LinkedNode>* counted) {
+  if (counted != nullptr) counted->clear();
   if (links.empty()) return true;
   s_flinfo* top = links.front().node;
   while (top->parent != nullptr) top = top->parent;
   std::vector<LinkedNode> own;
-  return CountLinksOnceWith(own, top, std::move(links), keepGoing);
+  const bool done = CountLinksOnceWith(own, top, std::move(links), keepGoing);
+  if (done && counted != nullptr) *counted = std::move(own);
+  return done;
+}
+
+void RegisterCountedLinks(std::vector<LinkedNode>&& counted) {
+  if (table.empty()) {
+    table = std::move(counted);
+    return;
+  }
+  const auto registered = static_cast<std::ptrdiff_t>(table.size());
+  table.insert(table.end(), counted.begin(), counted.end());
+  std::inplace_merge(table.begin(), table.begin() + registered, table.end(), InodeLess);
+  counted.clear();
 }
 
 bool CountLinksOnce(std::span<const LinkedNode> links, const KeepGoing& keepGoing) {

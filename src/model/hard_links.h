@@ -43,8 +43,16 @@ bool CountLinksOnce(std::span<const LinkedNode> links, const KeepGoing& keepGoin
 bool CountLinksOnce(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing = {});
 // The same for a tree kept apart from the model (an earlier read to compare
 // with): its links count once within that tree alone and are registered
-// nowhere, so the model's links and figures stay as they are.
-bool CountLinksOnceApart(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing = {});
+// nowhere, so the model's links and figures stay as they are. `counted`,
+// when given, receives the links as the link table would hold them.
+bool CountLinksOnceApart(std::vector<LinkedNode>&& links, const KeepGoing& keepGoing = {},
+                         std::vector<LinkedNode>* counted = nullptr);
+// Registers the links of a tree counted apart (`counted` of
+// CountLinksOnceApart) once that tree is linked below the Root, its totals
+// summed into the Root's as they are: they take out nothing more, so none
+// of them may be an inode registered already (give each tree devices of its
+// own).
+void RegisterCountedLinks(std::vector<LinkedNode>&& counted);
 
 // Sums every totsize, totclsize and directory clsize below `top` again from
 // its entries, under the options in force, each registered inode once in

@@ -26,7 +26,7 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
 
   const CommandLine imported = Parse({"--import", "-"});
   EXPECT_EQ(imported.kind, CommandKind::Window);
-  EXPECT_EQ(imported.importFile, "-");
+  EXPECT_EQ(imported.importFiles, std::vector<std::string>{"-"});
 
   const CommandLine report =
       Parse({"--report", "out.txt", "--csv", "--full-paths", "--scope", "below", "--dir", "a/b\xff", "/srv"});
@@ -49,7 +49,7 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   const CommandLine both =
       Parse({"--import", "in.json.zst", "--report", "r.txt", "--scope=current", "--export", "-"});
   EXPECT_EQ(both.kind, CommandKind::Headless);
-  EXPECT_EQ(both.importFile, "in.json.zst");
+  EXPECT_EQ(both.importFiles, std::vector<std::string>{"in.json.zst"});
   EXPECT_EQ(both.exportFile, "-");
   EXPECT_EQ(both.scope, ReportScope::Current);
 
@@ -66,8 +66,14 @@ TEST(CommandLineTest, ReadsEachFormOfTheCommandLine) {
   const CommandLine fromInput = Parse({"--compare", "-", "--import", "new.json"});
   EXPECT_EQ(fromInput.kind, CommandKind::Headless);
   EXPECT_EQ(fromInput.compareFile, "-");
-  EXPECT_EQ(fromInput.importFile, "new.json");
+  EXPECT_EQ(fromInput.importFiles, std::vector<std::string>{"new.json"});
   EXPECT_EQ(fromInput.minChange, 0);
+
+  // Several imports make a group, in the order given, the same file twice
+  // and standard input once among them.
+  const CommandLine group = Parse({"--import", "a.json", "--import=-", "--import", "a.json", "--top", "3"});
+  EXPECT_EQ(group.kind, CommandKind::Headless);
+  EXPECT_EQ(group.importFiles, (std::vector<std::string>{"a.json", "-", "a.json"}));
 }
 
 TEST(CommandLineTest, ReadsTheListingsOfFilesAndKinds) {
@@ -128,7 +134,9 @@ TEST(CommandLineTest, RefusesWhatItCannotDo) {
       {"--report", "r", "--report", "s", "/"},
       {"--report", "r", "--csv", "--csv", "/"},
       {"--import", "a.json", "/srv"},
-      {"--import", "a.json", "--import", "b.json"},
+      {"--import", "a.json", "--import", "b.json", "/srv"},
+      {"--import", "-", "--import", "b.json", "--import", "-"},
+      {"--compare", "-", "--import", "a.json", "--import", "-"},
       {"--report", "-", "--export", "-", "/"},
       {"--compare", "old.json"},
       {"--compare", "a.json", "--compare", "b.json", "/"},

@@ -245,7 +245,7 @@ TEST_F(ImportTest, AnExportOnStandardInputIsShownAtStart) {
     }
   });
   closer.start(10);
-  form->StartWith("", "-");
+  form->StartWith("", {"-"});
   form->show();
   QTRY_VERIFY_WITH_TIMEOUT(form->Doc().Imported() || !message.isEmpty(), 60000);
   EXPECT_TRUE(message.isEmpty()) << message.toStdString();
@@ -429,7 +429,7 @@ TEST_F(ReadCommandsTest, TheCommandLinesPathIsReadOnceTheWindowRuns) {
   REQUIRE_TMPFS(drive_);
   Create();
   Options.OmitStart = true;  // the start's own read gives way to it
-  form->StartWith(Path("work/deep"), "");
+  form->StartWith(Path("work/deep"), {});
   form->show();
   QTRY_COMPARE_WITH_TIMEOUT(form->State().CurrentNode(), &Root, 30000);
   EXPECT_EQ(RootName(), Path("work/deep"));

@@ -155,15 +155,15 @@ void TForm1::FormCreate() {
   commands_->UpdateCommandStates();
 }
 
-void TForm1::StartWith(const std::string& path, const std::string& importFile) {
-  if (path.empty() && importFile.empty()) return;
+void TForm1::StartWith(const std::string& path, const std::vector<std::string>& importFiles) {
+  if (path.empty() && importFiles.empty()) return;
   // Read once the window is up, in place of a read at start.
   drives_->ForgoReadAtStart();
-  QTimer::singleShot(0, this, [this, path, importFile] {
+  QTimer::singleShot(0, this, [this, path, importFiles] {
     if (!path.empty()) {
       read_->ReadFolder(path);
     } else {
-      read_->ImportFile(importFile);
+      read_->ImportFiles(importFiles);
     }
   });
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChartPane;
 class CommandSet;
@@ -38,9 +39,9 @@ class TForm1 : public QMainWindow {
 
   void FormCreate();
   // The command line's read: the folder or drive at `path` (resolved), or
-  // the export `importFile` ("-": standard input); read as soon as the
-  // window runs.
-  void StartWith(const std::string& path, const std::string& importFile);
+  // the exports `importFiles` ("-": standard input; more than one make a
+  // group); read as soon as the window runs.
+  void StartWith(const std::string& path, const std::vector<std::string>& importFiles);
   void FormDestroy();
   void FormActivate();
   void LoadSettings();

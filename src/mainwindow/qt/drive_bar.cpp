@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "document/qt/document_events.h"
+#include "export/import_group.h"
 #include "mainwindow/qt/drive_combo_box.h"
+#include "mainwindow/read_origin_text.h"
 #include "model/display_text.h"
 #include "model/text_format.h"
 #include "platform/drives.h"
 #include "scan/drive_info.h"
-#include "scan/file_time.h"
 #include "scan/qt/TDlgDrvInfo.h"
 #include "settings/options.h"
 #include "ui/qt/app_setup.h"
@@ -110,18 +111,26 @@ void DriveBar::ShowOrigin(bool imported) {
     return;
   }
   const Document& doc = document_.Doc();
-  QString text = doc.Source() == "-" ? QStringLiteral("(標準入力)")
-                                     : QFile::decodeName(QByteArray::fromStdString(doc.Source()));
-  const std::optional<double> day =
-      doc.SourceTime() != 0 ? LocalDayCount(FileInstant::FromUnix(doc.SourceTime(), 0)) : std::nullopt;
-  if (day) {
-    text += QStringLiteral("  ") +
-            QString::fromStdString(ShortDateText(*day, SystemLocale()) + " " + LongTimeText(*day));
+  QString text, tip;
+  if (const std::vector<GroupRead>& reads = doc.GroupReads(); !reads.empty()) {
+    // A group: how many files, and each one's origin on a line of its tip.
+    text = QString::fromStdString(GroupRootName(reads.size()));
+    for (const GroupRead& read : reads) {
+      if (!tip.isEmpty()) tip += QLatin1Char('\n');
+      tip += QFile::decodeName(QByteArray::fromStdString(read.file)) + QStringLiteral("  ") +
+             QFile::decodeName(QByteArray::fromStdString(ReadOriginText(read.rootPath, read.timestamp)));
+    }
+  } else {
+    text = doc.Source() == "-" ? QStringLiteral("(標準入力)")
+                               : QFile::decodeName(QByteArray::fromStdString(doc.Source()));
+    const std::string time = ReadTimeText(doc.SourceTime());
+    if (!time.empty()) text += QStringLiteral("  ") + QString::fromStdString(time);
+    tip = text;
   }
   // From the usage label's place to the end of the information button's.
   const int left = lblUsage_->x(), right = btnDriveInfo_->geometry().right();
   lblOrigin_->setGeometry(left, 4, std::max(0, right - left), 21);
-  lblOrigin_->setToolTip(text);
+  lblOrigin_->setToolTip(tip);
   lblOrigin_->setText(lblOrigin_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblOrigin_->width()));
   lblOrigin_->show();
 }

@@ -4,6 +4,7 @@
 
 #include "document/qt/document_events.h"
 #include "mainwindow/qt/status_panels.h"
+#include "mainwindow/read_origin_text.h"
 #include "mainwindow/status_text.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -32,6 +33,9 @@ void StatusBar::UpdateStatusBar() {
   StatusInfoWidth_ = metrics.horizontalAdvance(Text(StatusCountsSample())) + kStatusInfoMargin;
   FitPanels();
   std::string path = OneLineText(StatusPathText(NodeFullPath(current, true)));
+  // Below a group: where the read of this directory came from.
+  if (const GroupRead* read = document_.Doc().GroupReadOf(current))
+    path += "  (" + OneLineText(ReadOriginText(read->rootPath, read->timestamp)) + ")";
   // While compared: the earlier read's time and how the directory changed.
   const Comparison& earlier = document_.Doc().Earlier();
   if (earlier.Active())

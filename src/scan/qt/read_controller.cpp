@@ -30,6 +30,11 @@ QString ImportMessage(const ImportOutcome& outcome) {
   return {};
 }
 
+// How a file of the command line or the file dialog is named to the user.
+QString FileText(const std::string& path) {
+  return path == "-" ? QStringLiteral("-") : QFile::decodeName(QByteArray::fromStdString(path));
+}
+
 const QString kExportFilter = QStringLiteral("JSON (*.json *.json.zst *.json.gz *.zst *.gz);;*");
 
 }  // namespace
@@ -104,7 +109,7 @@ void ReadController::ImportFile(const std::string& path) {
   if (document_.Busy()) return;
   WithProgress([&] {
     // The file being loaded stands where a read shows its directory.
-    UpdateProgress(path == "-" ? QStringLiteral("-") : QFile::decodeName(QByteArray::fromStdString(path)));
+    UpdateProgress(FileText(path));
     const auto outcome = document_.Import(path, ReadProgressForUi().pump);
     if (outcome) {
       const QString message = ImportMessage(*outcome);
@@ -113,11 +118,39 @@ void ReadController::ImportFile(const std::string& path) {
   });
 }
 
+void ReadController::ImportFiles(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) {
+    ImportFile(paths.front());
+    return;
+  }
+  if (document_.Busy() || paths.empty()) return;
+  WithProgress([&] {
+    const ImportPump uiPump = ReadProgressForUi().pump;
+    size_t shown = paths.size();
+    const auto pump = [&] {
+      // The file the worker is loading stands where a read shows its directory.
+      if (const size_t loading = document_.GroupFileLoading(); loading != shown && loading < paths.size()) {
+        shown = loading;
+        UpdateProgress(FileText(paths[loading]));
+      }
+      if (uiPump) uiPump();
+    };
+    const auto outcome = document_.ImportGroup(paths, pump);
+    if (!outcome) return;
+    // The seed's message, after the name of the file it is about.
+    const QString message = ImportMessage(outcome->outcome);
+    if (!message.isEmpty())
+      ShowInfMsg(window_, FileText(paths[outcome->failedFile]) + QStringLiteral("  ") + message);
+  });
+}
+
 void ReadController::ChooseFileAndImport() {
   if (document_.Busy()) return;
-  const QString chosen =
-      QFileDialog::getOpenFileName(window_, QStringLiteral("ﾌｧｲﾙから読む"), QString(), kExportFilter);
-  if (!chosen.isEmpty()) ImportFile(LocalPathBytes(chosen));
+  const QStringList chosen =
+      QFileDialog::getOpenFileNames(window_, QStringLiteral("ﾌｧｲﾙから読む"), QString(), kExportFilter);
+  std::vector<std::string> paths;
+  for (const QString& file : chosen) paths.push_back(LocalPathBytes(file));
+  if (!paths.empty()) ImportFiles(paths);
 }
 
 void ReadController::ChooseFileAndCompare() {

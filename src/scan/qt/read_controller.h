@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Document;
 class QWidget;
@@ -36,7 +37,10 @@ class ReadController {
   void ReadDirectoryAgain(s_flinfo* item);
   // Loads the export at `path` ("-": standard input) in place of the tree.
   void ImportFile(const std::string& path);
-  // "ﾌｧｲﾙから読む": asks for an export file, then ImportFile.
+  // One path as ImportFile; more as a group of reads, which replaces the
+  // tree only once every one of them loaded.
+  void ImportFiles(const std::vector<std::string>& paths);
+  // "ﾌｧｲﾙから読む": asks for one export file or several, then ImportFiles.
   void ChooseFileAndImport();
   // "比較": asks for an earlier read's export, then CompareWith.
   void ChooseFileAndCompare();
