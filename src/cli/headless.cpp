@@ -37,8 +37,7 @@ bool LoadRead(const CommandLine& command) {
   ClearModel();
   const std::vector<std::string>& imports = command.importFiles;
   if (imports.size() > 1) {
-    std::vector<GroupRead> reads;
-    const GroupOutcome group = ImportNcduJsonGroup(imports, reads);
+    const GroupOutcome group = ImportNcduJsonGroup(imports);
     if (group.outcome.result == ImportResult::Ok) return true;
     const std::string& file = imports[group.failedFile];
     Fail(file == "-" ? "standard input" : file, ImportFailureText(group.outcome));

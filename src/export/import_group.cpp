@@ -108,12 +108,10 @@ void ImportedGroup::MoveIntoModel() {
   loaded_.clear();
 }
 
-GroupOutcome ImportNcduJsonGroup(std::span<const std::string> files, std::vector<GroupRead>& reads,
-                                 const ImportPump& pump) {
+GroupOutcome ImportNcduJsonGroup(std::span<const std::string> files, const ImportPump& pump) {
   ClearModel();
   ImportedGroup group;
   const GroupOutcome outcome = group.Load(files, pump);
-  reads = group.Reads();
   if (outcome.outcome.result == ImportResult::Ok) group.MoveIntoModel();
   return outcome;
 }

@@ -45,7 +45,7 @@ class ImportedGroup {
   GroupOutcome Load(std::span<const std::string> files, const ImportPump& pump = {},
                     const std::function<void(size_t)>& starting = {});
   // Makes the loaded reads the tree under the Root, which the caller has
-  // cleared with ClearModel; the group is left empty.
+  // cleared with ClearModel; Reads() still names them.
   void MoveIntoModel();
   const std::vector<GroupRead>& Reads() const { return reads_; }
 
@@ -55,7 +55,5 @@ class ImportedGroup {
 };
 
 // Load and MoveIntoModel at once, for a run without a window: clears the
-// model first; anything but Ok leaves it empty. `reads` receives the
-// group's reads.
-GroupOutcome ImportNcduJsonGroup(std::span<const std::string> files, std::vector<GroupRead>& reads,
-                                 const ImportPump& pump = {});
+// model first; anything but Ok leaves it empty.
+GroupOutcome ImportNcduJsonGroup(std::span<const std::string> files, const ImportPump& pump = {});

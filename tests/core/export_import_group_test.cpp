@@ -63,9 +63,11 @@ TEST_F(ImportGroupTest, EachReadCountsItsOwnLinksOnceAndNeverAnothers) {
   ASSERT_EQ(b, (Totals{3000, 2 * 4096 + 8192}));
 
   const std::vector<std::string> files = {Write("a/srv.json", kServerA), Write("b/srv.json", kServerB)};
-  std::vector<GroupRead> reads;
-  const GroupOutcome outcome = ImportNcduJsonGroup(files, reads);
+  ImportedGroup group;
+  const GroupOutcome outcome = group.Load(files);
   ASSERT_EQ(outcome.outcome.result, ImportResult::Ok) << ImportFailureText(outcome.outcome);
+  const std::vector<GroupRead> reads = group.Reads();
+  group.MoveIntoModel();
   EXPECT_EQ(Root.name(), "2 ﾌｧｲﾙ");
   EXPECT_EQ(Root.count(), 2);
   s_flinfo* first = FindChild(&Root, "srv.json");
@@ -99,8 +101,7 @@ TEST_F(ImportGroupTest, EachReadCountsItsOwnLinksOnceAndNeverAnothers) {
 
 TEST_F(ImportGroupTest, AGroupsExportComesBackAsTheSameGroup) {
   const std::vector<std::string> files = {Write("a.json", kServerA), Write("b.json", kServerB)};
-  std::vector<GroupRead> reads;
-  ASSERT_EQ(ImportNcduJsonGroup(files, reads).outcome.result, ImportResult::Ok);
+  ASSERT_EQ(ImportNcduJsonGroup(files).outcome.result, ImportResult::Ok);
   const Totals group = Of(&Root);
   std::ostringstream out;
   WriteNcduJson(out, &Root, 3000);
@@ -117,8 +118,7 @@ TEST_F(ImportGroupTest, AGroupsExportComesBackAsTheSameGroup) {
   // And again as one read of a group beside another.
   const std::string again = Write("again.json", out.str());
   ClearModel();
-  ASSERT_EQ(ImportNcduJsonGroup(std::vector<std::string>{again, files[1]}, reads).outcome.result,
-            ImportResult::Ok);
+  ASSERT_EQ(ImportNcduJsonGroup(std::vector<std::string>{again, files[1]}).outcome.result, ImportResult::Ok);
   EXPECT_EQ(FindChild(&Root, "again.json")->totsize(), group.size);
   EXPECT_EQ(Root.totsize(), group.size + 3000);
 }
