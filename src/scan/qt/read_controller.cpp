@@ -137,7 +137,7 @@ void ReadController::ImportFiles(const std::vector<std::string>& paths) {
     };
     const auto outcome = document_.ImportGroup(paths, pump);
     if (!outcome) return;
-    // The seed's message, after the name of the file it is about.
+    // The message one file gives, after the name of the file it is about.
     const QString message = ImportMessage(outcome->outcome);
     if (!message.isEmpty())
       ShowInfMsg(window_, FileText(paths[outcome->failedFile]) + QStringLiteral("  ") + message);
