@@ -9,7 +9,9 @@
 
 // The numbers are the settings file's. A hand-edited file may hold any
 // other; such a value matches none of the names and is kept as read.
-enum class SortOrder : int32_t { Name = 1, Size = 2, Time = 3, Extension = 4 };
+// Change orders by the change since an earlier read while the window
+// compares with one; without one it orders as Size.
+enum class SortOrder : int32_t { Name = 1, Size = 2, Time = 3, Extension = 4, Change = 5 };
 // A file's own size, or what it occupies in clusters.
 enum class SizeKind : int32_t { File = 1, Cluster = 2 };
 enum class ShowKind : int32_t { DirectoriesAndFiles = 1, DirectoriesOnly = 2 };

@@ -57,7 +57,8 @@ int CompareNodes(const s_flinfo* a, const s_flinfo* b) {
   int r = 0;
   switch (RulesInForce->Sort) {
     case SortOrder::Name: return CompareNames(a, b);
-    case SortOrder::Size: r = CompareSizesLargestFirst(a, b); break;
+    case SortOrder::Size:
+    case SortOrder::Change: r = CompareSizesLargestFirst(a, b); break;
     case SortOrder::Time: {
       const FileInstant x = NodeTime(a);
       const FileInstant y = NodeTime(b);

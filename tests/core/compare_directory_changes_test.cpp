@@ -1,5 +1,6 @@
 // The changes the window shows for a listed directory: entries found by path
-// and kind in the earlier read, new ones from 0, and the signed texts.
+// and kind in the earlier read, new ones from 0, the signed texts, the
+// entries gone since then and the order by change.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compare/change_listing.h"
 #include "compare/comparison.h"
 #include "node_builder.h"
 
@@ -115,6 +117,72 @@ TEST_F(DirectoryChangesTest, AFailedLoadKeepsTheComparisonThatWasOn) {
   comparison_.End();
   EXPECT_FALSE(comparison_.Active());
   EXPECT_EQ(comparison_.EarlierOf(&Root), nullptr);
+}
+
+std::vector<std::string> NamesOf(const std::vector<const s_flinfo*>& nodes) {
+  std::vector<std::string> names;
+  for (const s_flinfo* n : nodes) names.emplace_back(n->name());
+  return names;
+}
+
+TEST_F(DirectoryChangesTest, GoneEntriesAreWhatTheEarlierDirectoryHadOfAnotherNameOrKind) {
+  // Then: /big 900, /small 10, /kind (a file), /old/ (a directory with 60),
+  // /kept/x 5 and /kept/went 70, and two entries of one name.
+  LoadEarlier(R"([1,2,{},[{"name":"/then"},{"name":"small","asize":10},{"name":"big","asize":900},)"
+              R"({"name":"kind","asize":3},[{"name":"old"},{"name":"o","asize":60}],)"
+              R"([{"name":"kept"},{"name":"x","asize":5},{"name":"went","asize":70}],)"
+              R"({"name":"twice","asize":1},{"name":"twice","asize":2}]])");
+  AddDir(&Root, "kind");  // a directory now: the file of that name is gone
+  s_flinfo* kept = AddDir(&Root, "kept");
+  AddFile(kept, "x", 5);
+  AddFile(&Root, "twice", 1);
+  AddFile(&Root, "new", 4);
+
+  // Directories first, then the largest, as the listing orders them.
+  Options.Sort = SortOrder::Size;
+  EXPECT_EQ(NamesOf(GoneEntries(comparison_, &Root)),
+            (std::vector<std::string>{"old", "big", "small", "kind"}));
+  EXPECT_EQ(NamesOf(GoneEntries(comparison_, kept)), (std::vector<std::string>{"went"}));
+  Options.Sort = SortOrder::Name;
+  Options.DirFirst = false;
+  EXPECT_EQ(NamesOf(GoneEntries(comparison_, &Root)),
+            (std::vector<std::string>{"big", "kind", "old", "small"}));
+  // The listing rules hide gone files as they hide present ones.
+  Options.Show = ShowKind::DirectoriesOnly;
+  EXPECT_EQ(NamesOf(GoneEntries(comparison_, &Root)), (std::vector<std::string>{"old"}));
+  // A directory the earlier read lacked has nothing gone; nor has any
+  // directory once the comparison ends.
+  EXPECT_TRUE(GoneEntries(comparison_, AddDir(&Root, "fresh")).empty());
+  comparison_.End();
+  EXPECT_TRUE(GoneEntries(comparison_, &Root).empty());
+}
+
+TEST_F(DirectoryChangesTest, TheOrderByChangeTakesTheLargestChangeEitherWayFirst) {
+  s_flinfo* dirA = AddDir(&Root, "dirA");
+  s_flinfo* dirB = AddDir(&Root, "dirB");
+  s_flinfo* fileA = AddFile(&Root, "a", 10);
+  s_flinfo* fileB = AddFile(&Root, "b", 20);
+  struct Case {
+    const char* what;
+    bool dirFirst;
+    ChangedEntry x, y;
+    bool xFirst;
+  } cases[] = {
+      {"a larger shrinkage before a smaller growth", true, {fileA, -500}, {fileB, 400}, true},
+      {"growth before a shrinkage as large", true, {fileA, -400}, {fileB, 400}, false},
+      {"directories first when the rules say so", true, {fileA, 900}, {dirA, 1}, false},
+      {"otherwise by the change alone", false, {fileA, 900}, {dirA, 1}, true},
+      {"an equal change falls back to the size", true, {fileA, 7}, {fileB, 7}, false},
+      {"and unchanged directories to the name", true, {dirB, 0}, {dirA, 0}, false},
+  };
+  Options.Sort = SortOrder::Change;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Options.DirFirst = c.dirFirst;
+    EXPECT_EQ(ChangeBefore(c.x, c.y), c.xFirst);
+    EXPECT_EQ(ChangeBefore(c.y, c.x), !c.xFirst);
+    EXPECT_FALSE(ChangeBefore(c.x, c.x));
+  }
 }
 
 TEST(ChangeTextTest, SignedAndGrouped) {

@@ -84,6 +84,7 @@ TEST_F(OrderingTest, CompareNodesFollowsTheOptions) {
       {"last extension only", 4, true, tarGz, aTxt, -1},
       {"oldest first", 3, true, abc, abd, -1},
       {"largest first", 2, true, abc, abd, 1},
+      {"by change without a comparison: as by size", 5, true, abc, abd, 1},
       {"other sort values order by name", 9, true, abd, abc, 1},
       {"sort 0 orders by name", 0, false, dir1k, abc, 1},
   };
@@ -93,7 +94,7 @@ TEST_F(OrderingTest, CompareNodesFollowsTheOptions) {
     EXPECT_EQ(CompareNodes(c.a, c.b), c.expected) << c.what;
     EXPECT_EQ(CompareNodes(c.b, c.a), -c.expected) << c.what << " (reversed)";
   }
-  for (int32_t sort : {1, 2, 3, 4, 9})
+  for (int32_t sort : {1, 2, 3, 4, 5, 9})
     for (s_flinfo* n : {dir1k, file1m, readme}) {
       Options.Sort = SortOrder{sort};
       EXPECT_EQ(CompareNodes(n, n), 0) << sort;

@@ -103,6 +103,14 @@ TEST_F(SettingsFileTest, ValuesOutOfRangeAndUnknownLinesSurviveARoundTrip) {
   EXPECT_TRUE(back.Maximized);
 }
 
+TEST_F(SettingsFileTest, TheOrderByChangeIsSortFiveAndSurvivesARoundTrip) {
+  std::ofstream(path_) << "[OPTION]\nSort=5\n";
+  const TGeneralSettings general = ReadSettingsFile(path_);
+  EXPECT_EQ(Options.Sort, SortOrder::Change);
+  ASSERT_TRUE(WriteSettingsFile(path_, general));
+  EXPECT_NE(ReadWholeFile(path_).find("\nSort=5\n"), std::string::npos);
+}
+
 TEST_F(SettingsFileTest, EmptyDriveValueMeansTheRootDrive) {
   std::ofstream(path_) << "[GENERAL]\nDRIVE=\n";
   EXPECT_EQ(ReadSettingsFile(path_).Drive, "/");

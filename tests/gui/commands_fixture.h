@@ -28,11 +28,13 @@ class CommandsTest : public MainWindowTest {
     ASSERT_EQ(form->State().CurrentNode(), &Root);
   }
 
-  // The node of the line named `name`; "/" is the Root's line.
+  // The node of the line named `name`; "/" is the Root's line. A gone
+  // line's name names none.
   s_flinfo* Line(const std::string& name) const {
     if (name == "/") return &Root;
     for (int row = 0; row < form->Tree().TreeRowCount(); ++row) {
-      if (form->Tree().TreeNodeAt(row)->name() == name) return form->Tree().TreeNodeAt(row);
+      s_flinfo* node = form->Tree().TreeNodeAt(row);
+      if (node != nullptr && node->name() == name) return node;
     }
     ADD_FAILURE() << "no line " << name;
     return nullptr;

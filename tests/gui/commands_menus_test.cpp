@@ -80,7 +80,8 @@ TEST(CommandMenus, EveryItemInDisplayOrderWithItsCaption) {
       (Names{">表示順(&H)", ">ｸﾞﾗﾌ(&G)", ">ｻｲｽﾞｵﾌﾟｼｮﾝ(&S)", ">表示ｵﾌﾟｼｮﾝ(&D)", "ﾂｰﾙﾊﾞｰ表示切替(&T)",
              "ﾂﾘｰﾏｯﾌﾟ(&M)", "ﾂﾘｰﾏｯﾌﾟを増減で色分け(&C)", "-", "詳細ｵﾌﾟｼｮﾝ(&A)...", "除外ﾊﾟﾀｰﾝ(&E)..."}));
   EXPECT_EQ(Captions(f.Commands().MenuOptionSort()),
-            (Names{"名称順(&N)", "種類順(&T)", "ｻｲｽﾞ順(&S)", "日付順(&D)", "-", "ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"}));
+            (Names{"名称順(&N)", "種類順(&T)", "ｻｲｽﾞ順(&S)", "日付順(&D)", "増減順(&C)", "-",
+                   "ﾃﾞｨﾚｸﾄﾘを先に表示(&R)"}));
   EXPECT_EQ(Captions(f.Commands().MenuOptionGraph()),
             (Names{"ｻｲｽﾞを棒ｸﾞﾗﾌ表示(&S)", "割合を棒ｸﾞﾗﾌ表示(&W)", "割合を円ｸﾞﾗﾌ表示(&E)"}));
   EXPECT_EQ(Captions(f.Commands().MenuOptionSize()), (Names{"ﾌｧｲﾙｻｲｽﾞ(&F)", "ｸﾗｽﾀｰ占有量(&C)"}));

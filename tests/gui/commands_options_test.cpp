@@ -25,6 +25,7 @@ void ExpectMarksFollowOptions(const TForm1& f, const std::string& label) {
   EXPECT_EQ(f.Commands().Action(CommandId::SortSize)->isChecked(), Options.Sort == SortOrder::Size);
   EXPECT_EQ(f.Commands().Action(CommandId::SortTime)->isChecked(), Options.Sort == SortOrder::Time);
   EXPECT_EQ(f.Commands().Action(CommandId::SortExt)->isChecked(), Options.Sort == SortOrder::Extension);
+  EXPECT_EQ(f.Commands().Action(CommandId::SortChange)->isChecked(), Options.Sort == SortOrder::Change);
   EXPECT_EQ(f.Commands().Action(CommandId::SortDirFirst)->isChecked(), Options.DirFirst);
   EXPECT_EQ(f.Commands().Action(CommandId::GraphSize)->isChecked(), Options.Graph == GraphMode::SizeBars);
   EXPECT_EQ(f.Commands().Action(CommandId::GraphPer)->isChecked(), Options.Graph == GraphMode::ShareBars);
@@ -62,6 +63,8 @@ TEST_F(CommandsTest, EveryOptionCommandSetsItsOptionMarksAndButtons) {
        [] { return Options.Sort == SortOrder::Extension; }},
       {"menu: by size", [](TForm1& f) { f.Commands().Action(CommandId::SortSize)->trigger(); },
        [] { return Options.Sort == SortOrder::Size; }},
+      {"menu: by change", [](TForm1& f) { f.Commands().Action(CommandId::SortChange)->trigger(); },
+       [] { return Options.Sort == SortOrder::Change; }},
       {"button: by date", [](TForm1& f) { f.Commands().Button(CommandId::SortTime)->click(); },
        [] { return Options.Sort == SortOrder::Time; }},
       {"button: by name", [](TForm1& f) { f.Commands().Button(CommandId::SortName)->click(); },

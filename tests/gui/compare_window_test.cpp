@@ -1,20 +1,26 @@
 // Comparing what is shown with an earlier export: the size list's bar column
-// names each line's change, the status bar the earlier read's time, and the
+// names each line's change, the status bar the earlier read's time, entries
+// gone since then are grey lines that no command acts on, the list can be
+// ordered by change, the treemap can be coloured by change, and the
 // comparison stays through a re-read until it is ended.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "commands_fixture.h"
+#include "fileops_fixture.h"
 #include "main_window_parts.h"
 #include "mainwindow/qt/status_panels.h"
+#include "mainwindow/qt/tree_model.h"
 #include "modal_answer.h"
 #include "model/node.h"
 #include "platform/settings_location.h"
@@ -29,6 +35,38 @@ class CompareWindowTest : public CommandsTest {
     const int row = form->Tree().TreeRowOf(Line(name));
     EXPECT_GE(row, 0) << name;
     return form->SizeList().CellText(2, row).trimmed();
+  }
+  // The names of the child lines in order, a gone line's with "gone " before it.
+  std::vector<std::string> ChildLines() const {
+    std::vector<std::string> lines;
+    const TreePane& tree = form->Tree();
+    for (int row = tree.CurrentLevel() + 1; row < tree.TreeRowCount(); ++row) {
+      if (const s_flinfo* node = tree.TreeNodeAt(row)) {
+        lines.emplace_back(node->name());
+      } else {
+        lines.push_back("gone " + std::string(tree.TreeGoneAt(row)->name()));
+      }
+    }
+    return lines;
+  }
+  int GoneRow(const std::string& name) const {
+    const TreePane& tree = form->Tree();
+    for (int row = 0; row < tree.TreeRowCount(); ++row)
+      if (tree.TreeGoneAt(row) != nullptr && tree.TreeGoneAt(row)->name() == name) return row;
+    ADD_FAILURE() << "no gone line " << name;
+    return -1;
+  }
+  // Saves the drive as the earlier read, changes it as `change` says, reads
+  // the Root again and compares with the earlier read.
+  void CompareAfter(const std::function<void()>& change) {
+    const std::string earlier = folder.path().toStdString() + "/earlier.json";
+    form->JsonExport().ExportTo(earlier);
+    ASSERT_TRUE(fs::exists(earlier));
+    change();
+    form->Tree().SelectTreeNode(&Root);
+    form->Commands().Action(CommandId::ReadAgain)->trigger();
+    form->Reading().CompareWith(earlier);
+    ASSERT_TRUE(form->Doc().Earlier().Active());
   }
   QTemporaryDir folder;
 };
@@ -176,4 +214,118 @@ TEST_F(CompareTreemapTest, TheSettingIsWrittenOnlyOnceSwitched) {
   const std::string text = FileText(settings);
   EXPECT_NE(text.find("[TREEMAP]"), std::string::npos);
   EXPECT_EQ(text.find("ColorByChange"), std::string::npos) << text;
+}
+
+TEST_F(CompareWindowTest, GoneEntriesAreGreyLinesWithTheirEarlierSizesThatNoCommandActsOn) {
+  CompareAfter([this] {
+    fs::remove(drive.MountPoint() + "/top.txt");
+    fs::remove_all(drive.MountPoint() + "/onlyfiles");
+    drive.File("new.txt", 100);
+  });
+  // At the end of the list, in its order: directories first, then by name.
+  EXPECT_EQ(ChildLines(),
+            (std::vector<std::string>{"A", "empty", "new.txt", "gone onlyfiles", "gone top.txt"}));
+  const SizeListPane& list = form->SizeList();
+  const TreeModel& lines = *form->Tree().TreeItems();
+  const QBrush grey = QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+  struct Gone {
+    const char* name;
+    const char* size;
+    QString change;
+  };
+  for (const Gone& g : {Gone{"top.txt", "5,000", QStringLiteral("\u22125,000")},
+                        Gone{"onlyfiles", "40", QStringLiteral("\u221240")}}) {
+    SCOPED_TRACE(g.name);
+    const int row = GoneRow(g.name);
+    EXPECT_EQ(list.CellText(0, row).trimmed(), QString::fromLatin1(g.size));
+    EXPECT_EQ(list.CellText(2, row).trimmed(), g.change);
+    EXPECT_EQ(lines.data(lines.index(row), Qt::ForegroundRole).value<QBrush>(), grey);
+    EXPECT_TRUE(lines.data(lines.index(row), TreeModel::GoneRole).toBool());
+  }
+  EXPECT_FALSE(
+      lines.data(lines.index(form->Tree().TreeRowOf(Line("new.txt"))), TreeModel::GoneRole).toBool());
+
+  // Selected, a gone line is no entry: every command on an entry is disabled,
+  // and its keys do nothing.
+  QListView* view = form->Tree().TreeView1();
+  for (const char* name : {"onlyfiles", "top.txt"}) {
+    SCOPED_TRACE(name);
+    view->setCurrentIndex(lines.index(GoneRow(name)));
+    EXPECT_EQ(form->State().SelectedNode(), nullptr);
+    for (CommandId id : {CommandId::Select, CommandId::Open, CommandId::QuickView, CommandId::Explore,
+                         CommandId::CopyPath, CommandId::Terminal, CommandId::Delete, CommandId::Trash})
+      EXPECT_FALSE(form->Commands().Action(id)->isEnabled())
+          << form->Commands().Action(id)->objectName().toStdString();
+    fileops_test::NoModalAllowed noDialog;
+    view->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete}) QTest::keyClick(view, key);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+    EXPECT_EQ(form->State().CurrentNode(), &Root) << "a gone directory is not entered";
+  }
+  // A right click selects the gone line, not the one selected before.
+  view->setCurrentIndex(lines.index(form->Tree().TreeRowOf(Line("new.txt"))));
+  const int gone = GoneRow("top.txt");
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(lines.index(gone)).center());
+  EXPECT_EQ(view->currentIndex().row(), gone);
+  EXPECT_EQ(form->State().SelectedNode(), nullptr);
+}
+
+TEST_F(CompareWindowTest, GoneLinesFollowADeleteAReReadAndTheEndOfTheComparison) {
+  CompareAfter([] {});
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"A", "empty", "onlyfiles", "top.txt"}));
+
+  // A deleted file stays listed as gone, with the size it had.
+  AnswerModal<TDlgDelete>([](TDlgDelete* d) { fileops_test::Click(d, QStringLiteral("OK")); });
+  form->Deletion().DeleteItem(Line("top.txt"));
+  ASSERT_FALSE(fs::exists(drive.MountPoint() + "/top.txt"));
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"A", "empty", "onlyfiles", "gone top.txt"}));
+  EXPECT_EQ(form->SizeList().CellText(0, GoneRow("top.txt")).trimmed(), QStringLiteral("5,000"));
+
+  // Below a directory, and after a re-read of it.
+  fs::remove(drive.MountPoint() + "/A/a.txt");
+  form->Tree().ShowDirectory(Line("A"));
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"Sub", "gone a.txt"}));
+  EXPECT_EQ(form->SizeList().CellText(2, GoneRow("a.txt")).trimmed(), QStringLiteral("\u221220"));
+
+  // A file that comes back is no longer gone.
+  drive.File("A/a.txt", 25);
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"Sub", "a.txt"}));
+  EXPECT_EQ(ChangeOf("a.txt"), QStringLiteral("+5"));
+
+  form->Tree().ShowDirectory(nullptr);
+  form->Commands().Action(CommandId::EndCompare)->trigger();
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"A", "empty", "onlyfiles"}));
+}
+
+TEST_F(CompareWindowTest, TheOrderByChangePutsTheLargestChangeEitherWayFirstAndIsBySizeWithoutAComparison) {
+  Options.DirFirst = false;
+  form->Commands().Action(CommandId::SortChange)->trigger();
+  ASSERT_EQ(Options.Sort, SortOrder::Change);
+  EXPECT_TRUE(form->Commands().Action(CommandId::SortChange)->isChecked());
+  // Without a comparison: by size.
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"top.txt", "A", "onlyfiles", "empty"}));
+
+  CompareAfter([this] {
+    fs::resize_file(drive.MountPoint() + "/top.txt", 5200);  // +200
+    fs::remove(drive.MountPoint() + "/A/Sub/s.txt");         // A -300
+    drive.File("new.txt", 100);                              // +100
+    drive.File("onlyfiles/g.txt", 260);                      // +260
+  });
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"A", "onlyfiles", "top.txt", "new.txt", "empty"}));
+  const std::string figures = (ChangeOf("A") + ChangeOf("onlyfiles") + ChangeOf("top.txt")).toStdString();
+  EXPECT_EQ(figures, "\u2212300+260+200");
+
+  // Directories first when that is chosen; a gone line stays at the end,
+  // however large its change.
+  form->Commands().Action(CommandId::SortDirFirst)->trigger();
+  fs::remove(drive.MountPoint() + "/top.txt");
+  form->Tree().SelectTreeNode(&Root);
+  form->Commands().Action(CommandId::ReadAgain)->trigger();
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"A", "onlyfiles", "empty", "new.txt", "gone top.txt"}));
+
+  form->Commands().Action(CommandId::EndCompare)->trigger();
+  EXPECT_EQ(Options.Sort, SortOrder::Change);
+  EXPECT_EQ(ChildLines(), (std::vector<std::string>{"onlyfiles", "A", "empty", "new.txt"}));
 }

@@ -27,6 +27,7 @@ enum class CommandId {
   SortExt,
   SortSize,
   SortTime,
+  SortChange,
   SortDirFirst,
   GraphSize,
   GraphPer,

@@ -57,8 +57,9 @@ constexpr MenuItems kFileMenu = {
     CommandId::Import,    CommandId::Export,   CommandId::Compare,  CommandId::EndCompare,
     std::nullopt,         CommandId::Exit,
 };
-constexpr MenuItems kSortMenu = {CommandId::SortName, CommandId::SortExt, CommandId::SortSize,
-                                 CommandId::SortTime, std::nullopt,       CommandId::SortDirFirst};
+constexpr MenuItems kSortMenu = {CommandId::SortName,    CommandId::SortExt,    CommandId::SortSize,
+                                 CommandId::SortTime,    CommandId::SortChange, std::nullopt,
+                                 CommandId::SortDirFirst};
 constexpr MenuItems kGraphMenu = {CommandId::GraphSize, CommandId::GraphPer, CommandId::GraphPie};
 constexpr MenuItems kSizeMenu = {CommandId::SizeFile, CommandId::SizeCluster};
 constexpr MenuItems kShowMenu = {CommandId::ShowDirs, CommandId::ShowFiles};
@@ -270,6 +271,15 @@ void CommandSet::CreateActions() {
        {},
        sortBy(SortOrder::Time),
        sortIs(SortOrder::Time),
+       sortGroup},
+      // Without a comparison it orders as by size, and stays chosen.
+      {CommandId::SortChange,
+       "MenuOptionSortChange",
+       u"増減順(&C)",
+       kChangesDocument,
+       {},
+       sortBy(SortOrder::Change),
+       sortIs(SortOrder::Change),
        sortGroup},
       {CommandId::SortDirFirst,
        "MenuOptionSortDir",

@@ -97,7 +97,7 @@ void SizeListPane::FillSizeList() {
   const QFontMetrics metrics(pntScale_->font());
   int64_t largest = 0;
   for (int row = 0; row < tree_.TreeRowCount(); ++row)
-    if (const s_flinfo* node = tree_.TreeNodeAt(row)) largest = std::max(largest, NodeSize(node));
+    if (const s_flinfo* entry = EntryAt(row)) largest = std::max(largest, NodeSize(entry));
   SizeColumnWidth_ =
       metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale(), largest))) + kTextColumnMargin;
   DateColumnWidth_ = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
@@ -118,10 +118,9 @@ void SizeListPane::FillSizeList() {
     const QFontMetrics list(GrdVal_->font());
     ChangeTextWidth_ = 0;
     for (int row = 0; row < tree_.TreeRowCount(); ++row) {
-      const s_flinfo* node = tree_.TreeNodeAt(row);
-      ChangeTextWidth_ = std::max(ChangeTextWidth_, list.horizontalAdvance(ChangeCellText(node)));
+      ChangeTextWidth_ = std::max(ChangeTextWidth_, list.horizontalAdvance(ChangeCellText(row)));
       if (!IsChildRow(row)) continue;
-      const int64_t change = changes_->Change(node);
+      const int64_t change = RowChange(row);
       ChangeScale_ = std::max(ChangeScale_, change < 0 ? -change : change);
     }
   }
@@ -140,6 +139,22 @@ void SizeListPane::FitBarColumn() {
 }
 
 bool SizeListPane::IsChildRow(int row) const { return row > tree_.CurrentLevel(); }
+
+bool SizeListPane::IsStandingChildRow(int row) const {
+  return IsChildRow(row) && tree_.TreeGoneAt(row) == nullptr;
+}
+
+const s_flinfo* SizeListPane::EntryAt(int row) const {
+  if (const s_flinfo* node = tree_.TreeNodeAt(row)) return node;
+  return tree_.TreeGoneAt(row);
+}
+
+int64_t SizeListPane::RowChange(int row) const {
+  // What is gone took its earlier size with it.
+  if (const s_flinfo* gone = tree_.TreeGoneAt(row)) return -NodeSize(gone);
+  const s_flinfo* node = tree_.TreeNodeAt(row);
+  return node == nullptr ? 0 : changes_->Change(node);
+}
 
 int64_t SizeListPane::BarValue(int row) const {
   if (!IsChildRow(row)) return 0;
@@ -162,17 +177,17 @@ void SizeListPane::DrawTextCell(QPainter& painter, int column, int row, const QR
   if (text.isEmpty()) return;
   painter.setClipRect(rect);
   painter.setFont(GrdVal_->font());
-  painter.setPen(IsChildRow(row) ? colours.text : colours.quiet);
+  painter.setPen(IsStandingChildRow(row) ? colours.text : colours.quiet);
   // Right-aligned against a margin; a text too long is cut at the cell's left.
   const QRect area(rect.left(), rect.top() + 2, rect.width() - 8, rect.height() - 2);
   painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 QString SizeListPane::CellText(int column, int row) const {
-  const s_flinfo* node = column < 2 || changes_ ? tree_.TreeNodeAt(row) : nullptr;
-  if (node == nullptr) return {};
-  if (column == 2) return ChangeCellText(node);
-  return Text(column == 0 ? SizeCellText(node, SystemLocale()) : DateCellText(node, row, SystemLocale()));
+  const s_flinfo* entry = column < 2 || changes_ ? EntryAt(row) : nullptr;
+  if (entry == nullptr) return {};
+  if (column == 2) return ChangeCellText(row);
+  return Text(column == 0 ? SizeCellText(entry, SystemLocale()) : DateCellText(entry, row, SystemLocale()));
 }
 
 void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rect) {
@@ -197,12 +212,11 @@ void SizeListPane::DrawBarCell(QPainter& painter, int, int row, const QRect& rec
 }
 
 void SizeListPane::DrawChangeCell(QPainter& painter, int row, const QRect& rect) {
-  const s_flinfo* node = tree_.TreeNodeAt(row);
   painter.setClipRect(rect);
   const ListColours colours = ListColoursOf(GrdVal_->palette());
   painter.fillRect(rect, colours.ground);
-  if (node == nullptr) return;
-  const int64_t change = changes_->Change(node);
+  if (EntryAt(row) == nullptr) return;
+  const int64_t change = RowChange(row);
   if (IsChildRow(row)) {
     // Growth and shrinkage on one scale, in two colours.
     // The bars stay left of the texts.
@@ -214,15 +228,17 @@ void SizeListPane::DrawChangeCell(QPainter& painter, int row, const QRect& rect)
                        change > 0 ? colours.red : colours.shrink);
   }
   painter.setFont(GrdVal_->font());
-  painter.setPen(IsChildRow(row) ? colours.text : colours.quiet);
+  painter.setPen(IsStandingChildRow(row) ? colours.text : colours.quiet);
   const QRect area(rect.left(), rect.top() + 2, rect.width() - 8, rect.height() - 2);
-  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ChangeCellText(node));
+  painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ChangeCellText(row));
 }
 
-QString SizeListPane::ChangeCellText(const s_flinfo* node) const {
+QString SizeListPane::ChangeCellText(int row) const {
+  const s_flinfo* node = tree_.TreeNodeAt(row);
+  if (node == nullptr && tree_.TreeGoneAt(row) == nullptr) return {};
   // An entry the earlier read did not have is marked new.
-  const QString mark = changes_->EarlierSize(node) ? QString() : QStringLiteral("新 ");
-  return mark + Text(ChangeText(changes_->Change(node)));
+  const QString mark = node == nullptr || changes_->EarlierSize(node) ? QString() : QStringLiteral("新 ");
+  return mark + Text(ChangeText(RowChange(row)));
 }
 
 // The press's own pointer grab ends with the release; only the focus is left.

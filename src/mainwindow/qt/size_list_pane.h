@@ -62,7 +62,7 @@ class SizeListPane : public QObject {
   void DrawBarCell(QPainter& painter, int column, int row, const QRect& rect);
   // While a comparison is on, the bar column shows each line's change.
   void DrawChangeCell(QPainter& painter, int row, const QRect& rect);
-  QString ChangeCellText(const s_flinfo* node) const;
+  QString ChangeCellText(int row) const;
   void GrdValClick();
   void GrdValDblClick();
   void GrdValTopLeftChanged();
@@ -82,6 +82,13 @@ class SizeListPane : public QObject {
   void splitterReleased();
 
  private:
+  // The entry whose figures a row shows: its node, or a gone line's earlier one.
+  const s_flinfo* EntryAt(int row) const;
+  // Whether the row's texts are drawn in the full colour: a child that stands.
+  bool IsStandingChildRow(int row) const;
+  // The row's change since the earlier read, while compared.
+  int64_t RowChange(int row) const;
+
   WindowState& state_;
   TreeNavigation& tree_;
   DocumentEvents& document_;

@@ -15,6 +15,8 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   shifted.decorationSize = QSize(16, 16);
   // Only the caption of the selected line is highlighted, as in a tree.
   shifted.showDecorationSelected = false;
+  // A gone entry's line is drawn as what cannot be used: picture and caption.
+  if (index.data(TreeModel::GoneRole).toBool()) shifted.state &= ~QStyle::State_Enabled;
   QStyledItemDelegate::paint(painter, shifted, index);
 }
 

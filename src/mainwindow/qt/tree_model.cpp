@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <algorithm>
 
+#include "compare/change_listing.h"
+#include "compare/comparison.h"
 #include "mainwindow/node_sort.h"
 #include "model/display_text.h"
 #include "model/node.h"
@@ -15,19 +18,22 @@ int TreeModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !ValidRow(index.row())) return {};
   const Row& row = rows_[size_t(index.row())];
+  const s_flinfo* entry = row.node != nullptr ? row.node : row.gone;
   switch (role) {
     case Qt::DisplayRole: {
       // A newline would otherwise break the line.
-      const std::string name = OneLineText(row.node->name());
+      const std::string name = OneLineText(entry->name());
       return QString::fromUtf8(name.data(), qsizetype(name.size()));
     }
     case Qt::DecorationRole: return FolderIcon(row.picture);
     // Grey as the palette draws what cannot be used, light or dark.
     case Qt::ForegroundRole:
-      if (IsExcluded(row.node)) return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      if (row.gone != nullptr || IsExcluded(entry))
+        return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
       return {};
     case LevelRole: return Level(index.row());
     case PictureRole: return row.picture;
+    case GoneRole: return row.gone != nullptr;
     default: return {};
   }
 }
@@ -66,8 +72,24 @@ void TreeModel::AppendPathRow(s_flinfo* node, int picture) {
 
 void TreeModel::AppendChildRow(s_flinfo* node, int picture) { rows_.push_back({node, picture}); }
 
+void TreeModel::AppendGoneRow(const s_flinfo* earlier, int picture) {
+  rows_.push_back({nullptr, picture, earlier});
+}
+
 void TreeModel::SortChildRows() {
   SortByNodes(rows_, size_t(pathRows_), [](const Row& row) { return row.node; });
+}
+
+void TreeModel::SortChildRowsByChange(const DirectoryChanges& changes) {
+  const auto first = rows_.begin() + pathRows_;
+  const auto end = std::find_if(first, rows_.end(), [](const Row& row) { return row.gone != nullptr; });
+  // Each change is found once, not at every comparison.
+  std::vector<std::pair<ChangedEntry, Row>> keyed;
+  keyed.reserve(size_t(end - first));
+  for (auto it = first; it != end; ++it) keyed.push_back({{it->node, changes.Change(it->node)}, *it});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return ChangeBefore(a.first, b.first); });
+  std::transform(keyed.begin(), keyed.end(), first, [](const auto& k) { return k.second; });
 }
 
 void TreeModel::RemoveChildRow(int row) {
@@ -78,6 +100,8 @@ void TreeModel::RemoveChildRow(int row) {
 }
 
 s_flinfo* TreeModel::NodeAt(int row) const { return ValidRow(row) ? rows_[size_t(row)].node : nullptr; }
+
+const s_flinfo* TreeModel::GoneAt(int row) const { return ValidRow(row) ? rows_[size_t(row)].gone : nullptr; }
 
 int TreeModel::RowOf(const s_flinfo* node) const {
   if (node == nullptr) return -1;

@@ -1,11 +1,15 @@
 // The lines of the tree view: the path from the Root down to the current
 // directory, then that directory's listed children. Rows are the absolute
 // indexes of the lines. The model refers to nodes; it never owns them.
+// While a comparison is on, the child lines end with the entries the earlier
+// read had that are gone: lines of the earlier read's nodes, which name no
+// node of the model.
 #pragma once
 
 #include <QAbstractListModel>
 #include <vector>
 
+class DirectoryChanges;
 struct s_flinfo;
 
 class TreeModel : public QAbstractListModel {
@@ -15,6 +19,8 @@ class TreeModel : public QAbstractListModel {
   // The level of the row, for the delegate's indentation.
   static constexpr int LevelRole = Qt::UserRole + 1;
   static constexpr int PictureRole = Qt::UserRole + 2;
+  // True on a line of an entry that is gone since the earlier read.
+  static constexpr int GoneRole = Qt::UserRole + 3;
 
   explicit TreeModel(QObject* parent = nullptr);
 
@@ -31,13 +37,20 @@ class TreeModel : public QAbstractListModel {
   void AppendPathRow(s_flinfo* node, int picture);
   // Appends a line below the last path line.
   void AppendChildRow(s_flinfo* node, int picture);
+  // Appends a line of an entry of the earlier read that is gone now.
+  void AppendGoneRow(const s_flinfo* earlier, int picture);
   // Sorts the child lines with CompareNodes.
   void SortChildRows();
+  // Sorts the child lines by their change (ChangeBefore); before any gone line.
+  void SortChildRowsByChange(const DirectoryChanges& changes);
   // Takes out one child line (a deleted entry).
   void RemoveChildRow(int row);
 
   int RowCount() const { return int(rows_.size()); }
+  // None for a gone line.
   s_flinfo* NodeAt(int row) const;
+  // The earlier read's node of a gone line; none for every other line.
+  const s_flinfo* GoneAt(int row) const;
   int RowOf(const s_flinfo* node) const;
   int Level(int row) const;
   // The level of the last path line; -1 when there are no lines.
@@ -49,6 +62,7 @@ class TreeModel : public QAbstractListModel {
   struct Row {
     s_flinfo* node;
     int picture;
+    const s_flinfo* gone = nullptr;  // with node none
   };
   std::vector<Row> rows_;
   int pathRows_ = 0;

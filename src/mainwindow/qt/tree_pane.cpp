@@ -7,12 +7,15 @@
 #include <QScrollBar>
 #include <vector>
 
+#include "compare/change_listing.h"
+#include "compare/comparison.h"
 #include "document/qt/document_events.h"
 #include "mainwindow/qt/tree_delegate.h"
 #include "mainwindow/qt/tree_model.h"
 #include "model/node.h"
 #include "model/ordering.h"
 #include "scan/drive_info.h"
+#include "settings/options.h"
 #include "ui/qt/folder_images.h"
 #include "ui/qt/window_state.h"
 
@@ -98,10 +101,20 @@ void TreePane::FollowRemoval(s_flinfo* parent) {
   // The current directory or a path line above it went: its parent is shown.
   if (removal_.onShownPath) {
     ShowDirectory(parent == &Root ? nullptr : parent);
+  } else if (document_.Doc().Earlier().Active() && parent == state_.CurrentNode()) {
+    // While compared, an entry the earlier read had comes back as gone.
+    ListAgainInPlace(state_.SelectedNode() == removal_.node ? nullptr : state_.SelectedNode());
   } else {
     RemoveTreeItem(removal_.node);
   }
   removal_ = {};
+}
+
+void TreePane::ListAgainInPlace(const s_flinfo* selected) {
+  const int top = TreeTopRow();
+  ShowDirectory(state_.CurrentNode() == &Root ? nullptr : state_.CurrentNode());
+  SetTreeTopRow(top);
+  SelectTreeNode(selected);
 }
 
 void TreePane::NotePlace(s_flinfo* dir) {
@@ -139,7 +152,7 @@ bool TreePane::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Right) {
-      if (row >= 0 && row <= CurrentLevel()) SelectTreeNode(TreeNodeAt(row + 1));
+      if (row >= 0 && row <= CurrentLevel()) SelectTreeRow(row + 1);
       return true;
     }
     return false;
@@ -197,7 +210,14 @@ void TreePane::AddChildItems(s_flinfo* item) {
   for (s_flinfo* child = FirstChild(item); child != nullptr; child = NextSibling(child)) {
     if (IsShown(child)) AddTreeItem(item, child);
   }
-  TreeItems_->SortChildRows();
+  const Comparison& earlier = document_.Doc().Earlier();
+  if (earlier.Active() && Options.Sort == SortOrder::Change) {
+    TreeItems_->SortChildRowsByChange(DirectoryChanges(earlier, item));
+  } else {
+    TreeItems_->SortChildRows();
+  }
+  for (const s_flinfo* gone : GoneEntries(earlier, item))
+    TreeItems_->AppendGoneRow(gone, IsDir(gone) ? ClosedFolderImage(gone->attr) : PageImage(gone->attr));
 }
 
 void TreePane::AddTreeItem([[maybe_unused]] s_flinfo* parent, s_flinfo* node) {
@@ -240,7 +260,7 @@ void TreePane::TreeView1KeyUp(int key) {
 void TreePane::TreeView1MouseDown(Qt::MouseButton button, const QPoint& pos) {
   if (button != Qt::RightButton) return;
   const QModelIndex index = TreeView1_->indexAt(pos);
-  if (index.isValid()) SelectTreeNode(TreeNodeAt(index.row()));
+  if (index.isValid()) SelectTreeRow(index.row());
 }
 
 void TreePane::TreeView1Change() {
@@ -250,6 +270,7 @@ void TreePane::TreeView1Change() {
 
 int TreePane::TreeRowCount() const { return TreeItems_->RowCount(); }
 s_flinfo* TreePane::TreeNodeAt(int row) const { return TreeItems_->NodeAt(row); }
+const s_flinfo* TreePane::TreeGoneAt(int row) const { return TreeItems_->GoneAt(row); }
 int TreePane::TreeRowOf(const s_flinfo* node) const { return TreeItems_->RowOf(node); }
 int TreePane::TreeLevel(int row) const { return TreeItems_->Level(row); }
 int TreePane::CurrentLevel() const { return TreeItems_->CurrentLevel(); }
@@ -261,9 +282,10 @@ s_flinfo* TreePane::SelectedNode() const {
   return selected.isEmpty() ? nullptr : TreeNodeAt(selected.first().row());
 }
 
-void TreePane::SelectTreeNode(const s_flinfo* node) {
-  const int row = TreeRowOf(node);
-  if (row < 0) {
+void TreePane::SelectTreeNode(const s_flinfo* node) { SelectTreeRow(TreeRowOf(node)); }
+
+void TreePane::SelectTreeRow(int row) {
+  if (row < 0 || row >= TreeRowCount()) {
     TreeView1_->selectionModel()->clear();
     return;
   }

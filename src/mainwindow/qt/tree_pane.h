@@ -38,6 +38,7 @@ class TreePane : public QObject, public TreeNavigation {
 
   int TreeRowCount() const override;
   s_flinfo* TreeNodeAt(int row) const override;
+  const s_flinfo* TreeGoneAt(int row) const override;
   int TreeRowOf(const s_flinfo* node) const override;
   int TreeLevel(int row) const;
   int CurrentLevel() const override;
@@ -104,6 +105,10 @@ class TreePane : public QObject, public TreeNavigation {
   void FollowReset();
   void NoteRemoval(s_flinfo* node);
   void FollowRemoval(s_flinfo* parent);
+  // Lists the current directory again where the view stands.
+  void ListAgainInPlace(const s_flinfo* selected);
+  // Selects the line at `row`, a gone one too; none clears the selection.
+  void SelectTreeRow(int row);
   void NotePlace(s_flinfo* dir);
   void ComeBack(s_flinfo* dir);
 

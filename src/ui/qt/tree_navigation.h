@@ -2,7 +2,10 @@
 // its lines and the way to a directory. Rows are absolute line numbers:
 // rows 0..CurrentLevel() are the path from the Root down to the current
 // directory, the rows after it are that directory's listed children, sorted.
-// A node is in the tree at most once, so a node names its line.
+// A node is in the tree at most once, so a node names its line. While a
+// comparison is on, the last child rows may be entries gone since the
+// earlier read: they name no node (TreeNodeAt gives none, and selecting one
+// selects no node), only the earlier read's entry (TreeGoneAt).
 #pragma once
 
 struct s_flinfo;
@@ -21,6 +24,8 @@ class TreeNavigation {
 
   virtual int TreeRowCount() const = 0;
   virtual s_flinfo* TreeNodeAt(int row) const = 0;
+  // The earlier read's entry of a gone line; none for every other row.
+  virtual const s_flinfo* TreeGoneAt(int row) const = 0;
   // -1 when the node has no line.
   virtual int TreeRowOf(const s_flinfo* node) const = 0;
   // The level of the current directory's line; -1 for an empty tree.
