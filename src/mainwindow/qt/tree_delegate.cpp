@@ -1,5 +1,7 @@
 #include "mainwindow/qt/tree_delegate.h"
 
+#include <QWidget>
+
 #include "mainwindow/qt/tree_model.h"
 
 TreeDelegate::TreeDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -15,9 +17,17 @@ void TreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   shifted.decorationSize = QSize(16, 16);
   // Only the caption of the selected line is highlighted, as in a tree.
   shifted.showDecorationSelected = false;
-  // A gone entry's line is drawn as what cannot be used: picture and caption.
-  if (index.data(TreeModel::GoneRole).toBool()) shifted.state &= ~QStyle::State_Enabled;
   QStyledItemDelegate::paint(painter, shifted, index);
+}
+
+void TreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  // A gone entry's picture is greyed as what cannot be used; its caption is
+  // grey too, but for the selection's own colours.
+  if (index.data(TreeModel::GoneRole).toBool()) {
+    const qreal ratio = option->widget != nullptr ? option->widget->devicePixelRatioF() : 1.0;
+    option->icon = QIcon(option->icon.pixmap(QSize(16, 16), ratio, QIcon::Disabled));
+  }
 }
 
 QSize TreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

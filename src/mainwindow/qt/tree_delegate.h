@@ -17,4 +17,7 @@ class TreeDelegate : public QStyledItemDelegate {
 
   // Where the line's picture and caption start.
   static int ContentLeft(const QModelIndex& index);
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
