@@ -268,6 +268,9 @@ TEST_F(CompareWindowTest, GoneEntriesAreGreyLinesWithTheirEarlierSizesThatNoComm
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(lines.index(gone)).center());
   EXPECT_EQ(view->currentIndex().row(), gone);
   EXPECT_EQ(form->State().SelectedNode(), nullptr);
+  // Left goes from it to the current directory's line, as from any child.
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_EQ(form->State().SelectedNode(), &Root);
 }
 
 TEST_F(CompareWindowTest, GoneLinesFollowADeleteAReReadAndTheEndOfTheComparison) {

@@ -145,7 +145,7 @@ bool TreePane::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TreeView1_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) PressedKeys_.insert(key->key());
-    const int row = TreeRowOf(SelectedNode());
+    const int row = SelectedRow();
     // Left and Right walk the path as in a tree whose items are all expanded.
     if (key->key() == Qt::Key_Left) {
       if (row > CurrentLevel()) SelectTreeNode(state_.CurrentNode());
@@ -277,9 +277,11 @@ int TreePane::CurrentLevel() const { return TreeItems_->CurrentLevel(); }
 int TreePane::TreePicture(int row) const { return TreeItems_->Picture(row); }
 void TreePane::SetTreePicture(int row, int picture) { TreeItems_->SetPicture(row, picture); }
 
-s_flinfo* TreePane::SelectedNode() const {
+s_flinfo* TreePane::SelectedNode() const { return TreeNodeAt(SelectedRow()); }
+
+int TreePane::SelectedRow() const {
   const QModelIndexList selected = TreeView1_->selectionModel()->selectedIndexes();
-  return selected.isEmpty() ? nullptr : TreeNodeAt(selected.first().row());
+  return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TreePane::SelectTreeNode(const s_flinfo* node) { SelectTreeRow(TreeRowOf(node)); }

@@ -109,6 +109,8 @@ class TreePane : public QObject, public TreeNavigation {
   void ListAgainInPlace(const s_flinfo* selected);
   // Selects the line at `row`, a gone one too; none clears the selection.
   void SelectTreeRow(int row);
+  // The selected line, a gone one too; -1 for none.
+  int SelectedRow() const;
   void NotePlace(s_flinfo* dir);
   void ComeBack(s_flinfo* dir);
 
