@@ -52,6 +52,16 @@ class ReportFileTest : public ReportModelTest {
     return out.str();
   }
 
+  // `count` files in directories of 100 (a child list is appended to by
+  // walking it), their times over a year.
+  static void AddManyFiles(int count) {
+    s_flinfo* dir = nullptr;
+    for (int i = 0; i < count; ++i) {
+      if (i % 100 == 0) dir = AddDir(&Root, "d" + std::to_string(i / 100));
+      AddFile(dir, "file" + std::to_string(i), i * 7, Day(2020, 1 + i % 12, 1 + i % 28, i % 24));
+    }
+  }
+
   fs::path folder_;
 };
 
@@ -90,6 +100,50 @@ TEST_F(ReportFileTest, BytesMatchTheStreamedReport) {
   EXPECT_EQ(bytes, InMemory(&Root, true));
   EXPECT_NE(bytes.find("\"/WORK/\xe6\x97\xa5\xff \"\"q\"\".txt\",\"File\""), std::string::npos);
   EXPECT_EQ(bytes.substr(0, 1), "\"");  // no byte-order mark
+}
+
+// Reports many times the size of the file's buffers, one of them with
+// lines longer than a buffer, reach the file byte for byte.
+TEST_F(ReportFileTest, AReportLargerThanItsBuffersIsWrittenWhole) {
+  AddManyFiles(40'000);
+  s_flinfo* deep = AddDir(&Root, "deep");
+  for (char c : std::string("abcde")) deep = AddDir(deep, std::string(60'000, c));
+  AddFile(deep, "leaf", 1);
+  const fs::path file = folder_ / "report.txt";
+  for (const int format : {1, 2}) {
+    SCOPED_TRACE("FORMAT " + std::to_string(format));
+    SaveTextOptions.DIR = 3;
+    SaveTextOptions.FORMAT = format;
+    const std::string whole = InMemory(&Root, true);
+    ASSERT_GT(whole.size(), 2u * 1024 * 1024);
+    ASSERT_EQ(SaveReport(file.string(), &Root, locale_), 0);
+    EXPECT_EQ(ReadWhole(file), whole);
+  }
+}
+
+// A disk that fills after several buffers were handed to the writer: the
+// failure still ends the save, and what reached the file is the report's
+// beginning.
+TEST_F(ReportFileTest, ADiskFullAfterSeveralBuffersIsReported) {
+  const fs::path mountPoint = folder_ / "small";
+  fs::create_directory(mountPoint);
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs: " << std::strerror(errno);
+
+  AddManyFiles(60'000);
+  SaveTextOptions.DIR = 3;
+  SaveTextOptions.FORMAT = 2;
+  const std::string whole = InMemory(&Root, true);
+  ASSERT_GT(whole.size(), 3u * 1024 * 1024);
+
+  const fs::path file = mountPoint / "Moltaru.txt";
+  const int code = SaveReport(file.string(), &Root, locale_);
+  const std::string kept = ReadWhole(file);
+  umount(mountPoint.c_str());
+
+  EXPECT_EQ(code, ENOSPC);
+  EXPECT_GE(kept.size(), 512u * 1024u);
+  EXPECT_EQ(kept, whole.substr(0, kept.size()));
 }
 
 TEST_F(ReportFileTest, MissingFolderGivesTheCodedMessage) {
