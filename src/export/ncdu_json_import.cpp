@@ -130,15 +130,15 @@ enum class Field {
 };
 
 Field FieldOf(std::string_view k) {
+  // The keys of nearly every entry first: this runs for each key of a
+  // million entries.
   static const struct {
     std::string_view text;
     Field key;
-  } kKeys[] = {{"name", Field::Name},     {"asize", Field::Asize},
-               {"dsize", Field::Dsize},   {"dev", Field::Dev},
-               {"ino", Field::Ino},       {"hlnkc", Field::Hlnkc},
-               {"nlink", Field::Nlink},   {"read_error", Field::ReadError},
-               {"notreg", Field::Notreg}, {"excluded", Field::Excluded},
-               {"mtime", Field::Mtime},   {"mode", Field::Mode}};
+  } kKeys[] = {{"name", Field::Name},     {"asize", Field::Asize},       {"dsize", Field::Dsize},
+               {"mtime", Field::Mtime},   {"dev", Field::Dev},           {"ino", Field::Ino},
+               {"hlnkc", Field::Hlnkc},   {"nlink", Field::Nlink},       {"read_error", Field::ReadError},
+               {"notreg", Field::Notreg}, {"excluded", Field::Excluded}, {"mode", Field::Mode}};
   for (const auto& k2 : kKeys)
     if (k2.text == k) return k2.key;
   return Field::Other;
