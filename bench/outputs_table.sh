@@ -11,7 +11,9 @@
 # folder in /dev/shm, so that the disk is not measured) takes the files
 # written; OLD=another moltaru binary (an earlier build) runs beside this one
 # in every round and adds its columns. The read alone is `--top 1`, which
-# walks the tree once more and writes one line.
+# walks the tree once more and writes one line. SOURCE=import takes every
+# output of an import of the tree's export instead of a read of the tree:
+# one thread, so the outputs' own times move less on a busy machine.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +21,7 @@ tree=$(realpath "$1")
 build=${2:-$here/../build}
 rounds=${ROUNDS:-5}
 old=${OLD:-}
+source_kind=${SOURCE:-read}
 
 cmake --build "$build" --target moltaru >/dev/null
 work=$(mktemp -d)
@@ -40,17 +43,20 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The outputs as label|arguments; OUTPUT stands for the file written, EXPORT
 # for the export that every import reads.
 outputs() {
-  echo "read alone (--top 1)|--top 1 $tree"
+  local from=$tree
+  [ "$source_kind" = import ] && from="--import EXPORT"
+  echo "$source_kind alone (--top 1)|--top 1 $from"
   local scope csv paths
   for scope in current below drive; do
     for csv in "" --csv; do
       for paths in "" --full-paths; do
-        echo "--report$(printf ' %s' $csv $paths | sed 's/^ $//') --scope $scope|--report OUTPUT $csv $paths --scope $scope $tree"
+        echo "--report$(printf ' %s' $csv $paths | sed 's/^ $//') --scope $scope|--report OUTPUT $csv $paths --scope $scope $from"
       done
     done
   done
-  echo "--export|--export OUTPUT $tree"
-  echo "--import of that export, --top 1|--import EXPORT --top 1"
+  echo "--export|--export OUTPUT $from"
+  [ "$source_kind" = read ] && echo "--import of that export, --top 1|--import EXPORT --top 1"
+  return 0
 }
 
 # run BINARY KEY ARGUMENTS: one wall time in ms appended to $work/BINARY-KEY.
@@ -68,7 +74,7 @@ run() {
 
 "$work/new/moltaru" --export "$out/export.json" "$tree"
 echo "tree: $tree, $(find "$tree" -xdev | wc -l) entries; export $(stat -c %s "$out/export.json") bytes"
-echo "machine: $(nproc) cores, $(uname -r); load before: $(uptime | sed 's/.*load average: //')"
+echo "outputs of the $source_kind; machine: $(nproc) cores, $(uname -r); load before: $(uptime | sed 's/.*load average: //')"
 mapfile -t list < <(outputs)
 # A warm-up of the read, then alternating rounds.
 "$work/new/moltaru" --top 1 "$tree" >/dev/null
@@ -81,7 +87,7 @@ for _ in $(seq "$rounds"); do
 done
 
 echo
-header="| output | ms | added to the read | added / read |"
+header="| output | ms | added to the $source_kind | added / $source_kind |"
 rule="|---|---:|---:|---:|"
 if [ -n "$old" ]; then
   header+=" OLD ms | OLD added | OLD added / read |"
