@@ -90,7 +90,7 @@ echo
 header="| output | ms | added to the $source_kind | added / $source_kind |"
 rule="|---|---:|---:|---:|"
 if [ -n "$old" ]; then
-  header+=" OLD ms | OLD added | OLD added / read |"
+  header+=" OLD ms | OLD added | OLD added / $source_kind |"
   rule+="---:|---:|---:|"
 fi
 echo "$header"
