@@ -252,6 +252,8 @@ std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedE
   Replace(dir, [&] {
     ReplaceChildren(dir, fresh, links);
     dir->attr &= ~kAttrOtherFileSystem;
+    // Once a mount point, it kept the mounted root's inode until now.
+    if (dir != &Root) dir->set_dirInode(there.entry.id.inode);
   });
   return ReadAgainResult::Replaced;
 }
@@ -285,6 +287,7 @@ ReadAgainResult Document::ReadNew(s_flinfo* parent, const std::string& name, con
   try {
     fresh = NewNode(ModelArena(), name, true);
     fresh->attr = EntryAttributes(there.entry);
+    fresh->set_dirInode(there.entry.id.inode);
     SetEntryTimes(fresh, there.entry);
     result = ReadDirectoryAt(there.at.get(), there.name.c_str(), there.entry.id, path + name, fresh, progress,
                              0, &links);

@@ -8,8 +8,13 @@
 
 EntryLocation LocationOf(const s_flinfo* n) {
   EntryLocation where;
-  for (const s_flinfo* p = n; p != nullptr && p != &Root; p = p->parent) where.names.emplace_back(p->name());
+  for (const s_flinfo* p = n; p != nullptr && p != &Root; p = p->parent) {
+    where.names.emplace_back(p->name());
+    // A mount point's inode is the mounted root's, and no way leads through it.
+    where.inodes.push_back((p->attr & kAttrOtherFileSystem) != 0 ? 0 : p->dirInode());
+  }
   std::reverse(where.names.begin(), where.names.end());
+  std::reverse(where.inodes.begin(), where.inodes.end());
   where.root = Root.name();
   where.rootAtRead = ReadRootIdentity(where.root);
   return where;

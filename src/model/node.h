@@ -64,6 +64,9 @@ struct s_dirpart {
   // The directory's own allocated space in 512-byte blocks: 2 TiB is far
   // beyond any directory's own listing.
   uint32_t allocatedBlocks = 0;
+  // The low 32 bits of the directory's inode number as its read found it (0:
+  // not known), against which the way to it is checked before it is changed.
+  uint32_t inode = 0;
 };
 
 // The longest name a node below the Root can hold: far beyond any file
@@ -103,12 +106,14 @@ struct s_flinfo {
   int64_t totclsize() const { return hasDirPart() ? Dir()->totclsize : 0; }
   s_flinfo* child() const { return hasDirPart() ? static_cast<s_flinfo*>(Dir()->child) : nullptr; }
   int32_t count() const { return hasDirPart() ? Dir()->count : 0; }
+  uint32_t dirInode() const { return hasDirPart() ? Dir()->inode : 0; }
 
   // Only directory nodes (hasDirPart) may be given these.
   void set_totsize(int64_t v) { Dir()->totsize = v; }
   void set_totclsize(int64_t v) { Dir()->totclsize = v; }
   void set_child(s_flinfo* v) { Dir()->child = v; }
   void set_count(int32_t v) { Dir()->count = v; }
+  void set_dirInode(uint64_t inode) { Dir()->inode = static_cast<uint32_t>(inode); }
 
   s_dirpart* Dir() { return reinterpret_cast<s_dirpart*>(this) - 1; }
   const s_dirpart* Dir() const { return reinterpret_cast<const s_dirpart*>(this) - 1; }

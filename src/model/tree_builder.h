@@ -142,6 +142,7 @@ class TreeBuilder {
       return node;
     }
     SetAllocated(node, e.allocated);
+    node->set_dirInode(e.inode);
     if (e.enter) {
       std::atomic_ref<int64_t>(listing.dir->clsize).fetch_add(1, std::memory_order_relaxed);
     } else {

@@ -35,4 +35,8 @@ void ReachEntry(const EntryLocation& where, ReachedEntry& out) {
     return;
   }
   out.kind = KindOf(out.entry, out.mount);
+  // Another directory of the same name is not the one the model holds.
+  if (out.kind == ReachedKind::Directory && !where.names.empty() &&
+      !SameInodeAsRead(where, where.names.size() - 1, out.entry.id.inode, out.at.get()))
+    out.kind = ReachedKind::Gone;
 }

@@ -1,9 +1,11 @@
 #include "platform/remove_entry.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +38,22 @@ bool OnMountOf(const DirectoryIdentity& dir, const DirectoryIdentity& root) {
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
+}
+
+// File systems whose inode numbers stay with an inode while it exists.
+bool KeepsInodeNumbers(int fd) {
+  constexpr long kZfsMagic = 0x2FC12FC1;
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  switch (fs.f_type) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case kZfsMagic: return true;
+    default: return false;
+  }
 }
 
 constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -84,9 +102,20 @@ UniqueFd OpenParentOfEntry(const EntryLocation& where) {
   }
   UniqueFd dir = OpenReadRoot(where);
   if (!dir.ok()) return dir;
-  for (size_t i = 0; dir.ok() && i + 1 < where.names.size(); ++i)
+  for (size_t i = 0; dir.ok() && i + 1 < where.names.size(); ++i) {
     dir = StepInto(dir.get(), where.names[i], where.rootAtRead);
+    if (dir.ok() && i < where.inodes.size() && where.inodes[i] != 0 &&
+        !SameInodeAsRead(where, i, IdentityOf(dir.get()).inode, dir.get())) {
+      errno = ESTALE;
+      return UniqueFd(-1);
+    }
+  }
   return dir;
+}
+
+bool SameInodeAsRead(const EntryLocation& where, size_t i, uint64_t inode, int fd) {
+  if (i >= where.inodes.size() || where.inodes[i] == 0) return true;
+  return static_cast<uint32_t>(inode) == where.inodes[i] || !KeepsInodeNumbers(fd);
 }
 
 bool IsKind(mode_t mode, EntryKind kind) {

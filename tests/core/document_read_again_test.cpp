@@ -144,6 +144,11 @@ TEST_F(ReadAgainTest, AnUnmountedDirectoryIsEnteredAgain) {
   EXPECT_EQ(b->attr & kAttrOtherFileSystem, 0u);
   EXPECT_NE(ChildNamed(b, "own"), nullptr);
   EXPECT_EQ(CompareUpFrom(b), "");
+  // It is known as the directory it is now, no longer as the mounted root.
+  WriteFile(Path("b/more"), 3000);
+  EXPECT_EQ(document_.ReadAgain(b, {}), ReadAgainResult::Replaced);
+  EXPECT_NE(ChildNamed(b, "more"), nullptr);
+  EXPECT_EQ(CompareUpFrom(b), "");
 }
 
 TEST_F(ReadAgainTest, AWayThatNoLongerLeadsThroughTheDriveCountsAsGone) {
@@ -164,6 +169,19 @@ TEST_F(ReadAgainTest, AWayThatNoLongerLeadsThroughTheDriveCountsAsGone) {
          std::filesystem::create_directory_symlink(t.outside_ + "/c", t.Path("p/c"));
        }},
       {"the directory removed", [](ReadAgainTest& t) { std::filesystem::remove_all(t.Path("p/c")); }},
+      {"a parent replaced by another directory of its name",
+       [](ReadAgainTest& t) {
+         std::filesystem::rename(t.Path("p"), t.Path("p.real"));
+         MakeDir(t.Path("p"));
+         MakeDir(t.Path("p/c"));
+         WriteFile(t.Path("p/c/other"), 1000);
+       }},
+      {"the directory itself replaced by another of its name",
+       [](ReadAgainTest& t) {
+         std::filesystem::rename(t.Path("p/c"), t.Path("c.real"));
+         MakeDir(t.Path("p/c"));
+         WriteFile(t.Path("p/c/other"), 1000);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,13 +197,13 @@ TEST_F(ReadAgainTest, AWayThatNoLongerLeadsThroughTheDriveCountsAsGone) {
     // Back as it was, for the next case.
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     mounts_.clear();
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(Path("p/c"))) {
-      std::filesystem::remove(Path("p/c"));
+    // What stands in the way's place (a link, another directory) goes.
+    if (std::filesystem::exists(Path("c.real"))) {
+      std::filesystem::remove_all(Path("p/c"));
       std::filesystem::rename(Path("c.real"), Path("p/c"));
     }
-    if (std::filesystem::is_symlink(Path("p"))) {
-      std::filesystem::remove(Path("p"));
+    if (std::filesystem::exists(Path("p.real"))) {
+      std::filesystem::remove_all(Path("p"));
       std::filesystem::rename(Path("p.real"), Path("p"));
     }
     if (!std::filesystem::exists(Path("p/c"))) {

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -94,6 +96,30 @@ TEST_F(RemoveEntryTest, DeletesNothingWhenTheEntryChangedSinceTheRead) {
   EXPECT_TRUE(fs::is_symlink(root / "moved" / "WORK" / "sub"));
   EXPECT_TRUE(fs::is_directory(root / "elsewhere" / "sub"));
   EXPECT_TRUE(fs::is_regular_file(root / "elsewhere" / "a.txt"));
+}
+
+// The model keeps each directory's inode: a directory of the same name put
+// in its place is another one, and nothing below it is the model's.
+TEST_F(RemoveEntryTest, DeletesNothingBelowADirectoryReplacedByAnotherOfItsName) {
+  struct statfs info;
+  ASSERT_EQ(statfs(root.c_str(), &info), 0);
+  if (info.f_type != EXT4_SUPER_MAGIC && info.f_type != TMPFS_MAGIC && info.f_type != XFS_SUPER_MAGIC &&
+      info.f_type != BTRFS_SUPER_MAGIC)
+    GTEST_SKIP() << "the temporary folder's file system is not one known to keep inode numbers";
+  const auto inodeOf = [](const fs::path& p) {
+    struct stat st;
+    EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+    return static_cast<uint32_t>(st.st_ino);
+  };
+  EntryLocation where = At({"WORK", "a.txt"});
+  where.inodes = {inodeOf(root / "WORK"), 0};
+  fs::rename(root / "WORK", root / "WORK.old");
+  fs::create_directories(root / "WORK");
+  Write("WORK/a.txt");
+  EXPECT_FALSE(RemoveEntry(where, EntryKind::File));
+  EXPECT_TRUE(fs::exists(root / "WORK" / "a.txt"));
+  where.inodes = {inodeOf(root / "WORK"), 0};
+  EXPECT_TRUE(RemoveEntry(where, EntryKind::File)) << "the directory that stands there now";
 }
 
 TEST_F(RemoveEntryTest, RefusesNamesThatAreNotOneComponent) {
