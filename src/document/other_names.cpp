@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "fileops/entry_location.h"
 #include "model/node.h"
@@ -15,9 +16,14 @@ namespace {
 struct Missing {
   uint64_t device;
   uint64_t inode;
+  // What its other names showed at their read: a link shares them, and
+  // files of one size and write time are few.
   int64_t size;
+  FileInstant mtime;
   uint32_t names;  // links not among the re-read's
 };
+
+using Look = std::pair<int64_t, FileInstant>;
 
 bool SameInode(const LinkedNode& a, const LinkedNode& b) {
   return a.device == b.device && a.inode == b.inode;
@@ -35,8 +41,11 @@ std::vector<Missing> MissingNames(std::vector<LinkedNode> links) {
     for (; j < links.size() && SameInode(links[i], links[j]); ++j)
       linkCount = std::max(linkCount, links[j].linkCount);
     const auto seen = static_cast<uint32_t>(j - i);
-    if (linkCount > seen && !IsDir(links[i].node) && LinksOf(links[i].device, links[i].inode).empty())
-      missing.push_back({links[i].device, links[i].inode, links[i].node->size, linkCount - seen});
+    const s_flinfo* n = links[i].node;
+    // An inode of no size and no space adds nothing however often it counts.
+    const bool weighs = n->size != 0 || AllocatedBytes(n) != 0;
+    if (linkCount > seen && weighs && !IsDir(n) && LinksOf(links[i].device, links[i].inode).empty())
+      missing.push_back({links[i].device, links[i].inode, n->size, n->mtime(), linkCount - seen});
     i = j;
   }
   return missing;
@@ -49,12 +58,13 @@ s_flinfo* NextAfter(s_flinfo* n) {
   return nullptr;
 }
 
-// The model's files outside `replaced` that may be one of them: those of a
-// size wanted that are in no link table's inode, grouped by directory.
+// The model's files outside `replaced` that may be one of them: those that
+// look as one does and are in no inode of the link table, grouped by
+// directory.
 std::vector<s_flinfo*> Candidates(const std::vector<Missing>& missing, const s_flinfo* replaced) {
-  std::vector<int64_t> sizes;
-  for (const Missing& m : missing) sizes.push_back(m.size);
-  std::sort(sizes.begin(), sizes.end());
+  std::vector<Look> looks;
+  for (const Missing& m : missing) looks.emplace_back(m.size, m.mtime);
+  std::sort(looks.begin(), looks.end());
   std::vector<s_flinfo*> found;
   for (s_flinfo* p = NextInSubtree(&Root, &Root); p != nullptr;) {
     if (p == replaced) {
@@ -62,7 +72,7 @@ std::vector<s_flinfo*> Candidates(const std::vector<Missing>& missing, const s_f
       continue;
     }
     if (!IsDir(p) && (p->attr & (kAttrHardLink | kAttrExcluded)) == 0 &&
-        std::binary_search(sizes.begin(), sizes.end(), p->size))
+        std::binary_search(looks.begin(), looks.end(), Look{p->size, p->mtime()}))
       found.push_back(p);
     p = NextInSubtree(p, &Root);
   }
