@@ -9,26 +9,26 @@ namespace {
 
 std::atomic<uint64_t> filtersMade{0};
 
-// The path of the directory whose entries a thread judged last.
-struct ThreadPath {
+}  // namespace
+
+// The path of the directory whose entries a thread judged last, and what
+// the patterns make of it.
+struct ExcludeFilter::ThreadPath {
   uint64_t filter = 0;
   const s_flinfo* parent = nullptr;
   std::string path;
+  ExcludeMatcher::Directory directory;
   std::vector<const s_flinfo*> chain;
 };
-
-thread_local ThreadPath threadPath;
-
-}  // namespace
 
 ExcludeFilter::ExcludeFilter(const ExcludeRules& rules, std::string_view topPath, const s_flinfo* top)
     : patterns_(rules.patterns), caches_(rules.caches), topPath_(topPath), top_(top), id_(++filtersMade) {
   while (!topPath_.empty() && topPath_.back() == '/') topPath_.pop_back();
 }
 
-std::string& ExcludeFilter::PathOf(const s_flinfo* parent) const {
-  ThreadPath& t = threadPath;
-  if (t.filter == id_ && t.parent == parent) return t.path;
+ExcludeFilter::ThreadPath& ExcludeFilter::PathOf(const s_flinfo* parent) const {
+  thread_local ThreadPath t;
+  if (t.filter == id_ && t.parent == parent) return t;
   t.filter = id_;
   t.parent = parent;
   t.chain.clear();
@@ -39,14 +39,16 @@ std::string& ExcludeFilter::PathOf(const s_flinfo* parent) const {
     t.path.append((*it)->name());
   }
   t.path.push_back('/');
-  return t.path;
+  patterns_.Enter(t.path, t.directory);
+  return t;
 }
 
 EntryVerdict ExcludeFilter::Judge(const s_flinfo* parent, std::string_view name, bool directory) const {
-  std::string& path = PathOf(parent);
+  ThreadPath& t = PathOf(parent);
+  std::string& path = t.path;
   const size_t base = path.size();
   path.append(name);
-  bool excluded = !patterns_.Empty() && patterns_.Matches(path);
+  bool excluded = !patterns_.Empty() && patterns_.Matches(t.directory, path);
   // Opened by its whole path: the filter has no descriptor of the listing.
   if (!excluded && directory && caches_) excluded = HoldsCacheTag(AT_FDCWD, path.c_str());
   path.resize(base);

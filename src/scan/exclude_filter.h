@@ -20,9 +20,11 @@ class ExcludeFilter : public EntryFilter {
   EntryVerdict Judge(const s_flinfo* parent, std::string_view name, bool directory) const override;
 
  private:
-  // The absolute path of `parent` with a slash at its end, in a buffer of
-  // the calling thread that the entries of one directory share.
-  std::string& PathOf(const s_flinfo* parent) const;
+  struct ThreadPath;
+  // The absolute path of `parent` with a slash at its end, and the
+  // patterns' view of it, in a buffer of the calling thread that the entries
+  // of one directory share.
+  ThreadPath& PathOf(const s_flinfo* parent) const;
 
   ExcludeMatcher patterns_;
   bool caches_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +20,50 @@ constexpr std::string_view kCacheTagSignature = "Signature: 8a477f597d28d172789f
 // Far beyond any list of patterns; a device that never ends is refused at it.
 constexpr size_t kLongestPatternFile = size_t{16} << 20;
 
-bool IsSpecial(char c) { return c == '*' || c == '?' || c == '[' || c == '\\'; }
+// Valid UTF-8 (RFC 3629: no overlong forms, no surrogates, nothing past
+// U+10FFFF), which the C library reads as characters in a UTF-8 locale.
+bool ValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (s.size() - i < length) return false;
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    if (second < low || second > high) return false;
+    for (size_t k = 2; k < length; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
 
-bool IsAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// Whether `s` holds `bytes` from `at` (at most s.size()) on. The first byte
+// is compared before the call, as most candidates differ there.
+bool HoldsAt(std::string_view s, size_t at, std::string_view bytes) {
+  if (s.size() - at < bytes.size()) return false;
+  return bytes.empty() || (s[at] == bytes[0] && std::memcmp(s.data() + at, bytes.data(), bytes.size()) == 0);
+}
+
+bool EndsWith(std::string_view s, std::string_view bytes) {
+  return s.size() >= bytes.size() && HoldsAt(s, s.size() - bytes.size(), bytes);
 }
 
 bool Fnmatch(const std::string& pattern, const char* text) { return fnmatch(pattern.c_str(), text, 0) == 0; }
@@ -42,60 +83,116 @@ ssize_t ReadFully(int fd, char* buffer, size_t size) {
 
 }  // namespace
 
-ExcludeMatcher::ExcludeMatcher(const std::vector<std::string>& patterns) {
+ExcludeMatcher::ExcludeMatcher(const std::vector<std::string>& patterns) : multibyte_(MB_CUR_MAX > 1) {
+  const bool asciiCharacters = !multibyte_ || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   patterns_.reserve(patterns.size());
   for (const std::string& p : patterns) {
-    Kind kind = Kind::Other;
-    if (std::none_of(p.begin(), p.end(), IsSpecial)) {
-      kind = Kind::Literal;
-    } else if (p.front() == '*') {
-      kind = Kind::LeadingStar;
-    } else if (static_cast<unsigned char>(p.front()) < 0x80 && !IsSpecial(p.front())) {
-      kind = Kind::LeadingByte;
-    }
-    patterns_.push_back({p, kind});
+    PatternFacts facts = AnalysePattern(p, asciiCharacters);
+    const bool slashFree = facts.shape == PatternShape::Literal && facts.head.find('/') == std::string::npos;
+    patterns_.push_back({p, std::move(facts), slashFree, ValidUtf8(p)});
   }
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    const std::string& tail = patterns_[i].facts.tail;
+    for (size_t last = 0; last < byLastByte_.size(); ++last)
+      if (tail.empty() || static_cast<unsigned char>(tail.back()) == last) byLastByte_[last].push_back(i);
+  }
+}
+
+void ExcludeMatcher::Enter(std::string_view directory, Directory& d) const {
+  d.length_ = directory.size();
+  d.candidates_.clear();
+  if (!directory.empty()) d.candidates_.push_back(0);
+  for (size_t i = 0; i + 1 < directory.size(); ++i)
+    if (directory[i] == '/' && directory[i + 1] != '/') d.candidates_.push_back(i + 1);
+  d.starts_.clear();
+  d.startsEnd_.resize(patterns_.size());
+  d.keyInside_.resize(patterns_.size());
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    const PatternFacts& f = patterns_[i].facts;
+    // The tails that begin in the directory and agree with the head as far
+    // as the directory goes: for each entry the rest is compared.
+    if (!f.head.empty() && (f.shape == PatternShape::StartsWith || f.shape == PatternShape::Other)) {
+      for (const size_t start : d.candidates_) {
+        const size_t common = std::min(f.head.size(), directory.size() - start);
+        if (HoldsAt(directory, start, std::string_view(f.head).substr(0, common))) d.starts_.push_back(start);
+      }
+    }
+    d.startsEnd_[i] = d.starts_.size();
+    d.keyInside_[i] = !f.key.empty() && directory.find(f.key) != std::string_view::npos;
+  }
+}
+
+bool ExcludeMatcher::Matches(const Directory& d, std::string_view path) const {
+  if (path.empty()) {
+    for (size_t i = 0; i < patterns_.size(); ++i)
+      if (MatchesOne(i, d, path)) return true;
+    return false;
+  }
+  for (const size_t i : byLastByte_[static_cast<unsigned char>(path.back())])
+    if (MatchesOne(i, d, path)) return true;
+  return false;
 }
 
 bool ExcludeMatcher::Matches(std::string_view path) const {
-  const bool asciiPath = IsAscii(path);
-  return std::any_of(patterns_.begin(), patterns_.end(),
-                     [&](const Prepared& p) { return MatchesOne(p, path, asciiPath); });
+  const size_t slash = path.rfind('/');
+  Directory d;
+  Enter(path.substr(0, slash == std::string_view::npos ? 0 : slash + 1), d);
+  return Matches(d, path);
 }
 
 // The candidates are the whole path and each tail that starts after a slash
-// with something other than a slash. Each kind of pattern skips only
-// candidates that fnmatch could not match in any locale the C library
-// offers: an ASCII byte is one character in all of them, and a tail begins
-// where a character does.
-bool ExcludeMatcher::MatchesOne(const Prepared& p, std::string_view path, bool asciiPath) const {
-  const char* const begin = path.data();
-  switch (p.kind) {
-    case Kind::Literal: {
-      const std::string_view text = p.text;
-      if (path == text) return true;
-      if (text.empty() || text.front() == '/' || text.size() >= path.size()) return false;
-      return path.ends_with(text) && path[path.size() - text.size() - 1] == '/';
-    }
-    case Kind::LeadingStar:
-      // `*` takes any front, so a tail that matches makes the whole path
-      // match; only where a tail is read as characters and the whole path,
-      // not being valid text, as bytes might they part.
-      if (asciiPath || MB_CUR_MAX == 1) return Fnmatch(p.text, begin);
-      break;
-    case Kind::LeadingByte: {
-      const char first = p.text.front();
-      if (path.front() == first && Fnmatch(p.text, begin)) return true;
-      for (size_t i = 0; i + 1 < path.size(); ++i)
-        if (path[i] == '/' && path[i + 1] == first && Fnmatch(p.text, begin + i + 1)) return true;
-      return false;
-    }
-    case Kind::Other: break;
+// with something other than a slash; every tail is a suffix of the path, and
+// a name holds no slash.
+bool ExcludeMatcher::MatchesOne(size_t index, const Directory& d, std::string_view path) const {
+  const Prepared& p = patterns_[index];
+  const PatternFacts& f = p.facts;
+  auto keyFound = [&] {
+    if (d.keyInside_[index]) return true;
+    const size_t from = d.length_ >= f.key.size() ? d.length_ - f.key.size() + 1 : 0;
+    return path.find(f.key, from) != std::string_view::npos;
+  };
+  switch (f.shape) {
+    case PatternShape::Literal:
+      if (p.slashFree) return path.size() - d.length_ == f.head.size() && HoldsAt(path, d.length_, f.head);
+      if (path == f.head) return true;
+      return f.head.front() != '/' && f.head.size() < path.size() && EndsWith(path, f.head) &&
+             path[path.size() - f.head.size() - 1] == '/';
+    // The whole path is a candidate and every other is a suffix of it.
+    case PatternShape::EndsWith: return EndsWith(path, f.tail);
+    case PatternShape::Contains: return keyFound();
+    case PatternShape::StartsWith:
+    case PatternShape::Other: break;
   }
-  if (Fnmatch(p.text, begin)) return true;
+  if (!EndsWith(path, f.tail) || (!f.key.empty() && !keyFound())) return false;
+  return MatchesSomeTail(p, d, index, path);
+}
+
+bool ExcludeMatcher::MatchesSomeTail(const Prepared& p, const Directory& d, size_t index,
+                                     std::string_view path) const {
+  const PatternFacts& f = p.facts;
+  const char* const begin = path.data();
+  auto matchesAt = [&](size_t start) {
+    return f.shape == PatternShape::StartsWith || Fnmatch(p.text, begin + start);
+  };
+  // `*` takes any front, so a tail that matches makes the whole path match,
+  // as long as both are read alike (as characters or as bytes).
+  if (f.leadingStar && SameReading(p, path)) return matchesAt(0);
+  if (!f.head.empty()) {
+    const size_t first = index == 0 ? 0 : d.startsEnd_[index - 1];
+    for (size_t k = first; k < d.startsEnd_[index]; ++k) {
+      const size_t start = d.starts_[k];
+      if (HoldsAt(path, start, f.head) && matchesAt(start)) return true;
+    }
+    return HoldsAt(path, d.length_, f.head) && matchesAt(d.length_);
+  }
+  if (matchesAt(0)) return true;
   for (size_t i = 0; i + 1 < path.size(); ++i)
-    if (path[i] == '/' && path[i + 1] != '/' && Fnmatch(p.text, begin + i + 1)) return true;
+    if (path[i] == '/' && path[i + 1] != '/' && matchesAt(i + 1)) return true;
   return false;
+}
+
+bool ExcludeMatcher::SameReading(const Prepared& p, std::string_view path) const {
+  return !multibyte_ || (p.validText && ValidUtf8(path));
 }
 
 int ReadPatternFile(const std::string& file, std::vector<std::string>& patterns) {

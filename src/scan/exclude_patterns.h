@@ -6,35 +6,60 @@
 // matching follows the process's locale, as the C library's does.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Exclude patterns, prepared once per read and asked per entry;
-// asked from several threads at once.
+#include "scan/exclude_pattern_shape.h"
+
+// Exclude patterns, prepared once per read and asked per entry; asked from
+// several threads at once. What a pattern's text shows (its shape and the
+// bytes every match holds) settles nearly every entry without fnmatch;
+// fnmatch still has the last word wherever those facts leave it open.
+// Follows the locale in force when it is made.
 class ExcludeMatcher {
  public:
   explicit ExcludeMatcher(const std::vector<std::string>& patterns);
 
+  // What the patterns make of one directory's path, worked out once for all
+  // of its entries; one per thread.
+  class Directory {
+   private:
+    friend class ExcludeMatcher;
+    size_t length_ = 0;               // the directory's path with its slash
+    std::vector<size_t> starts_;      // of each pattern in turn, see Enter
+    std::vector<size_t> startsEnd_;   // per pattern: the end of its starts
+    std::vector<char> keyInside_;     // per pattern: its key lies in the path
+    std::vector<size_t> candidates_;  // scratch: where tails begin
+  };
+
   bool Empty() const { return patterns_.empty(); }
+  // `directory`: an absolute path with a slash at its end.
+  void Enter(std::string_view directory, Directory& d) const;
+  // `path`: the directory Enter was given, then a name; NUL-terminated at
+  // path.size().
+  bool Matches(const Directory& d, std::string_view path) const;
   // `path`: absolute, no slash at the end, NUL-terminated at path.size().
   bool Matches(std::string_view path) const;
 
  private:
-  enum class Kind {
-    Literal,      // no special character: equal bytes
-    LeadingStar,  // starts with `*`: the whole path decides for every tail
-    LeadingByte,  // starts with a plain ASCII byte: only tails that start with it
-    Other,
-  };
   struct Prepared {
     std::string text;
-    Kind kind;
+    PatternFacts facts;
+    bool slashFree;  // of a Literal: only a last component can equal it
+    bool validText;  // reads as characters in a multibyte locale
   };
-  bool MatchesOne(const Prepared& p, std::string_view path, bool asciiPath) const;
+  bool MatchesOne(size_t index, const Directory& d, std::string_view path) const;
+  bool MatchesSomeTail(const Prepared& p, const Directory& d, size_t index, std::string_view path) const;
+  bool SameReading(const Prepared& p, std::string_view path) const;
 
   std::vector<Prepared> patterns_;
+  // For each last byte of a path, the patterns that a path ending in it may
+  // match: those whose matches all end in it, and those that tell nothing.
+  std::array<std::vector<size_t>, 256> byLastByte_;
+  bool multibyte_;  // a UTF-8 locale (else, when the facts apply, single-byte)
 };
 
 // Appends the patterns of a pattern file to `patterns`: one pattern a line,
