@@ -3,11 +3,13 @@
 // DIR must be a mount point (bench/compare.sh bind-mounts its trees onto
 // themselves). --show ends the output with the totals of the directory REL
 // (relative to DIR), for comparing them with du. Each --exclude adds a
-// pattern to the read's exclusions.
+// pattern to the read's exclusions. The patterns match in the environment's
+// locale, as the program's do.
 #include <limits.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,7 @@ const s_flinfo* FindRelative(std::string_view rel) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
   unsigned threads = 0;
   const char* show = nullptr;
   bool usable = argc >= 2 && argc % 2 == 0;
@@ -83,10 +86,13 @@ int main(int argc, char** argv) {
   const auto dirs = static_cast<long long>(tally.directories);
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
+  const auto cpuMs = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
   std::printf(
-      "entries=%lld dirs=%lld files=%lld totsize=%lld totclsize=%lld ms=%.0f peak_rss_kb=%ld threads=%u\n",
+      "entries=%lld dirs=%lld files=%lld totsize=%lld totclsize=%lld ms=%.0f peak_rss_kb=%ld threads=%u "
+      "cpu_ms=%.0f\n",
       entries, dirs, entries - dirs, static_cast<long long>(Root.totsize()),
-      static_cast<long long>(Root.totclsize()), ms, usage.ru_maxrss, threads);
+      static_cast<long long>(Root.totclsize()), ms, usage.ru_maxrss, threads,
+      cpuMs(usage.ru_utime) + cpuMs(usage.ru_stime));
   if (show != nullptr) {
     const s_flinfo* n = FindRelative(show);
     if (n == nullptr) {

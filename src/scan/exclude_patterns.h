@@ -38,8 +38,8 @@ class ExcludeMatcher {
   bool Empty() const { return patterns_.empty(); }
   // `directory`: an absolute path with a slash at its end.
   void Enter(std::string_view directory, Directory& d) const;
-  // `path`: the directory Enter was given, then a name; NUL-terminated at
-  // path.size().
+  // `path`: the directory Enter was given, then a name (no slash in it);
+  // NUL-terminated at path.size().
   bool Matches(const Directory& d, std::string_view path) const;
   // `path`: absolute, no slash at the end, NUL-terminated at path.size().
   bool Matches(std::string_view path) const;
@@ -59,7 +59,7 @@ class ExcludeMatcher {
   // For each last byte of a path, the patterns that a path ending in it may
   // match: those whose matches all end in it, and those that tell nothing.
   std::array<std::vector<size_t>, 256> byLastByte_;
-  bool multibyte_;  // a UTF-8 locale (else, when the facts apply, single-byte)
+  bool multibyte_;  // wherever SameReading is asked, a UTF-8 locale
 };
 
 // Appends the patterns of a pattern file to `patterns`: one pattern a line,
