@@ -140,6 +140,18 @@ bool ExcludeMatcher::Matches(std::string_view path) const {
   return Matches(d, path);
 }
 
+template <typename Passes>
+bool ExcludeMatcher::StartsWithHead(const Directory& d, size_t index, std::string_view path,
+                                    Passes passes) const {
+  const std::string& head = patterns_[index].facts.head;
+  const size_t first = index == 0 ? 0 : d.startsEnd_[index - 1];
+  for (size_t k = first; k < d.startsEnd_[index]; ++k) {
+    const size_t start = d.starts_[k];
+    if (HoldsAt(path, start, head) && passes(start)) return true;
+  }
+  return HoldsAt(path, d.length_, head) && passes(d.length_);
+}
+
 // The candidates are the whole path and each tail that starts after a slash
 // with something other than a slash; every tail is a suffix of the path, and
 // a name holds no slash.
@@ -160,7 +172,7 @@ bool ExcludeMatcher::MatchesOne(size_t index, const Directory& d, std::string_vi
     // The whole path is a candidate and every other is a suffix of it.
     case PatternShape::EndsWith: return EndsWith(path, f.tail);
     case PatternShape::Contains: return keyFound();
-    case PatternShape::StartsWith:
+    case PatternShape::StartsWith: return StartsWithHead(d, index, path, [](size_t) { return true; });
     case PatternShape::Other: break;
   }
   if (!EndsWith(path, f.tail) || (!f.key.empty() && !keyFound())) return false;
@@ -171,20 +183,11 @@ bool ExcludeMatcher::MatchesSomeTail(const Prepared& p, const Directory& d, size
                                      std::string_view path) const {
   const PatternFacts& f = p.facts;
   const char* const begin = path.data();
-  auto matchesAt = [&](size_t start) {
-    return f.shape == PatternShape::StartsWith || Fnmatch(p.text, begin + start);
-  };
+  auto matchesAt = [&](size_t start) { return Fnmatch(p.text, begin + start); };
   // `*` takes any front, so a tail that matches makes the whole path match,
   // as long as both are read alike (as characters or as bytes).
   if (f.leadingStar && SameReading(p, path)) return matchesAt(0);
-  if (!f.head.empty()) {
-    const size_t first = index == 0 ? 0 : d.startsEnd_[index - 1];
-    for (size_t k = first; k < d.startsEnd_[index]; ++k) {
-      const size_t start = d.starts_[k];
-      if (HoldsAt(path, start, f.head) && matchesAt(start)) return true;
-    }
-    return HoldsAt(path, d.length_, f.head) && matchesAt(d.length_);
-  }
+  if (!f.head.empty()) return StartsWithHead(d, index, path, matchesAt);
   if (matchesAt(0)) return true;
   for (size_t i = 0; i + 1 < path.size(); ++i)
     if (path[i] == '/' && path[i + 1] != '/' && matchesAt(i + 1)) return true;

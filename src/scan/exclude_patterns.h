@@ -54,6 +54,10 @@ class ExcludeMatcher {
   bool MatchesOne(size_t index, const Directory& d, std::string_view path) const;
   bool MatchesSomeTail(const Prepared& p, const Directory& d, size_t index, std::string_view path) const;
   bool SameReading(const Prepared& p, std::string_view path) const;
+  // Whether a tail of `path` that begins with the pattern's head passes
+  // `passes` (given where the tail begins).
+  template <typename Passes>
+  bool StartsWithHead(const Directory& d, size_t index, std::string_view path, Passes passes) const;
 
   std::vector<Prepared> patterns_;
   // For each last byte of a path, the patterns that a path ending in it may
