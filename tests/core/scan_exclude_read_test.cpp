@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 
@@ -111,6 +112,42 @@ TEST_F(ScanExcludeReadTest, ExcludedEntriesAreListedWithNothingReadBelowThem) {
   ASSERT_EQ(ReadExcluding(tmp.path(), top), ReadOk);
   EXPECT_EQ(ExcludedPaths(top, tmp.path()),
             NcduExcluded("--exclude '*.o' --exclude build --exclude-caches", tmp.path(), "C"));
+}
+
+// Many patterns of every shape in one read, on several workers, in both
+// locales: each directory's view of the patterns serves all its entries.
+TEST_F(ScanExcludeReadTest, ManyPatternsInOneReadLeaveOutWhatNcduLeavesOut) {
+  if (!HaveTool("ncdu")) GTEST_SKIP() << "ncdu is not installed";
+  for (const char* dir :
+       {"src", "src/node_modules", "src/node_modules/pkg", "app", "app/vendor", "app/vendor/lib", "w",
+        "w/build-1", "w/cache", "w/cache/x", "w/Cache", "dist", "dist/sub", "target", "target/debug",
+        "target/release", "d\xe9j\xe0", "d\xe9j\xe0/cache"})
+    MakeDir(tmp / dir);
+  for (const char* file :
+       {"src/main.o", "src/main.c", "src/.x.swp", "src/node_modules/pkg/index.js", "app/vendor/lib/a.go",
+        "w/build-1/out", "w/cache/x/y", "w/notes~", "w/a.bak", "w/ab.bak", "dist/app.js", "dist/sub/deep.js",
+        "dist/app.css", "target/release/bin", "d\xe9j\xe0/cache/z", "d\xe9j\xe0/k.tmp"})
+    MakeFile(tmp / file);
+  const std::vector<std::string> patterns = {
+      "node_modules", ".git",         "__pycache__",     "Thumbs.db",     "*.o",
+      "*.pyc",        "*~",           "*.tmp",           "[._]*.sw[a-p]", "*/vendor/*",
+      ".cache",       "target/debug", "/srv/backup/old", "/proc/*",       "build*",
+      "cache/*",      "[Cc]ache",     "?.bak",           "dist/*.js",     ".Trash-*",
+      "*[0-9]/out",   "d?j?/*"};
+  std::string options;
+  for (const std::string& p : patterns) options += " --exclude " + ShellQuoted(p);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+    RunExclusions = {patterns, false};
+    const std::set<std::string> ncdu = NcduExcluded(options, tmp.path(), locale);
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(std::string(locale) + ", threads " + std::to_string(threads));
+      s_flinfo* top = NewDirNode();
+      ASSERT_EQ(ReadExcluding(tmp.path(), top, threads), ReadOk);
+      EXPECT_EQ(ExcludedPaths(top, tmp.path()), ncdu);
+    }
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 // The patterns see the folders above the read's top, and a re-read of a
