@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-enum class PatternShape {
+enum class PatternShape : unsigned char {
   Literal,     // no wildcard: `head` (escapes taken out) is the whole pattern
   EndsWith,    // `*` then literal bytes: a string matches iff it ends with `tail`
   StartsWith,  // literal bytes then `*`: a string matches iff it starts with `head`

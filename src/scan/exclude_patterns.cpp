@@ -89,12 +89,17 @@ ExcludeMatcher::ExcludeMatcher(const std::vector<std::string>& patterns) : multi
   for (const std::string& p : patterns) {
     PatternFacts facts = AnalysePattern(p, asciiCharacters);
     const bool slashFree = facts.shape == PatternShape::Literal && facts.head.find('/') == std::string::npos;
-    patterns_.push_back({p, std::move(facts), slashFree, ValidUtf8(p)});
+    const bool byHead = facts.shape == PatternShape::Literal || facts.shape == PatternShape::StartsWith;
+    const std::string& bytes = byHead ? facts.head : facts.tail;
+    quick_.push_back(
+        {facts.shape, slashFree, bytes.empty() ? '\0' : bytes.front(), static_cast<uint32_t>(bytes.size())});
+    patterns_.push_back({p, std::move(facts), ValidUtf8(p)});
   }
   for (size_t i = 0; i < patterns_.size(); ++i) {
     const std::string& tail = patterns_[i].facts.tail;
     for (size_t last = 0; last < byLastByte_.size(); ++last)
-      if (tail.empty() || static_cast<unsigned char>(tail.back()) == last) byLastByte_[last].push_back(i);
+      if (tail.empty() || static_cast<unsigned char>(tail.back()) == last)
+        byLastByte_[last].push_back(static_cast<uint32_t>(i));
   }
 }
 
@@ -128,8 +133,29 @@ bool ExcludeMatcher::Matches(const Directory& d, std::string_view path) const {
       if (MatchesOne(i, d, path)) return true;
     return false;
   }
-  for (const size_t i : byLastByte_[static_cast<unsigned char>(path.back())])
-    if (MatchesOne(i, d, path)) return true;
+  for (const uint32_t i : byLastByte_[static_cast<unsigned char>(path.back())])
+    if (!RuledOut(i, d, path) && MatchesOne(i, d, path)) return true;
+  return false;
+}
+
+// Only necessary conditions of MatchesOne's, each on one byte: a path that
+// passes is still judged in full.
+bool ExcludeMatcher::RuledOut(size_t index, const Directory& d, std::string_view path) const {
+  const Quick q = quick_[index];
+  const std::string_view name = path.substr(d.length_);
+  switch (q.shape) {
+    case PatternShape::Literal:
+      if (q.slashFree) return name.size() != q.length || (q.length > 0 && name.front() != q.first);
+      return path.size() < q.length || path[path.size() - q.length] != q.first;
+    case PatternShape::StartsWith: {
+      const size_t first = index == 0 ? 0 : d.startsEnd_[index - 1];
+      return d.startsEnd_[index] == first && (name.empty() || name.front() != q.first);
+    }
+    case PatternShape::EndsWith:
+    case PatternShape::Other:
+      return q.length > 0 && (path.size() < q.length || path[path.size() - q.length] != q.first);
+    case PatternShape::Contains: break;
+  }
   return false;
 }
 
@@ -165,7 +191,8 @@ bool ExcludeMatcher::MatchesOne(size_t index, const Directory& d, std::string_vi
   };
   switch (f.shape) {
     case PatternShape::Literal:
-      if (p.slashFree) return path.size() - d.length_ == f.head.size() && HoldsAt(path, d.length_, f.head);
+      if (quick_[index].slashFree)
+        return path.size() - d.length_ == f.head.size() && HoldsAt(path, d.length_, f.head);
       if (path == f.head) return true;
       return f.head.front() != '/' && f.head.size() < path.size() && EndsWith(path, f.head) &&
              path[path.size() - f.head.size() - 1] == '/';

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,17 @@ class ExcludeMatcher {
   struct Prepared {
     std::string text;
     PatternFacts facts;
-    bool slashFree;  // of a Literal: only a last component can equal it
     bool validText;  // reads as characters in a multibyte locale
   };
+  // What rules most paths out, for all patterns in a few bytes together, as
+  // the read's system calls leave little of the cache to the patterns.
+  struct Quick {
+    PatternShape shape;
+    bool slashFree;   // of a Literal: only a last component can equal it
+    char first;       // the first of the bytes below
+    uint32_t length;  // of the head (Literal, StartsWith) or tail (EndsWith, Other)
+  };
+  bool RuledOut(size_t index, const Directory& d, std::string_view path) const;
   bool MatchesOne(size_t index, const Directory& d, std::string_view path) const;
   bool MatchesSomeTail(const Prepared& p, const Directory& d, size_t index, std::string_view path) const;
   bool SameReading(const Prepared& p, std::string_view path) const;
@@ -60,9 +69,10 @@ class ExcludeMatcher {
   bool StartsWithHead(const Directory& d, size_t index, std::string_view path, Passes passes) const;
 
   std::vector<Prepared> patterns_;
+  std::vector<Quick> quick_;
   // For each last byte of a path, the patterns that a path ending in it may
   // match: those whose matches all end in it, and those that tell nothing.
-  std::array<std::vector<size_t>, 256> byLastByte_;
+  std::array<std::vector<uint32_t>, 256> byLastByte_;
   bool multibyte_;  // wherever SameReading is asked, a UTF-8 locale
 };
 
