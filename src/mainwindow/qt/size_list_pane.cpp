@@ -331,6 +331,10 @@ int SizeListPane::SplitterSetting() const {
   return BtnCenter_->x() == SplitterPlaced_ ? SplitterRead_ : BtnCenter_->x();
 }
 
+bool SizeListPane::SplitterShortOfSetting() const {
+  return BtnCenter_->x() == SplitterPlaced_ && SplitterPlaced_ < SplitterRead_;
+}
+
 // A press grabs the pointer for the button until the release, so the drag
 // goes on wherever the pointer moves.
 void SizeListPane::BtnCenterMouseDown(int x) {

@@ -42,6 +42,10 @@ class SizeListPane : public QObject {
   // CENTER for the settings file: the value placed while the splitter is
   // still where that put it, so a value out of bounds is kept as it was.
   int SplitterSetting() const;
+  // The splitter stands left of CENTER only because the window was too
+  // narrow for it (a placement cut to a small screen): until a drag, a wider
+  // window takes it back towards CENTER.
+  bool SplitterShortOfSetting() const;
 
   void FillSizeList();
   void HideSizeList();       // GrdVal hidden (a read starts, the drive changes)

@@ -142,7 +142,9 @@ void WindowLayout::FormResize() {
   QListView* tree = parts_.tree.TreeView1();
   SplitterButton* splitter = parts_.sizeList.BtnCenter();
   tree->resize(OuterWidth() + kTreeOverhang, tree->height());
-  if (window_->isActiveWindow()) {
+  if (parts_.sizeList.SplitterShortOfSetting()) {
+    parts_.sizeList.PlaceSplitter(parts_.sizeList.SplitterSetting(), OuterWidth());
+  } else if (window_->isActiveWindow()) {
     const int left = ResizedSplitterLeft(splitter->x(), splitter->width(), client_->width(), LastClientWidth_,
                                          OuterWidth(), parts_.sizeList.SizeColumnWidth(),
                                          parts_.sizeList.DateColumnWidth());
