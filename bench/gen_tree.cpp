@@ -1,4 +1,5 @@
 // Builds a deterministic test tree: gen_tree DIR ENTRIES [--mixed-names]
+// Or fills one directory with files alone: gen_tree --flat DIR FILES
 //
 // About one entry in ten is a directory, at most 8 levels deep; files get
 // skewed sizes as sparse files (the disk stays almost empty), a few names are
@@ -172,14 +173,43 @@ bool Populate(Random& rnd, Random& clock, Dir& dir, long& serial) {
   return true;
 }
 
+// DIR with the files of a wide, flat directory; a file already there is
+// kept, so a run after some were deleted makes just those again.
+int FillFlat(const std::string& path, long files) {
+  if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return Fail(path) ? 0 : 1;
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(path) ? 0 : 1;
+  Random rnd{0x2545F4914F6CDD1Dull};
+  Random clock{0x94D049BB133111EBull};
+  const int64_t written = DirectoryWritten(clock);
+  timespec times[2];
+  for (long i = 0; i < files; ++i) {
+    const std::string name = FileName(rnd, i);
+    const int64_t size = SkewedSize(rnd);
+    FileTimes(clock, written, times);
+    const int f = openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (f < 0 && errno == EEXIST) continue;
+    if (f < 0) return Fail(name) ? 0 : 1;
+    if ((size > 0 && ftruncate(f, size) != 0) || futimens(f, times) != 0) return Fail(name) ? 0 : 1;
+    close(f);
+  }
+  close(fd);
+  std::printf("files=%ld\n", files);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--flat") == 0) {
+    const long files = std::atol(argv[3]);
+    return files < 1 ? 2 : FillFlat(argv[2], files);
+  }
   Random names{0x2545F4914F6CDD1Dull};
   if (argc == 4 && std::strcmp(argv[3], "--mixed-names") == 0) {
     mixedNames = &names;
   } else if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_tree DIR ENTRIES [--mixed-names]\n");
+    std::fprintf(stderr, "usage: gen_tree DIR ENTRIES [--mixed-names] | gen_tree --flat DIR FILES\n");
     return 2;
   }
   const std::string top = argv[1];
