@@ -88,6 +88,7 @@ bool Document::Stands(const s_flinfo* node, uint64_t generation) const {
 void Document::ResetTree() {
   Tell([](DocumentObserver& o) { o.DocumentAboutToReset(); });
   ClearModel();
+  counts_.Clear();
   origin_ = ReadOrigin::None;
   source_.clear();
   sourceTime_ = 0;
@@ -104,7 +105,11 @@ std::optional<ReadResult> Document::Read(const std::string& path, ReadOrigin ori
   ResetTree();
   RememberReadRoot(path);
   const std::unique_ptr<ExcludeFilter> filter = RunExclusionFilter(path, &Root);
-  const ReadResult result = there ? ReadDrive(path, progress, 0, nullptr, filter.get()) : ReadDriveError;
+  ReadTally tally;
+  const ReadResult result = there ? ReadDrive(path, progress, 0, &tally, filter.get()) : ReadDriveError;
+  // Counted on the way: the Root's counts need no walk of the whole tree.
+  if (result == ReadOk)
+    counts_.Remember(&Root, {int64_t(tally.entries - tally.directories), int64_t(tally.directories)});
   EndLoading(result == ReadOk ? origin : ReadOrigin::None, path);
   return result;
 }
@@ -165,22 +170,25 @@ namespace {
 
 // As a fresh read lists a directory that another mount covers: not entered,
 // no space of its own, the times of the mounted root.
-void EmptyAsMountPoint(s_flinfo* dir, s_flinfo* fresh, const ListedEntry& now) {
+void EmptyAsMountPoint(s_flinfo* dir, s_flinfo* fresh, const ListedEntry& now, SubtreeCounts& counts) {
   fresh->attr = kAttrDirectory;
   RecomputeOccupancy(fresh);
-  ReplaceChildren(dir, fresh, {});
-  dir->attr |= kAttrOtherFileSystem;
+  counts.Relisting(dir, [&] {
+    ReplaceChildren(dir, fresh, {});
+    dir->attr |= kAttrOtherFileSystem;
+  });
   SetEntryTimes(dir, now);
 }
 
 // The file that stands where the directory was takes its place at the end
 // of the listing, as a fresh read of the parent would show it.
-void TurnIntoFile(s_flinfo* dir, s_flinfo* file, const ListedEntry& now) {
+void TurnIntoFile(s_flinfo* dir, s_flinfo* file, const ListedEntry& now, SubtreeCounts& counts) {
   s_flinfo* parent = dir->parent;
   file->attr = EntryAttributes(now);
   file->size = EntrySize(now);
   SetAllocated(file, now.allocated);
   SetEntryTimes(file, now);
+  counts.Removing(dir);
   RemoveSubtree(dir);
   std::vector<LinkedNode> links;
   if (now.links > 1) {
@@ -188,6 +196,7 @@ void TurnIntoFile(s_flinfo* dir, s_flinfo* file, const ListedEntry& now) {
     AddOtherNames(links, nullptr);
   }
   InsertNode(parent, file, links);
+  counts.Inserted(file);
 }
 
 }  // namespace
@@ -215,10 +224,10 @@ ReadAgainResult Document::ReadAgain(s_flinfo* dir, const ReadProgress& progress)
     case ReachedKind::Failed: return ReadAgainResult::DriveError;
     case ReachedKind::MountPoint:
       if (root) return ReadAgainResult::DriveError;
-      return Replace(dir, [&] { EmptyAsMountPoint(dir, replacement, there.entry); });
+      return Replace(dir, [&] { EmptyAsMountPoint(dir, replacement, there.entry, counts_); });
     case ReachedKind::Other:
       if (root) return ReadAgainResult::DriveError;
-      return Replace(dir->parent, [&] { TurnIntoFile(dir, replacement, there.entry); });
+      return Replace(dir->parent, [&] { TurnIntoFile(dir, replacement, there.entry, counts_); });
   }
   if (root) return ReadAgainResult::DriveError;
   TakeOut(dir);
@@ -250,8 +259,10 @@ std::optional<ReadAgainResult> Document::ListAgain(s_flinfo* dir, const ReachedE
   }
   AddOtherNames(links, dir);
   Replace(dir, [&] {
-    ReplaceChildren(dir, fresh, links);
-    dir->attr &= ~kAttrOtherFileSystem;
+    counts_.Relisting(dir, [&] {
+      ReplaceChildren(dir, fresh, links);
+      dir->attr &= ~kAttrOtherFileSystem;
+    });
     // Once a mount point, it kept the mounted root's inode until now.
     if (dir != &Root) dir->set_dirInode(there.entry.id.inode);
   });
@@ -302,7 +313,10 @@ ReadAgainResult Document::ReadNew(s_flinfo* parent, const std::string& name, con
     case ReadCancelled: return ReadAgainResult::Cancelled;
   }
   AddOtherNames(links, nullptr);
-  return Replace(parent, [&] { InsertNode(parent, fresh, links); });
+  return Replace(parent, [&] {
+    InsertNode(parent, fresh, links);
+    counts_.Inserted(fresh);
+  });
 }
 
 ReadAgainResult Document::Replace(s_flinfo* dir, const std::function<void()>& change) {
@@ -316,6 +330,7 @@ bool Document::TakeOut(s_flinfo* node) {
   if (busy_ || node == nullptr || node == &Root) return false;
   s_flinfo* parent = node->parent;
   Tell([node](DocumentObserver& o) { o.SubtreeAboutToBeRemoved(node); });
+  counts_.Removing(node);
   const bool consistent = RemoveSubtree(node);
   Tell([parent](DocumentObserver& o) { o.SubtreeRemoved(parent); });
   return consistent;

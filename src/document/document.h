@@ -16,6 +16,7 @@
 #include "compare/comparison.h"
 #include "export/import_group.h"
 #include "export/ncdu_json_import.h"
+#include "model/subtree_counts.h"
 #include "scan/reader.h"
 
 struct s_flinfo;
@@ -139,6 +140,9 @@ class Document {
   std::optional<ImportOutcome> Compare(const std::string& path, const ImportPump& pump);
   bool EndComparison();
   const Comparison& Earlier() const { return comparison_; }
+  // The files and directories below `dir` (not counting it), as CountFiles
+  // and CountDirs find them; walked once, then kept through every change.
+  EntryCounts Counts(const s_flinfo* dir) { return counts_.Of(dir); }
   // Frees the tree (the drive went away).
   bool Clear();
 
@@ -166,4 +170,5 @@ class Document {
   std::atomic<size_t> groupFileLoading_ = 0;
   uint64_t generation_ = 0;
   Comparison comparison_;
+  SubtreeCounts counts_;
 };

@@ -42,7 +42,8 @@ void StatusBar::UpdateStatusBar() {
     path +=
         "  " + ComparisonStatusText(earlier.Timestamp(), DirectoryChanges(earlier, current).Change(current));
   StatusBar1_->SetPanelText(0, Text(path));
-  StatusBar1_->SetPanelText(1, Text(StatusCountsText(CountFiles(current), CountDirs(current))));
+  const EntryCounts counts = document_.Doc().Counts(current);
+  StatusBar1_->SetPanelText(1, Text(StatusCountsText(counts.files, counts.dirs)));
 }
 
 void StatusBar::ClearStatusBar() {
