@@ -17,6 +17,7 @@
 
 #include "export/ncdu_json_import.h"
 #include "fileops/launcher.h"
+#include "mainwindow/size_list.h"
 #include "modal_answer.h"
 #include "model/text_format.h"
 #include "platform/dir_listing.h"
@@ -147,6 +148,50 @@ TEST_F(ReadCommandsTest, ReadingAgainReplacesTheSubtreeAndKeepsTheView) {
   ASSERT_NE(form->State().SelectedNode(), nullptr);
   EXPECT_EQ(form->State().SelectedNode()->name(), "b.txt") << "the selection where it still exists";
   EXPECT_EQ(form->Tree().TreeRowOf(ChildNamed(work, "new.txt")) >= 0, true);
+}
+
+TEST_F(ReadCommandsTest, ReadingAgainBesideTheCurrentDirectoryKeepsItsLinesAndTheirFiguresFollow) {
+  REQUIRE_TMPFS(drive_);
+  drive_.File("other/x.bin", 50);
+  Create();
+  form->Commands().Action(CommandId::SortSize)->trigger();
+  form->Reading().ReadFolder(drive_.MountPoint());
+  s_flinfo* work = ChildNamed(&Root, "work");
+  ASSERT_NE(work, nullptr);
+  form->Tree().ShowDirectory(work);
+  form->Tree().SelectTreeNode(ChildNamed(work, "b.txt"));
+  std::vector<s_flinfo*> lines;
+  for (int row = 0; row < form->Tree().TreeRowCount(); ++row) lines.push_back(form->Tree().TreeNodeAt(row));
+  const auto sameLines = [&] {
+    std::vector<s_flinfo*> now;
+    for (int row = 0; row < form->Tree().TreeRowCount(); ++row) now.push_back(form->Tree().TreeNodeAt(row));
+    return now == lines;
+  };
+  const QString rootBefore = form->SizeList().CellText(0, 0);
+
+  // A sibling read again, and a directory new to the model read into the
+  // Root above the current one (as a move to the Trash does).
+  drive_.File("other/y.bin", 7000);
+  ASSERT_EQ(form->Doc().ReadAgainBelow({"other"}, {}), ReadAgainResult::Replaced);
+  EXPECT_TRUE(sameLines());
+  EXPECT_EQ(form->State().CurrentNode(), work);
+  ASSERT_NE(form->State().SelectedNode(), nullptr);
+  EXPECT_EQ(form->State().SelectedNode()->name(), "b.txt");
+  EXPECT_NE(form->SizeList().CellText(0, 0), rootBefore) << "the Root's line shows its new total";
+  EXPECT_EQ(form->SizeList().CellText(0, 0).trimmed(),
+            QString::fromStdString(SizeCellText(&Root, SystemLocale())).trimmed());
+  drive_.File("later/z.bin", 10);
+  ASSERT_EQ(form->Doc().ReadAgainBelow({"later"}, {}), ReadAgainResult::Replaced);
+  EXPECT_TRUE(sameLines());
+  EXPECT_EQ(form->State().SelectedNode()->name(), "b.txt");
+
+  // Below the current directory a total moves, and the order by size with it.
+  form->Commands().Action(CommandId::GoUp)->trigger();
+  ASSERT_GT(form->Tree().TreeRowOf(work), form->Tree().TreeRowOf(ChildNamed(&Root, "other")))
+      << "other is the larger by now";
+  drive_.File("work/deep/big.bin", 100000);
+  ASSERT_EQ(form->Doc().ReadAgainBelow({"work", "deep"}, {}), ReadAgainResult::Replaced);
+  EXPECT_LT(form->Tree().TreeRowOf(work), form->Tree().TreeRowOf(ChildNamed(&Root, "other")));
 }
 
 TEST_F(ReadCommandsTest, ACancelledReadKeepsTheOldSubtree) {

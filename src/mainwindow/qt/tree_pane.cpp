@@ -129,7 +129,18 @@ void TreePane::NotePlace(s_flinfo* dir) {
 }
 
 void TreePane::ComeBack(s_flinfo* dir) {
-  s_flinfo* shown = place_.currentBelow ? Follow(dir, place_.toCurrent, true) : state_.CurrentNode();
+  s_flinfo* current = state_.CurrentNode();
+  s_flinfo* shown = place_.currentBelow ? Follow(dir, place_.toCurrent, true) : current;
+  // A node keeps its address while the tree lives, and a new one never takes
+  // a replaced one's: found again, the current directory is the one listed,
+  // its lines stand and only their figures changed (the size list follows the
+  // contents). A change at it or below it moves its lines' totals, and the
+  // order with them, so they are listed again.
+  if (current != nullptr && shown == current && !IsBelowOrSame(dir, current)) {
+    viewport_->update();
+    place_ = {};
+    return;
+  }
   ShowDirectory(shown == &Root ? nullptr : shown);
   SetTreeTopRow(place_.topRow);
   if (place_.selectedBelow) {
