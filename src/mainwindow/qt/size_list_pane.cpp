@@ -95,9 +95,13 @@ void SizeListPane::FillSizeList() {
   const s_flinfo* current = state_.CurrentNode();
   if (current == nullptr) return HideSizeList();
   const QFontMetrics metrics(pntScale_->font());
-  int64_t largest = 0;
+  // Of the tree's own lines the largest figure is the Root's, the first: a
+  // total holds every entry below it at least once, and no size is negative.
+  // A line of what is gone since an earlier read has that read's figure.
+  const s_flinfo* root = tree_.TreeNodeAt(0);
+  int64_t largest = root != nullptr ? NodeSize(root) : 0;
   for (int row = 0; row < tree_.TreeRowCount(); ++row)
-    if (const s_flinfo* entry = EntryAt(row)) largest = std::max(largest, NodeSize(entry));
+    if (const s_flinfo* gone = tree_.TreeGoneAt(row)) largest = std::max(largest, NodeSize(gone));
   SizeColumnWidth_ =
       metrics.horizontalAdvance(Text(SizeColumnSample(SystemLocale(), largest))) + kTextColumnMargin;
   DateColumnWidth_ = metrics.horizontalAdvance(Text(DateColumnSample(SystemLocale()))) + kTextColumnMargin;
