@@ -14,6 +14,7 @@
 #include "mainwindow/qt/status_panels.h"
 #include "mainwindow/status_text.h"
 #include "modal_answer.h"
+#include "scan/qt/progress.h"
 
 namespace fileops_test {
 namespace {
@@ -103,6 +104,25 @@ TEST_F(TrashTest, ANonEmptyDirectoryGoesWholeIntoTheTrashTheReadShows) {
   form->Trash().TrashItem(Child(&Root, "top.txt"));
   EXPECT_NE(Child(Child(Child(&Root, trash.filename().string()), "files"), "top.txt"), nullptr);
   EXPECT_EQ(Root.count(), 1);
+  EXPECT_EQ(Root.totclsize(), DuBytes(root.string()));
+}
+
+// A Cancel pressed in an earlier read's dialog belongs to that read: the
+// Trash folder's read after a move, which shows no dialog, still happens.
+TEST_F(TrashTest, ACancelOfAnEarlierReadDoesNotStopTheTrashFolderBeingRead) {
+  Options.Cluster = ClusterKind::Drive;
+  RecomputeOccupancy(&Root);
+  ShowProgress(form.get());
+  QTest::mouseClick(FormProcessing->btnCancel, Qt::LeftButton);
+  CloseProgress();
+
+  QStringList asked;
+  Answer(QStringLiteral("OK"), &asked);
+  form->Trash().TrashItem(Child(&Root, "top.txt"));
+
+  s_flinfo* shown = Child(&Root, trash.filename().string());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(Child(Child(shown, "files"), "top.txt"), nullptr);
   EXPECT_EQ(Root.totclsize(), DuBytes(root.string()));
 }
 

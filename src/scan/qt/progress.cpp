@@ -52,6 +52,9 @@ void UpdateProgressCounts(const ReadCounts& counts) {
 void CloseProgress() {
   if (FormProcessing) FormProcessing->CloseForGood();
   FormProcessing = nullptr;
+  // A Cancel belongs to the read of its dialog; a later read that shows none
+  // (the Trash folder's after a move) would otherwise stop at once.
+  CancelRequested = false;
 }
 
 ReadProgress ReadProgressForUi() {

@@ -22,7 +22,7 @@ void UpdateProgress(const QString& text);
 // they were shown less than a tenth of a second ago; the next repaint shows
 // them.
 void UpdateProgressCounts(const ReadCounts& counts);
-// Closes the dialog, which deletes itself.
+// Closes the dialog, which deletes itself, and forgets its Cancel.
 void CloseProgress();
 
 // What a read on the UI thread reports to: UpdateProgress with the path,
