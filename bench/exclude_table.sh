@@ -56,7 +56,6 @@ excludes=()
 for p in "${patterns[@]}"; do excludes+=(--exclude "$p"); done
 
 field() { sed -n "s/.*\<$1=\([0-9]*\).*/\1/p"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); locale: $(locale | sed -n 's/^LC_CTYPE=//p')"
 plain=

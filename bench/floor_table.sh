@@ -33,17 +33,6 @@ fi
 cores=$(nproc)
 work=$(mktemp -d)
 
-# Whole-process wall milliseconds of one run.
-wall() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 # run KEY COLD? COMMAND...: one timing appended to $work/KEY.
 run() {
   local key=$1 cold=$2
@@ -113,17 +102,7 @@ for t in 1 4 8; do
   echo "| $t | $r ms | $f ms | $(awk -v r="$r" -v f="$f" 'BEGIN { printf "%.2f", r / f }') |"
 done
 
-# Peak resident size above that of reading an empty drive, per entry.
-mkdir "$work/empty"
-mount --bind "$work/empty" "$work/empty"
-empty_kb=$("$scanbench" "$work/empty" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
-umount "$work/empty"
-line=$("$scanbench" "$tree")
-# shellcheck disable=SC2001
-entries=$(echo "$line" | sed 's/^entries=\([0-9]*\).*/\1/')
-# shellcheck disable=SC2001
-kb=$(echo "$line" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
 echo
-echo "memory: peak $kb KiB, empty drive $empty_kb KiB: $(((kb - empty_kb) * 1024 / entries)) bytes per entry"
+memory_per_entry "$scanbench" "$tree" "$work"
 echo "load after: $(uptime | sed 's/.*load average: //')"
 rm -rf "$work"

@@ -21,6 +21,9 @@ tree=$(realpath "$1")
 build=${2:-$here/../build}
 rounds=${ROUNDS:-5}
 old=${OLD:-}
+
+# shellcheck source=bench/peers.sh
+source "$here/peers.sh"
 source_kind=${SOURCE:-read}
 
 cmake --build "$build" --target moltaru >/dev/null
@@ -37,8 +40,6 @@ if [ -n "$old" ]; then
   cp "$build/Moltaru.hlp" "$work/old/"
   binaries+=(old)
 fi
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The outputs as label|arguments; OUTPUT stands for the file written, EXPORT
 # for the export that every import reads.

@@ -73,15 +73,6 @@ cores=$(nproc)
 work=$(mktemp -d)
 cleanup=("rm -rf $work" "${cleanup[@]}")
 
-wall() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 programs() {
   echo "moltaru-scanbench, own threads|$bin/moltaru-scanbench $mnt/tree"
   [ -n "$old" ] && echo "previous moltaru-scanbench, own threads|$old $mnt/tree"
@@ -118,17 +109,8 @@ for p in "${list[@]}"; do
   i=$((i + 1))
 done
 
-mkdir "$work/empty"
-mount --bind "$work/empty" "$work/empty"
-empty_kb=$("$bin/moltaru-scanbench" "$work/empty" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
-umount "$work/empty"
-line=$("$bin/moltaru-scanbench" "$mnt/tree")
-# shellcheck disable=SC2001
-entries=$(echo "$line" | sed 's/^entries=\([0-9]*\).*/\1/')
-# shellcheck disable=SC2001
-kb=$(echo "$line" | sed 's/.*peak_rss_kb=\([0-9]*\).*/\1/')
 echo
-echo "memory: peak $((kb / 1024)) MiB ($kb KiB), empty drive $empty_kb KiB: $(((kb - empty_kb) * 1024 / entries)) bytes per entry"
+memory_per_entry "$bin/moltaru-scanbench" "$mnt/tree" "$work"
 
 umount "$mnt/tree"
 echo
