@@ -10,29 +10,12 @@
 
 #include "compare/change_listing.h"
 #include "compare/comparison.h"
+#include "earlier_read_fixture.h"
 #include "node_builder.h"
 
 namespace {
 
-class DirectoryChangesTest : public ModelTreeTest {
- protected:
-  // The earlier read, loaded as the window loads it.
-  void LoadEarlier(const std::string& json) {
-    path_ = "/tmp/moltaru-earlier-" + std::to_string(getpid()) + ".json";
-    FILE* f = fopen(path_.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs(json.c_str(), f);
-    fclose(f);
-    ASSERT_EQ(comparison_.Load(path_).result, ImportResult::Ok);
-  }
-  void TearDown() override {
-    comparison_.End();
-    if (!path_.empty()) unlink(path_.c_str());
-    ModelTreeTest::TearDown();
-  }
-  Comparison comparison_;
-  std::string path_;
-};
+using DirectoryChangesTest = EarlierReadTest;
 
 TEST_F(DirectoryChangesTest, EntriesMatchByPathAndKindAndNewOnesCountFromZero) {
   // Then: /grew 100, /same 7, /kind (a file), /d/inner 5, /gone 50.

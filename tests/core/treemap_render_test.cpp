@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compare/comparison.h"
+#include "earlier_read_fixture.h"
 #include "model/node.h"
 #include "node_builder.h"
 #include "treemap/change_fill.h"
@@ -158,24 +159,7 @@ TEST_F(TreemapRenderTest, FilesTakeTheirKindsColourAndEveryFrameStandsOutAgainst
   }
 }
 
-class TreemapChangeTest : public ModelTreeTest {
- protected:
-  void LoadEarlier(const std::string& json) {
-    path_ = "/tmp/moltaru-treemap-earlier-" + std::to_string(getpid()) + ".json";
-    FILE* f = fopen(path_.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs(json.c_str(), f);
-    fclose(f);
-    ASSERT_EQ(comparison_.Load(path_).result, ImportResult::Ok);
-  }
-  void TearDown() override {
-    comparison_.End();
-    if (!path_.empty()) unlink(path_.c_str());
-    ModelTreeTest::TearDown();
-  }
-  Comparison comparison_;
-  std::string path_;
-};
+using TreemapChangeTest = EarlierReadTest;
 
 TEST_F(TreemapChangeTest, TilesTakeTheColourOfTheirChangeNewOnesStripedAndFramesStillStandOut) {
   LoadEarlier(R"([1,2,{},[{"name":"/then"},[{"name":"files"},{"name":"grew","asize":1000},)"
