@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/linux_dirent.h"
@@ -74,24 +75,33 @@ DirectoryListing::DirectoryListing() : buffer_(listingBuffer) {}
 OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found,
                                   int64_t* allocated) {
   Close();
-  filled_ = offset_ = 0;
-  readFailed_ = unexamined_ = false;
+  filled_ = 0;
+  refilled_ = ended_ = readFailed_ = false;
   const int fd = openat(atFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailureOf(errno);
+  fd_ = fd;
+  // A directory's "." names its own inode, so the first buffer-full, read
+  // anyway, spares a statx of every directory entered. Only for a name in
+  // the directory it was listed in: there another device could only be a
+  // mount made since, while a longer path may now pass through a symbolic
+  // link to another file system.
+  const bool inListedDirectory = std::strchr(path, '/') == nullptr;
+  if (expected != nullptr && expected->mountId == 0 && found == nullptr && allocated == nullptr &&
+      inListedDirectory && Refill() && DotIs(expected->inode))
+    return OpenResult::Opened;
   struct statx st;
   if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_BLOCKS, &st) != 0) {
-    close(fd);
+    Close();
     return OpenResult::Unreadable;
   }
   const DirIdentity id = IdentityOf(st);
   if (expected != nullptr && (id.device != expected->device || id.inode != expected->inode ||
                               (expected->mountId != 0 && id.mountId != expected->mountId))) {
-    close(fd);
+    Close();
     return OpenResult::Vanished;
   }
   if (found != nullptr) *found = id;
   if (allocated != nullptr) *allocated = static_cast<int64_t>(st.stx_blocks) * 512;
-  fd_ = fd;
   return OpenResult::Opened;
 }
 
@@ -109,37 +119,53 @@ bool DirectoryListing::Refill() {
   } while (n < 0 && errno == EINTR);
   // A directory removed while it is listed simply ends.
   if (n < 0 && errno != ENOENT) readFailed_ = true;
-  if (n <= 0) return false;
-  filled_ = n;
-  offset_ = 0;
+  refilled_ = n > 0;
+  ended_ = n <= 0;
+  filled_ = n > 0 ? n : 0;
+  return refilled_;
+}
+
+bool DirectoryListing::DotIs(uint64_t inode) const {
+  for (long offset = 0; offset < filled_;) {
+    const auto* d = reinterpret_cast<const linux_dirent64*>(buffer_ + offset);
+    offset += d->d_reclen;
+    if (d->d_name[0] == '.' && d->d_name[1] == '\0') return d->d_ino == inode;
+  }
+  return false;
+}
+
+bool DirectoryListing::NextNames(std::vector<ListedName>& names) {
+  names.clear();
+  if (fd_ < 0) return false;
+  while (names.empty()) {
+    if (!refilled_ && (ended_ || !Refill())) return false;
+    refilled_ = false;
+    for (long offset = 0; offset < filled_;) {
+      const auto* d = reinterpret_cast<const linux_dirent64*>(buffer_ + offset);
+      offset += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      names.push_back({name, d->d_type});
+    }
+  }
   return true;
 }
 
-bool DirectoryListing::Next(ListedEntry& entry) {
-  if (fd_ < 0) return false;
-  for (;;) {
-    if (offset_ >= filled_ && !Refill()) return false;
-    auto* d = reinterpret_cast<linux_dirent64*>(buffer_ + offset_);
-    offset_ += d->d_reclen;
-    const char* name = d->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    if (listingHook) listingHook(fd_, name);
-
-    entry = ListedEntry{};
-    entry.name = std::string_view(name);
-    struct statx st;
-    if (statx(fd_, name, kStatxFlags, kStatxMask, &st) != 0) {
-      if (errno == ENOENT) continue;  // vanished since it was listed
-      entry.isDirectory = d->d_type == DT_DIR;
-      entry.isRegular = d->d_type == DT_REG;
-      entry.isSymlink = d->d_type == DT_LNK;
-      entry.ownerWritable = true;
-      unexamined_ = true;
-      return true;
-    }
+Examination ExamineListed(int dirFd, const ListedName& listed, ListedEntry& entry) {
+  if (listingHook) listingHook(dirFd, listed.name);
+  entry = ListedEntry{};
+  entry.name = std::string_view(listed.name);
+  struct statx st;
+  if (statx(dirFd, listed.name, kStatxFlags, kStatxMask, &st) == 0) {
     FillEntry(st, entry);
-    return true;
+    return Examination::Examined;
   }
+  if (errno == ENOENT) return Examination::Vanished;
+  entry.isDirectory = listed.type == DT_DIR;
+  entry.isRegular = listed.type == DT_REG;
+  entry.isSymlink = listed.type == DT_LNK;
+  entry.ownerWritable = true;
+  return Examination::Unexamined;
 }
 
 bool ExamineEntry(int dirFd, const char* name, ListedEntry& entry) {

@@ -2,12 +2,13 @@
 // statx per entry, never following a symbolic link. "." and ".." are not
 // entries. A listing holds one descriptor, from Open() to Close() or
 // Release(); a thread reads at most one listing at a time (they share its
-// buffer).
+// buffer). The names of one buffer-full may be examined on several threads.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 struct ListedTime {
   int64_t sec = 0;
@@ -36,6 +37,18 @@ struct ListedEntry {
   ListedTime birthTime, accessTime, writeTime;
 };
 
+// A name as the listing gave it.
+struct ListedName {
+  const char* name;    // NUL-terminated; valid until the listing's next NextNames()
+  unsigned char type;  // the listing's DT_ type
+};
+
+enum class Examination {
+  Examined,
+  Vanished,    // gone since it was listed: not an entry
+  Unexamined,  // only the name and the listing's type are known
+};
+
 enum class OpenResult {
   Opened,
   Vanished,          // nothing there, or not the directory that was listed
@@ -58,33 +71,36 @@ class DirectoryListing {
   OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr,
                   int64_t* allocated = nullptr);
   int fd() const { return fd_; }
-  // The next entry, or false at the end (or when the listing cannot be read
-  // further). Entries that vanished before they could be examined are skipped.
-  bool Next(ListedEntry& entry);
+  // The names of the listing's next buffer-full, in listing order; false at
+  // the end (or when the listing cannot be read further).
+  bool NextNames(std::vector<ListedName>& names);
   // Whether the listing stopped on an error before its end.
   bool ReadFailed() const { return readFailed_; }
-  // Whether an entry listed so far could not be examined.
-  bool SomeUnexamined() const { return unexamined_; }
   // The descriptor, which the caller closes from now on.
   int Release();
   void Close();
 
  private:
   bool Refill();
+  bool DotIs(uint64_t inode) const;
 
   int fd_ = -1;
   char* buffer_;
   long filled_ = 0;
-  long offset_ = 0;
+  bool refilled_ = false;  // the buffer holds names not handed out yet
+  bool ended_ = false;
   bool readFailed_ = false;
-  bool unexamined_ = false;
 };
+
+// Examines a name of the listing of `dirFd` into `entry`; safe on several
+// threads at once.
+Examination ExamineListed(int dirFd, const ListedName& listed, ListedEntry& entry);
 
 // The entry `name` in the directory `dirFd` (a link itself, not its target),
 // as Next() gives a listed one; false, with errno, when it cannot be examined.
 bool ExamineEntry(int dirFd, const char* name, ListedEntry& entry);
 
 // Test seam: called with the directory's descriptor and each entry's name
-// after the name is listed and before the entry is examined. Set it only
-// while no listing runs.
+// after the name is listed and before the entry is examined, on the thread
+// that examines it. Set it only while no listing runs.
 void SetListingHook(std::function<void(int dirFd, const char* name)> hook);

@@ -29,6 +29,11 @@ namespace {
 constexpr unsigned kProgressEvery = 10;
 // A huge directory checks for Cancel this often while it is being listed.
 constexpr unsigned kCancelCheckEvery = 256;
+// A buffer-full of this many names is examined together with idle workers
+// (a large directory would otherwise hold up the whole read), a slice of
+// names at a time.
+constexpr size_t kSharedSlice = 32;
+constexpr size_t kShareFrom = 2 * kSharedSlice;
 constexpr auto kWaitSlice = std::chrono::milliseconds(30);
 // With no descriptor of its own left to give back, a read still waits this
 // often, this long, for a shortage of the whole system to pass.
@@ -85,6 +90,35 @@ struct Pending {
   size_t bytesBelowKept;  // the length of its path from anchor->kept
 };
 
+bool Cancelled() { return CancelRequested.load(std::memory_order_relaxed); }
+
+struct Examined {
+  ListedEntry entry;
+  Examination examination;
+};
+
+// A buffer-full of names that the worker listing them and idle workers
+// examine, each taking the next slice until none is left.
+struct SharedExamination {
+  int dirFd;
+  const std::vector<ListedName>& names;
+  std::vector<Examined>& examined;
+  std::atomic<size_t> next{0};
+  unsigned helpers = 0;  // under the walk's lock
+
+  void Run() {
+    for (;;) {
+      const size_t begin = next.fetch_add(kSharedSlice, std::memory_order_relaxed);
+      if (begin >= names.size()) return;
+      // The examined names of a cancelled read are not used.
+      if (Cancelled()) continue;
+      const size_t end = std::min(begin + kSharedSlice, names.size());
+      for (size_t i = begin; i < end; ++i)
+        examined[i].examination = ExamineListed(dirFd, names[i], examined[i].entry);
+    }
+  }
+};
+
 // What one thread reuses from directory to directory.
 struct ThreadState {
   BuildSink sink;
@@ -94,7 +128,8 @@ struct ThreadState {
   std::atomic<uint64_t> shownEntries{0}, shownBytes{0};
   std::string path;
   std::vector<const s_flinfo*> chain;
-  std::vector<Pending> subdirs;  // of the directory just listed, in listing order
+  std::vector<ListedName> names;  // of the buffer-full being examined
+  std::vector<Pending> subdirs;   // of the directory just listed, in listing order
   // Anchors no longer relied on, closed and freed outside the walk's lock;
   // one directory releases two at most.
   std::vector<Anchor*> released;
@@ -194,6 +229,10 @@ class Walk {
           lock.lock();
           continue;
         }
+        if (!sharing_.empty()) {
+          Help(lock);
+          continue;
+        }
         ++idle_;
         workCv_.wait(lock);
         --idle_;
@@ -272,7 +311,7 @@ class Walk {
   Failure ReadOneDirectory(const Pending& item, ThreadState& ts, DirectoryListing& listing, Report& report,
                            std::unique_lock<std::mutex>& lock) {
     ts.subdirs.clear();
-    if (CancelRequested.load(std::memory_order_relaxed)) return Failure::None;
+    if (Cancelled()) return Failure::None;
     s_flinfo* dir = item.dir;
     const uint32_t entered = DirsRead.fetch_add(1, std::memory_order_relaxed) + 1;
     if (entered % kProgressEvery == 0) report(dir);
@@ -281,16 +320,12 @@ class Walk {
 
     OpenListing open = scope_.builder.Open(dir);
     BuildSink& sink = ts.sink;
-    unsigned sinceCheck = 0;
-    ListedEntry e;
-    ListedFacts facts;
-    while (listing.Next(e)) {
-      if (++sinceCheck == kCancelCheckEvery) {
-        sinceCheck = 0;
-        // The tree of a cancelled read is thrown away: no need to finish.
-        if (CancelRequested.load(std::memory_order_relaxed)) break;
-      }
+    bool unexamined = false;
+    const auto take = [&](const ListedEntry& e, Examination examination) {
+      if (examination == Examination::Vanished) return;
+      unexamined |= examination == Examination::Unexamined;
       const bool enters = e.isDirectory && Enters(scope_, e);
+      ListedFacts facts;
       facts.name = e.name;
       facts.attr = EntryAttributes(e);
       facts.directory = e.isDirectory;
@@ -305,17 +340,69 @@ class Walk {
       facts.device = e.id.device;
       facts.inode = e.id.inode;
       s_flinfo* node = scope_.builder.Add(open, sink, facts);
-      if (node == nullptr) continue;
+      if (node == nullptr) return;
       SetEntryTimes(node, e);
       if (enters && TreeBuilder::ToEnter(node)) ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
+    };
+    std::vector<Examined> shared;  // only for a buffer-full examined with other workers
+    // The tree of a cancelled read is thrown away: no need to finish.
+    while (!Cancelled() && listing.NextNames(ts.names)) {
+      if (ExamineShared(listing.fd(), ts.names, shared, lock)) {
+        if (Cancelled()) break;
+        for (const Examined& x : shared) take(x.entry, x.examination);
+        continue;
+      }
+      ListedEntry e;
+      for (size_t i = 0; i < ts.names.size(); ++i) {
+        if ((i + 1) % kCancelCheckEvery == 0 && Cancelled()) break;
+        const Examination examination = ExamineListed(listing.fd(), ts.names[i], e);
+        take(e, examination);
+      }
     }
-    if (opened == OpenResult::Unreadable || listing.ReadFailed() || listing.SomeUnexamined() || open.full)
+    if (opened == OpenResult::Unreadable || listing.ReadFailed() || unexamined || open.full)
       dir->attr |= kAttrUnreadable;
     scope_.builder.Close(open, sink);
     ts.bytes += static_cast<uint64_t>(open.size);
     ts.shownEntries.store(sink.tally.entries, std::memory_order_relaxed);
     ts.shownBytes.store(ts.bytes, std::memory_order_relaxed);
     return Failure::None;
+  }
+
+  // Examines a buffer-full of names together with the workers that wait
+  // for work, when there are enough names and such workers; false, with
+  // nothing examined, otherwise.
+  bool ExamineShared(int dirFd, const std::vector<ListedName>& names, std::vector<Examined>& examined,
+                     std::unique_lock<std::mutex>& lock) {
+    if (names.size() < kShareFrom) return false;
+    lock.lock();
+    if (idle_ == 0 || failure_ != Failure::None) {
+      lock.unlock();
+      return false;
+    }
+    examined.resize(names.size());
+    SharedExamination job{dirFd, names, examined};
+    sharing_.push_back(&job);
+    const size_t helpers = std::min<size_t>((names.size() - 1) / kSharedSlice, idle_);
+    for (size_t i = 0; i < helpers; ++i) workCv_.notify_one();
+    lock.unlock();
+    job.Run();
+    lock.lock();
+    std::erase(sharing_, &job);
+    sharedCv_.wait(lock, [&job] { return job.helpers == 0; });
+    lock.unlock();
+    return true;
+  }
+
+  // Takes part in the latest examination shared by a listing worker, then
+  // withdraws it: once its names are all taken it needs no more help.
+  void Help(std::unique_lock<std::mutex>& lock) {
+    SharedExamination* job = sharing_.back();
+    ++job->helpers;
+    lock.unlock();
+    job->Run();
+    lock.lock();
+    std::erase(sharing_, job);
+    if (--job->helpers == 0) sharedCv_.notify_all();
   }
 
   // Opens item.dir relative to its anchor, waiting for a descriptor while
@@ -480,8 +567,9 @@ class Walk {
   ReadScope& scope_;
   const size_t spareLimit_;
   std::mutex mutex_;
-  std::condition_variable workCv_, doneCv_, descriptorCv_;
+  std::condition_variable workCv_, doneCv_, descriptorCv_, sharedCv_;
   std::vector<Pending> pending_;
+  std::vector<SharedExamination*> sharing_;
   unsigned busy_ = 0, idle_ = 0, waitingForDescriptor_ = 0;
   Failure failure_ = Failure::None;
   Anchor* sparedList_ = nullptr;

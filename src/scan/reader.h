@@ -4,7 +4,8 @@
 // short slices, so that it can keep its event loop running. The tree is
 // exactly the one a sequential depth-first walk builds: each directory is
 // listed by one worker, completely, into its child list in listing order,
-// before any directory in it is entered.
+// before any directory in it is entered. Workers with nothing to list help
+// examine the entries of a large directory being listed.
 #pragma once
 
 #include <atomic>

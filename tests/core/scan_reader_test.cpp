@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,8 +53,8 @@ std::string Describe(const s_flinfo* top) {
     out += std::to_string(depth) + " " + std::string(n->name()) + " attr=" + std::to_string(n->attr) +
            " size=" + std::to_string(n->size) + " tot=" + std::to_string(n->totsize()) +
            " cl=" + std::to_string(n->clsize) + " totcl=" + std::to_string(n->totclsize()) +
-           " count=" + std::to_string(n->count()) + " t=" + TimeText(n->ctime()) + "," + TimeText(n->atime()) +
-           "," + TimeText(n->mtime()) + "\n";
+           " count=" + std::to_string(n->count()) + " t=" + TimeText(n->ctime()) + "," +
+           TimeText(n->atime()) + "," + TimeText(n->mtime()) + "\n";
   }
   return out;
 }
@@ -340,6 +342,68 @@ TEST_F(ScanReaderTest, ParallelReadBuildsTheSequentialTree) {
   RecomputeOccupancy(sequential);
   EXPECT_EQ(Describe(sequential), expected);
   EXPECT_EQ(sequential->count(), 41);
+}
+
+// A directory of 3,000 files with names of 2 to 201 bytes, several
+// buffer-fulls of listing, beside a few small ones.
+void MakeLargeDirectory(const ScanTempDir& tmp) {
+  for (int d = 0; d < 4; ++d) {
+    MakeDir(tmp / ("small" + std::to_string(d)));
+    MakeFile(tmp / ("small" + std::to_string(d) + "/f"), d);
+  }
+  MakeDir(tmp / "large");
+  MakeDir(tmp / "large/sub");
+  MakeFile(tmp / "large/sub/f", 5);
+  for (int f = 0; f < 3000; ++f)
+    MakeFile(tmp / ("large/n" + std::to_string(f) + std::string(f % 200, 'x')), f * 7);
+}
+
+TEST_F(ScanReaderTest, ALargeDirectoryIsExaminedByIdleWorkersIntoTheSameTree) {
+  MakeLargeDirectory(tmp);
+  ASSERT_EQ(ReadDirectory(tmp.path(), NewDirNode(), {}, 1), ReadOk);
+  s_flinfo* sequential = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), sequential, {}, 1), ReadOk);
+  const std::string expected = Describe(sequential);
+
+  // The first thread to examine a name of "large" waits for another thread
+  // to examine one too: only a read that never shares them waits out the
+  // deadline.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::mutex mutex;
+  std::set<std::thread::id> examiners;
+  SetListingHook([&](int, const char* name) {
+    if (name[0] != 'n') return;
+    std::unique_lock lock(mutex);
+    const bool first = examiners.empty();
+    examiners.insert(std::this_thread::get_id());
+    if (!first) return;
+    while (examiners.size() < 2 && std::chrono::steady_clock::now() < until) {
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lock.lock();
+    }
+  });
+  s_flinfo* parallel = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), parallel, {}, 8), ReadOk);
+  EXPECT_GE(examiners.size(), 2u);
+  EXPECT_EQ(Describe(parallel), expected);
+  ExpectTotalsConsistent(parallel);
+
+  // Entries that vanish while they are examined by other workers are left
+  // out; a Cancel among them ends the read.
+  std::atomic<int> gone = 0;
+  SetListingHook([&](int dirFd, const char* name) {
+    if (name[0] == 'n' && std::atoi(name + 1) % 100 == 0 && unlinkat(dirFd, name, 0) == 0) ++gone;
+  });
+  s_flinfo* thinned = NewDirNode();
+  ASSERT_EQ(ReadDirectory(tmp.path(), thinned, {}, 8), ReadOk);
+  EXPECT_EQ(gone, 30);
+  EXPECT_EQ(FindChild(thinned, "large")->count(), 3001 - 30);
+  ExpectTotalsConsistent(thinned);
+  SetListingHook([](int, const char* name) {
+    if (std::string_view(name).starts_with("n1501")) CancelRequested = true;
+  });
+  EXPECT_EQ(ReadDirectory(tmp.path(), NewDirNode(), {}, 8), ReadCancelled);
 }
 
 // A chain of `levels` directories named "d", made and removed relative to a
