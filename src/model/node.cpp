@@ -60,10 +60,10 @@ s_flinfo* NewNode(NodeArena& arena, std::string_view name, bool directory) {
   const size_t part = directory ? kDirPartBytes : 0;
   char* bytes = static_cast<char*>(arena.Allocate(part + kHeaderBytes + name.size()));
   auto* n = reinterpret_cast<s_flinfo*>(bytes + part);
+  // All bits 0: every number 0, every link none, every time none.
   std::memset(static_cast<void*>(n), 0, kHeaderBytes);
-  n->SetDirPart(directory);
-  ClearFields(n);
-  n->SetNameLength(name.size());
+  n->SetNameLengthAndDirPart(name.size(), directory);
+  if (directory) *n->Dir() = s_dirpart{};
   std::memcpy(const_cast<char*>(n->NameBytes()), name.data(), name.size());
   return n;
 }

@@ -101,6 +101,15 @@ struct s_flinfo {
   void set_ctime(FileInstant t) { SetTimeAt(0, t); }
   void set_atime(FileInstant t) { SetTimeAt(1, t); }
   void set_mtime(FileInstant t) { SetTimeAt(2, t); }
+  // The three at once, in one write of the packed bytes.
+  void set_times(FileInstant c, FileInstant a, FileInstant m) {
+    uint8_t packed[sizeof packed_];
+    std::memcpy(packed, packed_, sizeof packed);
+    SetBitsIn(packed, kTimeBit, kTimeBits, TimeBits(c));
+    SetBitsIn(packed, kTimeBit + kTimeBits, kTimeBits, TimeBits(a));
+    SetBitsIn(packed, kTimeBit + 2 * kTimeBits, kTimeBits, TimeBits(m));
+    std::memcpy(packed_, packed, sizeof packed);
+  }
 
   int64_t totsize() const { return hasDirPart() ? Dir()->totsize : 0; }
   int64_t totclsize() const { return hasDirPart() ? Dir()->totclsize : 0; }
@@ -121,6 +130,11 @@ struct s_flinfo {
   // For NewNode and SetRootName; at most kNodeNameMax.
   void SetNameLength(size_t n) { SetBits(kLengthBit, kLengthBits, n); }
   void SetDirPart(bool has) { SetBits(kDirPartBit, 1, has ? 1 : 0); }
+  // Both at once, for a new node.
+  void SetNameLengthAndDirPart(size_t n, bool has) {
+    static_assert(kDirPartBit == kLengthBit + kLengthBits);
+    SetBits(kLengthBit, kLengthBits + 1, (n & Mask(kLengthBits)) | (has ? uint64_t{1} << kLengthBits : 0));
+  }
 
  private:
   // packed_ holds, from its lowest bit: the name's length, the directory
@@ -143,20 +157,21 @@ struct s_flinfo {
     std::memcpy(&w, packed_ + Byte(bit), sizeof w);
     return (w >> Shift(bit)) & Mask(width);
   }
-  void SetBits(unsigned bit, unsigned width, uint64_t v) {
+  void SetBits(unsigned bit, unsigned width, uint64_t v) { SetBitsIn(packed_, bit, width, v); }
+  static void SetBitsIn(uint8_t* packed, unsigned bit, unsigned width, uint64_t v) {
     uint64_t w;
-    std::memcpy(&w, packed_ + Byte(bit), sizeof w);
+    std::memcpy(&w, packed + Byte(bit), sizeof w);
     w = (w & ~(Mask(width) << Shift(bit))) | ((v & Mask(width)) << Shift(bit));
-    std::memcpy(packed_ + Byte(bit), &w, sizeof w);
+    std::memcpy(packed + Byte(bit), &w, sizeof w);
+  }
+  static uint64_t TimeBits(FileInstant t) {
+    return t.known() ? static_cast<uint64_t>(t.milliseconds() - kFirstMs) + 1 : 0;
   }
   FileInstant TimeAt(unsigned k) const {
     const uint64_t v = Bits(kTimeBit + kTimeBits * k, kTimeBits);
     return v == 0 ? FileInstant{} : FileInstant::FromMilliseconds(static_cast<int64_t>(v - 1) + kFirstMs);
   }
-  void SetTimeAt(unsigned k, FileInstant t) {
-    SetBits(kTimeBit + kTimeBits * k, kTimeBits,
-            t.known() ? static_cast<uint64_t>(t.milliseconds() - kFirstMs) + 1 : 0);
-  }
+  void SetTimeAt(unsigned k, FileInstant t) { SetBits(kTimeBit + kTimeBits * k, kTimeBits, TimeBits(t)); }
 
  public:
   // Reached only through the accessors above; public so that the header

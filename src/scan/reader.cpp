@@ -1,6 +1,7 @@
 #include "scan/reader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ constexpr unsigned kCancelCheckEvery = 256;
 // names at a time.
 constexpr size_t kSharedSlice = 32;
 constexpr size_t kShareFrom = 2 * kSharedSlice;
+// Room for the names of a directory's listing that a worker keeps from one
+// directory to the next; a larger directory's is given back after it.
+constexpr size_t kNamesKept = 256;
 constexpr auto kWaitSlice = std::chrono::milliseconds(30);
 // With no descriptor of its own left to give back, a read still waits this
 // often, this long, for a shortage of the whole system to pass.
@@ -362,6 +366,7 @@ class Walk {
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || unexamined || open.full)
       dir->attr |= kAttrUnreadable;
     scope_.builder.Close(open, sink);
+    if (ts.names.capacity() > kNamesKept) std::vector<ListedName>().swap(ts.names);
     ts.bytes += static_cast<uint64_t>(open.size);
     ts.shownEntries.store(sink.tally.entries, std::memory_order_relaxed);
     ts.shownBytes.store(ts.bytes, std::memory_order_relaxed);
@@ -653,8 +658,13 @@ uint32_t EntryAttributes(const ListedEntry& e) {
 unsigned DefaultReaderThreads() {
   // Listing is mostly waiting on the kernel and, on a cold cache, on the disk:
   // more workers than cores keep a drive busy at no cost when it is cached.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(2 * cores + 4, 8u, 64u);
+  // The cores are the ones the program may run on (taskset, a container's
+  // CPU set), not all the machine has: more workers than that only contend.
+  cpu_set_t allowed;
+  const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                             ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                             : std::thread::hardware_concurrency();
+  return std::clamp(2 * std::max(1u, cores) + 4, 8u, 64u);
 }
 
 namespace {
@@ -704,9 +714,8 @@ std::optional<ReadResult> ReadDirectoryAt(int atFd, const char* name, const DirI
 }
 
 void SetEntryTimes(s_flinfo* node, const ListedEntry& e) {
-  node->set_ctime(TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime));
-  node->set_atime(TimeOrNone(e.statOk, e.accessTime));
-  node->set_mtime(TimeOrNone(e.statOk, e.writeTime));
+  node->set_times(TimeOrNone(e.statOk && e.hasBirthTime, e.birthTime), TimeOrNone(e.statOk, e.accessTime),
+                  TimeOrNone(e.statOk, e.writeTime));
 }
 
 ReadResult ReadDrive(const std::string& mountPoint, const ReadProgress& progress, unsigned threads,

@@ -1,6 +1,7 @@
 // The reader over real fixture trees: what becomes a node and with which
 // fields, what is entered, and that every schedule builds the same tree.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -404,6 +405,27 @@ TEST_F(ScanReaderTest, ALargeDirectoryIsExaminedByIdleWorkersIntoTheSameTree) {
     if (std::string_view(name).starts_with("n1501")) CancelRequested = true;
   });
   EXPECT_EQ(ReadDirectory(tmp.path(), NewDirNode(), {}, 8), ReadCancelled);
+}
+
+TEST_F(ScanReaderTest, TheDefaultWorkersFollowTheCoresTheProgramMayUse) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 3) GTEST_SKIP() << "fewer than 3 cores";
+  const auto runOn = [&](int cores) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; taken < cores; ++cpu) {
+      if (CPU_ISSET(cpu, &before)) {
+        CPU_SET(cpu, &some);
+        ++taken;
+      }
+    }
+    EXPECT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    return DefaultReaderThreads();
+  };
+  EXPECT_EQ(runOn(1), 8u);
+  EXPECT_EQ(runOn(3), 10u);
+  sched_setaffinity(0, sizeof before, &before);
 }
 
 // A chain of `levels` directories named "d", made and removed relative to a
