@@ -103,12 +103,15 @@ struct s_flinfo {
   void set_mtime(FileInstant t) { SetTimeAt(2, t); }
   // The three at once, in one write of the packed bytes.
   void set_times(FileInstant c, FileInstant a, FileInstant m) {
-    uint8_t packed[sizeof packed_];
-    std::memcpy(packed, packed_, sizeof packed);
-    SetBitsIn(packed, kTimeBit, kTimeBits, TimeBits(c));
-    SetBitsIn(packed, kTimeBit + kTimeBits, kTimeBits, TimeBits(a));
-    SetBitsIn(packed, kTimeBit + 2 * kTimeBits, kTimeBits, TimeBits(m));
-    std::memcpy(packed_, packed, sizeof packed);
+    static_assert(kTimeBit == 13 && kTimeBits == 49 && sizeof packed_ == 20,
+                  "the words below follow the layout");
+    uint64_t low;
+    std::memcpy(&low, packed_, sizeof low);
+    const uint64_t ct = TimeBits(c), at = TimeBits(a), mt = TimeBits(m);
+    const uint64_t words[2] = {(low & Mask(kTimeBit)) | ct << kTimeBit | at << 62, at >> 2 | mt << 47};
+    const auto high = static_cast<uint32_t>(mt >> 17);
+    std::memcpy(packed_, words, sizeof words);
+    std::memcpy(packed_ + sizeof words, &high, sizeof high);
   }
 
   int64_t totsize() const { return hasDirPart() ? Dir()->totsize : 0; }

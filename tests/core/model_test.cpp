@@ -55,9 +55,7 @@ TEST(NodeLayout, EveryFieldKeepsItsValueBesideTheOthers) {
       n->attr = UINT32_MAX;
       n->parent = &Root;
       n->next = neighbour;
-      neighbour->set_ctime(m);
-      neighbour->set_atime(c);
-      neighbour->set_mtime(a);
+      neighbour->set_times(m, c, a);
       neighbour->size = neighbour->clsize = -1;
       neighbour->attr = UINT32_MAX;
       if (directory) n->set_child(neighbour);
@@ -77,6 +75,14 @@ TEST(NodeLayout, EveryFieldKeepsItsValueBesideTheOthers) {
       EXPECT_EQ(neighbour->ctime(), m);
       EXPECT_EQ(neighbour->atime(), c);
       EXPECT_EQ(neighbour->mtime(), a);
+      // All three written over at once, the name and the mark kept.
+      n->set_times(m, c, a);
+      EXPECT_EQ(n->ctime(), m);
+      EXPECT_EQ(n->atime(), c);
+      EXPECT_EQ(n->mtime(), a);
+      EXPECT_EQ(n->hasDirPart(), directory);
+      EXPECT_EQ(n->name(), k == 0 ? std::string_view(longest) : std::string_view("名前"));
+      EXPECT_EQ(neighbour->name(), "");
     }
   }
 }
