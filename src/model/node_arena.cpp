@@ -37,21 +37,15 @@ NodeArena& NodeArena::operator=(NodeArena&& other) noexcept {
 
 NodeArena::~NodeArena() { Release(); }
 
-void* NodeArena::Allocate(size_t bytes) {
-  bytes = (bytes + node_space::kGrain - 1) & ~(node_space::kGrain - 1);
-  if (static_cast<size_t>(end_ - cursor_) < bytes) {
-    const size_t size = (bytes + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
-    chunks_.reserve(chunks_.size() + 1);
-    char* chunk = InjectedFailure() ? nullptr : node_space::TakeChunk(size);
-    if (chunk == nullptr) throw std::bad_alloc();
-    chunks_.push_back({chunk, size});
-    reserved_ += size;
-    cursor_ = chunk;
-    end_ = chunk + size;
-  }
-  void* p = cursor_;
-  cursor_ += bytes;
-  return p;
+void NodeArena::NewChunk(size_t bytes) {
+  const size_t size = (bytes + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
+  chunks_.reserve(chunks_.size() + 1);
+  char* chunk = InjectedFailure() ? nullptr : node_space::TakeChunk(size);
+  if (chunk == nullptr) throw std::bad_alloc();
+  chunks_.push_back({chunk, size});
+  reserved_ += size;
+  cursor_ = chunk;
+  end_ = chunk + size;
 }
 
 void NodeArena::Release() {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/node_space.h"
+
 class NodeArena {
  public:
   NodeArena() = default;
@@ -17,7 +19,14 @@ class NodeArena {
 
   // Storage on a node_space::kGrain boundary; throws std::bad_alloc when
   // memory or the node space runs out.
-  void* Allocate(size_t bytes);
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + node_space::kGrain - 1) & ~(node_space::kGrain - 1);
+    if (static_cast<size_t>(end_ - cursor_) < bytes) [[unlikely]]
+      NewChunk(bytes);
+    void* p = cursor_;
+    cursor_ += bytes;
+    return p;
+  }
   void Release();
   // Takes over every chunk of `other`, leaving it empty.
   void Absorb(NodeArena&& other);
@@ -28,6 +37,9 @@ class NodeArena {
   static void FailChunksAfterForTesting(long chunks);
 
  private:
+  // Makes room for `bytes` (grain-rounded) in a new chunk.
+  void NewChunk(size_t bytes);
+
   struct Chunk {
     char* start;
     size_t bytes;

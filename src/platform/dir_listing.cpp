@@ -36,7 +36,8 @@ DirIdentity IdentityOf(const struct statx& st) {
 
 ListedTime TimeOf(const statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
 
-// What a listing keeps of an entry that could be examined.
+// What a listing keeps of an entry that could be examined: every field but
+// the name.
 void FillEntry(const struct statx& st, ListedEntry& entry) {
   const mode_t mode = st.stx_mode;
   entry.statOk = true;
@@ -51,7 +52,7 @@ void FillEntry(const struct statx& st, ListedEntry& entry) {
   // Exactly 0 s 0 ns is the file system's "not recorded", not 1970.
   entry.hasBirthTime =
       (st.stx_mask & STATX_BTIME) != 0 && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0);
-  if (entry.hasBirthTime) entry.birthTime = TimeOf(st.stx_btime);
+  entry.birthTime = entry.hasBirthTime ? TimeOf(st.stx_btime) : ListedTime{};
   entry.accessTime = TimeOf(st.stx_atime);
   entry.writeTime = TimeOf(st.stx_mtime);
 }
@@ -153,14 +154,15 @@ bool DirectoryListing::NextNames(std::vector<ListedName>& names) {
 
 Examination ExamineListed(int dirFd, const ListedName& listed, ListedEntry& entry) {
   if (listingHook) listingHook(dirFd, listed.name);
-  entry = ListedEntry{};
-  entry.name = std::string_view(listed.name);
   struct statx st;
   if (statx(dirFd, listed.name, kStatxFlags, kStatxMask, &st) == 0) {
+    entry.name = std::string_view(listed.name);
     FillEntry(st, entry);
     return Examination::Examined;
   }
   if (errno == ENOENT) return Examination::Vanished;
+  entry = ListedEntry{};
+  entry.name = std::string_view(listed.name);
   entry.isDirectory = listed.type == DT_DIR;
   entry.isRegular = listed.type == DT_REG;
   entry.isSymlink = listed.type == DT_LNK;

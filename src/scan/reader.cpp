@@ -124,7 +124,7 @@ struct SharedExamination {
 };
 
 // What one thread reuses from directory to directory.
-struct ThreadState {
+struct alignas(64) ThreadState {
   BuildSink sink;
   uint64_t bytes = 0;  // of the files listed
   // sink.tally.entries and bytes after the latest directory, for the
