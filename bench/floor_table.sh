@@ -1,8 +1,10 @@
 #!/bin/bash
 # The reader beside the floor walker, du, ncdu and gdu on one tree, in one
 # run: whole-process wall times, medians of alternating rounds, warm and cold,
-# on all cores and on two (taskset -c 0,1); then the reader and the floor
-# walker at 1, 4 and 8 threads, warm, on all cores. Prints Markdown tables.
+# on all cores, on six (taskset -c 0-5, where there are more) and on two
+# (taskset -c 0,1); the floor walker both at one thread per core and at four,
+# which a cold cache favours; then the reader and the floor walker at 1, 4 and
+# 8 threads, warm, on all cores. Prints Markdown tables.
 #
 #   bench/floor_table.sh TREE [BUILD_DIR]     (as root: bind mount, drop_caches)
 #
@@ -48,6 +50,7 @@ programs() { # label, then the command, one per line, for $1 threads
   echo "moltaru-scanbench, own threads|$scanbench $tree"
   [ -n "$old" ] && echo "previous moltaru-scanbench, own threads|$old $tree"
   echo "floor walker, one thread per core|$floor $tree --threads $1"
+  echo "floor walker, four threads per core|$floor $tree --threads $((4 * $1))"
   echo "gdu -n|gdu -n $tree"
   echo "ncdu -o /dev/null -x|ncdu -o /dev/null -x $tree"
   echo "du -sx|du -sx $tree"
@@ -56,8 +59,14 @@ programs() { # label, then the command, one per line, for $1 threads
 echo "tree: $tree, $("$scanbench" "$tree" | sed 's/ ms=.*//')"
 echo "machine: $cores cores, $(uname -r); load before: $(uptime | sed 's/.*load average: //')"
 
-for config in all two; do
-  if [ $config = all ]; then pin=() n=$cores; else pin=(taskset -c "0,1") n=2; fi
+configs=(all two)
+[ "$cores" -gt 6 ] && configs=(all six two)
+for config in "${configs[@]}"; do
+  case $config in
+    all) pin=() n=$cores ;;
+    six) pin=(taskset -c 0-5) n=6 ;;
+    two) pin=(taskset -c "0,1") n=2 ;;
+  esac
   mapfile -t list < <(programs "$n")
   for cold in warm cold; do
     count=$rounds
@@ -77,14 +86,24 @@ for config in all two; do
 done
 
 echo
-echo "| program | $cores cores warm | 2 cores warm | $cores cores cold | 2 cores cold |"
-echo "|---|---:|---:|---:|---:|"
+declare -A shown=([all]="$cores cores" [six]="6 cores" [two]="2 cores")
+header="| program" rule="|---"
+for cold in warm cold; do
+  for config in "${configs[@]}"; do
+    header+=" | ${shown[$config]} $cold"
+    rule+="|---:"
+  done
+done
+echo "$header |"
+echo "$rule|"
 i=0
 mapfile -t list < <(programs N)
 for p in "${list[@]}"; do
   printf "| %s" "${p%%|*}"
-  for key in all-warm two-warm all-cold two-cold; do
-    printf " | %s ms" "$(median <"$work/$key-$i")"
+  for cold in warm cold; do
+    for config in "${configs[@]}"; do
+      printf " | %s ms" "$(median <"$work/$config-$cold-$i")"
+    done
   done
   echo " |"
   i=$((i + 1))

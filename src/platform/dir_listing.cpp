@@ -15,8 +15,9 @@
 
 namespace {
 
-// A 64 KiB getdents64 buffer saves system calls over readdir's 32 KiB.
-constexpr long kBufferBytes = 64 * 1024;
+// As readdir's: a larger one saves a few calls on huge directories only, and
+// every worker that lists one keeps the larger buffer resident.
+constexpr long kBufferBytes = 32 * 1024;
 alignas(linux_dirent64) thread_local char listingBuffer[kBufferBytes];
 
 std::function<void(int, const char*)> listingHook;
