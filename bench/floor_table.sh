@@ -97,7 +97,7 @@ done
 echo "$header |"
 echo "$rule|"
 i=0
-mapfile -t list < <(programs N)
+mapfile -t list < <(programs 1) # for the labels only
 for p in "${list[@]}"; do
   printf "| %s" "${p%%|*}"
   for cold in warm cold; do
