@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -366,23 +367,24 @@ TEST_F(ScanReaderTest, ALargeDirectoryIsExaminedByIdleWorkersIntoTheSameTree) {
   ASSERT_EQ(ReadDirectory(tmp.path(), sequential, {}, 1), ReadOk);
   const std::string expected = Describe(sequential);
 
-  // The first thread to examine a name of "large" waits for another thread
-  // to examine one too: only a read that never shares them waits out the
-  // deadline.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The thread that examines the first name of "large" slows down until
+  // another thread examines one too. The small directories are done long
+  // before its first buffer-full is, so later ones are shared: only a read
+  // that never shares them keeps one examiner (and takes 3 s longer).
   std::mutex mutex;
   std::set<std::thread::id> examiners;
+  std::optional<std::thread::id> first;
   SetListingHook([&](int, const char* name) {
     if (name[0] != 'n') return;
-    std::unique_lock lock(mutex);
-    const bool first = examiners.empty();
-    examiners.insert(std::this_thread::get_id());
-    if (!first) return;
-    while (examiners.size() < 2 && std::chrono::steady_clock::now() < until) {
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      lock.lock();
+    bool slow;
+    {
+      std::lock_guard lock(mutex);
+      const std::thread::id self = std::this_thread::get_id();
+      examiners.insert(self);
+      if (!first) first = self;
+      slow = examiners.size() < 2 && *first == self;
     }
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   s_flinfo* parallel = NewDirNode();
   ASSERT_EQ(ReadDirectory(tmp.path(), parallel, {}, 8), ReadOk);
