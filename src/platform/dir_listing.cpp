@@ -77,8 +77,8 @@ DirectoryListing::DirectoryListing() : buffer_(listingBuffer) {}
 OpenResult DirectoryListing::Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found,
                                   int64_t* allocated) {
   Close();
-  filled_ = 0;
-  refilled_ = ended_ = readFailed_ = false;
+  filled_ = offset_ = 0;
+  ended_ = readFailed_ = false;
   const int fd = openat(atFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailureOf(errno);
   fd_ = fd;
@@ -121,10 +121,10 @@ bool DirectoryListing::Refill() {
   } while (n < 0 && errno == EINTR);
   // A directory removed while it is listed simply ends.
   if (n < 0 && errno != ENOENT) readFailed_ = true;
-  refilled_ = n > 0;
   ended_ = n <= 0;
   filled_ = n > 0 ? n : 0;
-  return refilled_;
+  offset_ = 0;
+  return !ended_;
 }
 
 bool DirectoryListing::DotIs(uint64_t inode) const {
@@ -136,15 +136,14 @@ bool DirectoryListing::DotIs(uint64_t inode) const {
   return false;
 }
 
-bool DirectoryListing::NextNames(std::vector<ListedName>& names) {
+bool DirectoryListing::NextNames(std::vector<ListedName>& names, size_t most) {
   names.clear();
   if (fd_ < 0) return false;
   while (names.empty()) {
-    if (!refilled_ && (ended_ || !Refill())) return false;
-    refilled_ = false;
-    for (long offset = 0; offset < filled_;) {
-      const auto* d = reinterpret_cast<const linux_dirent64*>(buffer_ + offset);
-      offset += d->d_reclen;
+    if (offset_ >= filled_ && (ended_ || !Refill())) return false;
+    while (offset_ < filled_ && names.size() < most) {
+      const auto* d = reinterpret_cast<const linux_dirent64*>(buffer_ + offset_);
+      offset_ += d->d_reclen;
       const char* name = d->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
       names.push_back({name, d->d_type});

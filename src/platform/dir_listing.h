@@ -2,7 +2,7 @@
 // statx per entry, never following a symbolic link. "." and ".." are not
 // entries. A listing holds one descriptor, from Open() to Close() or
 // Release(); a thread reads at most one listing at a time (they share its
-// buffer). The names of one buffer-full may be examined on several threads.
+// buffer). The names handed out may be examined on several threads.
 #pragma once
 
 #include <cstdint>
@@ -71,9 +71,9 @@ class DirectoryListing {
   OpenResult Open(int atFd, const char* path, const DirIdentity* expected, DirIdentity* found = nullptr,
                   int64_t* allocated = nullptr);
   int fd() const { return fd_; }
-  // The names of the listing's next buffer-full, in listing order; false at
-  // the end (or when the listing cannot be read further).
-  bool NextNames(std::vector<ListedName>& names);
+  // The listing's next names, at most `most` (at least 1), in listing order;
+  // false at the end (or when the listing cannot be read further).
+  bool NextNames(std::vector<ListedName>& names, size_t most);
   // Whether the listing stopped on an error before its end.
   bool ReadFailed() const { return readFailed_; }
   // The descriptor, which the caller closes from now on.
@@ -87,7 +87,7 @@ class DirectoryListing {
   int fd_ = -1;
   char* buffer_;
   long filled_ = 0;
-  bool refilled_ = false;  // the buffer holds names not handed out yet
+  long offset_ = 0;  // of the first record not handed out yet
   bool ended_ = false;
   bool readFailed_ = false;
 };

@@ -30,14 +30,13 @@ namespace {
 constexpr unsigned kProgressEvery = 10;
 // A huge directory checks for Cancel this often while it is being listed.
 constexpr unsigned kCancelCheckEvery = 256;
-// A buffer-full of this many names is examined together with idle workers
-// (a large directory would otherwise hold up the whole read), a slice of
-// names at a time.
-constexpr size_t kSharedSlice = 32;
+// A listing's names are examined this many at a time at most, so that what
+// a worker holds of them stays small. A batch of kShareFrom or more is
+// examined together with idle workers (a large directory would otherwise
+// hold up the whole read), a slice of names at a time.
+constexpr size_t kNamesAtOnce = 256;
+constexpr size_t kSharedSlice = 16;
 constexpr size_t kShareFrom = 2 * kSharedSlice;
-// Room for the names of a directory's listing that a worker keeps from one
-// directory to the next; a larger directory's is given back after it.
-constexpr size_t kNamesKept = 256;
 constexpr auto kWaitSlice = std::chrono::milliseconds(30);
 // With no descriptor of its own left to give back, a read still waits this
 // often, this long, for a shortage of the whole system to pass.
@@ -101,7 +100,7 @@ struct Examined {
   Examination examination;
 };
 
-// A buffer-full of names that the worker listing them and idle workers
+// A batch of names that the worker listing them and idle workers
 // examine, each taking the next slice until none is left.
 struct SharedExamination {
   int dirFd;
@@ -132,7 +131,7 @@ struct alignas(64) ThreadState {
   std::atomic<uint64_t> shownEntries{0}, shownBytes{0};
   std::string path;
   std::vector<const s_flinfo*> chain;
-  std::vector<ListedName> names;  // of the buffer-full being examined
+  std::vector<ListedName> names;  // of the batch being examined
   std::vector<Pending> subdirs;   // of the directory just listed, in listing order
   // Anchors no longer relied on, closed and freed outside the walk's lock;
   // one directory releases two at most.
@@ -348,9 +347,9 @@ class Walk {
       SetEntryTimes(node, e);
       if (enters && TreeBuilder::ToEnter(node)) ts.subdirs.push_back({node, nullptr, e.id.inode, 0});
     };
-    std::vector<Examined> shared;  // only for a buffer-full examined with other workers
+    std::vector<Examined> shared;  // only for a batch examined with other workers
     // The tree of a cancelled read is thrown away: no need to finish.
-    while (!Cancelled() && listing.NextNames(ts.names)) {
+    while (!Cancelled() && listing.NextNames(ts.names, kNamesAtOnce)) {
       if (ExamineShared(listing.fd(), ts.names, shared, lock)) {
         if (Cancelled()) break;
         for (const Examined& x : shared) take(x.entry, x.examination);
@@ -366,14 +365,13 @@ class Walk {
     if (opened == OpenResult::Unreadable || listing.ReadFailed() || unexamined || open.full)
       dir->attr |= kAttrUnreadable;
     scope_.builder.Close(open, sink);
-    if (ts.names.capacity() > kNamesKept) std::vector<ListedName>().swap(ts.names);
     ts.bytes += static_cast<uint64_t>(open.size);
     ts.shownEntries.store(sink.tally.entries, std::memory_order_relaxed);
     ts.shownBytes.store(ts.bytes, std::memory_order_relaxed);
     return Failure::None;
   }
 
-  // Examines a buffer-full of names together with the workers that wait
+  // Examines a batch of names together with the workers that wait
   // for work, when there are enough names and such workers; false, with
   // nothing examined, otherwise.
   bool ExamineShared(int dirFd, const std::vector<ListedName>& names, std::vector<Examined>& examined,
