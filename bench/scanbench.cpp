@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "model/node.h"
+#include "platform/one_heap.h"
 #include "scan/exclude_filter.h"
 #include "scan/reader.h"
 #include "settings/exclude_settings.h"
@@ -43,6 +44,7 @@ const s_flinfo* FindRelative(std::string_view rel) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseOneHeap();  // as the program does
   std::setlocale(LC_ALL, "");
   unsigned threads = 0;
   const char* show = nullptr;

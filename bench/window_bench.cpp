@@ -27,6 +27,7 @@
 #include "mainwindow/qt/command_set.h"
 #include "mainwindow/qt/tree_pane.h"
 #include "model/node.h"
+#include "platform/one_heap.h"
 #include "scan/qt/read_controller.h"
 #include "settings/options.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: moltaru-windowbench DRIVE WIDE [RUNS]\n");
     return 2;
   }
+  UseOneHeap();  // as the program does
   const std::string drive = argv[1];
   const std::string wideName = argv[2];
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;

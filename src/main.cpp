@@ -12,6 +12,7 @@
 #include "cli/start_path.h"
 #include "mainwindow/qt/TForm1.h"
 #include "platform/broken_pipe.h"
+#include "platform/one_heap.h"
 #include "platform/settings_location.h"
 #include "platform/watched_output.h"
 #include "ui/qt/TDlgMsg.h"
@@ -47,6 +48,7 @@ int FailBeforeWindow(char** argv, const std::string& message, int status) {
 int main(int argc, char** argv) {
   // A report reader that quits must not take the settings with it.
   IgnoreBrokenPipe();
+  UseOneHeap();
   // Decided before any toolkit object exists: help, version and the runs
   // without a window need no display.
   const CommandLine command = ParseCommandLine(argc, argv);

@@ -1,0 +1,5 @@
+#include "platform/one_heap.h"
+
+#include <malloc.h>
+
+void UseOneHeap() { mallopt(M_ARENA_MAX, 1); }
